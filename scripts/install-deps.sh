@@ -1,0 +1,18 @@
+#!/bin/sh
+# Installs the Debian packages the program, its tests and its benchmark need.
+# Idempotent: does nothing when everything is already there.
+set -e
+PKGS="cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
+libsqlite3-dev sqlite3 libsodium-dev fonts-wqy-microhei poppler-utils python3 python3-xlrd
+libfreexl-dev unrtf xvfb xauth"
+missing=""
+for p in $PKGS; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO=sudo
+echo "Installing:$missing"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends $missing
