@@ -1,0 +1,205 @@
+#include "connection.h"
+#include "schema.h"
+#include "statement.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUrl>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+namespace data {
+
+namespace {
+
+bool hasSqliteHeader(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+QString uriFor(const QString &path, const char *mode)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+           + QStringLiteral("?mode=") + QString::fromLatin1(mode);
+}
+
+// Tables and version of this system in an open handle.
+FileCheck checkSchemaOn(sqlite3 *db, bool thorough)
+{
+    FileCheck r;
+    Statement integrity(db, thorough ? QStringLiteral("PRAGMA integrity_check") : QStringLiteral("PRAGMA quick_check"));
+    if (!integrity.ok() || !integrity.step() || integrity.text(0) != QLatin1String("ok")) {
+        r.failure = OpenFailure::Damaged;
+        r.detail = integrity.ok() ? integrity.text(0) : integrity.error();
+        return r;
+    }
+    Statement appId(db, QStringLiteral("PRAGMA application_id"));
+    Statement version(db, QStringLiteral("PRAGMA user_version"));
+    if (!appId.step() || appId.int64(0) != kApplicationId || !version.step()
+        || version.int64(0) != kSchemaVersion) {
+        r.failure = OpenFailure::OtherSchema;
+        r.detail = QStringLiteral("not a database of this system or of another version");
+        return r;
+    }
+    for (const TableDef &def : tables()) {
+        Statement cols(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+        cols.bind(1, def.name);
+        QStringList names;
+        while (cols.step())
+            names << cols.text(0);
+        for (const FieldDef &f : def.fields) {
+            if (!names.contains(f.name, Qt::CaseInsensitive)) {
+                r.failure = OpenFailure::OtherSchema;
+                r.detail = QStringLiteral("table %1 lacks %2").arg(def.name, f.name);
+                return r;
+            }
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+FileCheck checkDatabaseFile(const QString &path, bool thorough)
+{
+    FileCheck r;
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile()) {
+        r.failure = OpenFailure::Missing;
+        r.detail = QStringLiteral("no such file");
+        return r;
+    }
+    if (!hasSqliteHeader(path)) {
+        r.failure = OpenFailure::NotDatabase;
+        r.detail = QStringLiteral("not an SQLite database");
+        return r;
+    }
+    sqlite3 *db = nullptr;
+    const QByteArray uri = uriFor(path, "ro").toUtf8();
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+        r.failure = OpenFailure::NotDatabase;
+        r.detail = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return r;
+    }
+    r = checkSchemaOn(db, thorough);
+    sqlite3_close(db);
+    return r;
+}
+
+Connection::Connection(QObject *parent)
+    : QObject(parent)
+    , m_path(defaultPath())
+    , m_name(QStringLiteral("ADO_system-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+QString Connection::defaultPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/rotaf.db");
+}
+
+QSqlDatabase Connection::database() const { return QSqlDatabase::database(m_name, false); }
+
+bool Connection::open()
+{
+    close();
+    m_failure = OpenFailure::None;
+    m_error.clear();
+    const FileCheck quick = [&] {
+        FileCheck r;
+        if (m_path.isEmpty() || !QFileInfo(m_path).isFile())
+            r = {OpenFailure::Missing, QStringLiteral("no such file")};
+        else if (!hasSqliteHeader(m_path))
+            r = {OpenFailure::NotDatabase, QStringLiteral("not an SQLite database")};
+        return r;
+    }();
+    if (!quick.ok()) {
+        m_failure = quick.failure;
+        m_error = quick.detail;
+        return false;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        // mode=rw: never create a missing file.
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setDatabaseName(uriFor(m_path, "rw"));
+        if (!db.open()) {
+            m_failure = OpenFailure::Failed;
+            m_error = db.lastError().text();
+        } else {
+            m_handle = *static_cast<sqlite3 *const *>(db.driver()->handle().data());
+        }
+    }
+    if (!m_handle) {
+        QSqlDatabase::removeDatabase(m_name);
+        return false;
+    }
+    const FileCheck schema = checkSchemaOn(m_handle, false);
+    if (!schema.ok()) {
+        m_failure = schema.failure;
+        m_error = schema.detail;
+        close();
+        return false;
+    }
+    sqlite3_extended_result_codes(m_handle, 1);
+    emit opened();
+    return true;
+}
+
+void Connection::close()
+{
+    if (!m_handle && !QSqlDatabase::contains(m_name))
+        return;
+    if (m_handle)
+        emit aboutToClose();
+    m_handle = nullptr;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+bool Connection::exec(const QString &sql, const QVariantList &values)
+{
+    if (!m_handle) {
+        m_error = QStringLiteral("the database is not connected");
+        return false;
+    }
+    Statement st(m_handle, sql);
+    if (!st.ok()) {
+        m_error = st.error();
+        return false;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        st.bind(i + 1, values.at(i));
+    if (!st.run()) {
+        m_error = st.error();
+        return false;
+    }
+    return true;
+}
+
+bool Connection::transaction() { return exec(QStringLiteral("BEGIN IMMEDIATE")); }
+bool Connection::commit() { return exec(QStringLiteral("COMMIT")); }
+void Connection::rollback()
+{
+    if (m_handle && !sqlite3_get_autocommit(m_handle))
+        exec(QStringLiteral("ROLLBACK"));
+}
+
+} // namespace data

@@ -1,0 +1,591 @@
+#include "dataset.h"
+#include "connection.h"
+#include "sql_values.h"
+#include "statement.h"
+
+#include <sqlite3.h>
+
+namespace data {
+
+namespace {
+constexpr int kPageSize = 256;
+constexpr int kMaxPages = 64;
+}
+
+Dataset::Dataset(Connection *connection, const QString &name, QObject *parent)
+    : QObject(parent)
+    , m_conn(connection)
+    , m_name(name)
+{
+    setObjectName(name);
+    // Statements must not outlive the handle: close with the connection.
+    connect(connection, &Connection::aboutToClose, this, &Dataset::close);
+}
+
+Dataset::~Dataset() = default;
+
+void Dataset::setSql(const QStringList &lines, const QVariantList &values)
+{
+    close();
+    m_sql = lines;
+    m_params = values;
+}
+
+void Dataset::setLastSqlLine(const QString &line)
+{
+    if (m_sql.isEmpty())
+        m_sql << line;
+    else
+        m_sql.last() = line;
+}
+
+bool Dataset::fail(const QString &message)
+{
+    m_error = message;
+    return false;
+}
+
+QString Dataset::quoted(const QString &name) const
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+void Dataset::resetStructure()
+{
+    m_fields.clear();
+    m_fieldIndex.clear();
+    m_table.clear();
+    m_keyed = false;
+    m_keyColumn = -1;
+    m_keyField.clear();
+    m_keys.clear();
+    m_rows.clear();
+    dropCache();
+    m_buffer.clear();
+    m_changed.clear();
+    m_editRow = -1;
+}
+
+bool Dataset::open()
+{
+    if (isActive())
+        close();
+    m_error.clear();
+    if (!m_conn || !m_conn->handle())
+        return fail(QStringLiteral("the database is not connected"));
+    Statement st(m_conn->handle(), sqlText());
+    if (!st.ok())
+        return fail(st.error());
+    for (int i = 0; i < m_params.size(); ++i)
+        st.bind(i + 1, m_params.at(i));
+
+    emit rowsAboutToBeReset();
+    resetStructure();
+    const int n = st.columnCount();
+    QString single;
+    bool oneTable = n > 0;
+    for (int c = 0; c < n; ++c) {
+        Field f;
+        f.name = st.columnName(c);
+        f.origin = st.originColumn(c);
+        const QString table = st.originTable(c);
+        if (table.isEmpty() || (!single.isEmpty() && table.compare(single, Qt::CaseInsensitive) != 0))
+            oneTable = false;
+        if (single.isEmpty())
+            single = table;
+        if (!table.isEmpty() && findTable(table)) {
+            f.type = fieldType(table, f.origin);
+            f.typed = findTable(table)->field(f.origin) || f.type == FieldType::Key;
+        }
+        m_fieldIndex.insert(f.name.toLower(), c);
+        m_fields << f;
+    }
+    if (oneTable) {
+        if (const TableDef *def = findTable(single)) {
+            m_table = def->name;
+            for (int c = 0; c < n; ++c)
+                if (m_fields[c].origin.compare(def->keyField, Qt::CaseInsensitive) == 0)
+                    m_keyColumn = c;
+            m_keyed = m_keyColumn >= 0;
+            m_keyField = def->keyField;
+        }
+    }
+
+    if (m_keyed) {
+        while (st.step())
+            m_keys.append(st.int64(m_keyColumn));
+    } else {
+        while (st.step()) {
+            Row row(n);
+            for (int c = 0; c < n; ++c)
+                row[c] = st.value(c);
+            m_rows.append(row);
+        }
+    }
+    if (!st.ok()) {
+        resetStructure();
+        emit rowsReset();
+        return fail(st.error());
+    }
+    m_state = State::Browse;
+    m_row = recordCount() > 0 ? 0 : -1;
+    m_bof = true;
+    m_eof = m_row < 0;
+    emit rowsReset();
+    emit opened();
+    emit stateChanged(m_state);
+    emit currentChanged(m_row);
+    return true;
+}
+
+bool Dataset::execSql()
+{
+    close();
+    m_error.clear();
+    m_rowsAffected = 0;
+    if (!m_conn || !m_conn->handle())
+        return fail(QStringLiteral("the database is not connected"));
+    Statement st(m_conn->handle(), sqlText());
+    if (!st.ok())
+        return fail(st.error());
+    for (int i = 0; i < m_params.size(); ++i)
+        st.bind(i + 1, m_params.at(i));
+    if (!st.run())
+        return fail(st.error());
+    m_rowsAffected = st.changes();
+    return true;
+}
+
+void Dataset::close()
+{
+    if (m_state == State::Inactive)
+        return;
+    emit rowsAboutToBeReset();
+    m_state = State::Inactive;
+    resetStructure();
+    m_row = -1;
+    m_eof = m_bof = true;
+    emit rowsReset();
+    emit closed();
+    emit stateChanged(m_state);
+}
+
+bool Dataset::requery()
+{
+    const qint64 key = currentKey();
+    const int row = m_row;
+    if (!open())
+        return false;
+    if (!(m_keyed && moveToKey(key)) && row >= 0)
+        moveTo(qMin(row, recordCount() - 1));
+    return true;
+}
+
+void Dataset::refresh()
+{
+    if (!isActive())
+        return;
+    emit rowsAboutToBeReset();
+    dropCache();
+    emit rowsReset();
+    emit currentChanged(m_row);
+}
+
+int Dataset::fieldIndex(const QString &name) const { return m_fieldIndex.value(name.toLower(), -1); }
+
+int Dataset::recordCount() const
+{
+    const int base = m_keyed ? int(m_keys.size()) : int(m_rows.size());
+    return m_state == State::Insert ? base + 1 : base;
+}
+
+void Dataset::dropCache() const
+{
+    m_pages.clear();
+    m_pageOrder.clear();
+}
+
+const Dataset::Row *Dataset::fetchPage(int page) const
+{
+    auto it = m_pages.find(page);
+    if (it != m_pages.end()) {
+        m_pageOrder.removeOne(page);
+        m_pageOrder.append(page);
+        return it->constData();
+    }
+    if (!m_conn || !m_conn->handle())
+        return nullptr;
+    const int from = page * kPageSize;
+    const int to = qMin<int>(from + kPageSize, int(m_keys.size()));
+    if (from >= to)
+        return nullptr;
+    QStringList cols;
+    for (const Field &f : m_fields)
+        cols << quoted(f.origin);
+    QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IN (")
+                      .arg(cols.join(QLatin1Char(',')), quoted(m_keyField), quoted(m_table));
+    sql += QStringLiteral("?,").repeated(to - from);
+    sql.chop(1);
+    sql += QLatin1Char(')');
+    Statement st(m_conn->handle(), sql);
+    for (int i = from; i < to; ++i)
+        st.bind(i - from + 1, m_keys.at(i));
+    const int n = int(m_fields.size());
+    QHash<qint64, Row> byKey;
+    byKey.reserve(to - from);
+    while (st.step()) {
+        Row r(n);
+        for (int c = 0; c < n; ++c)
+            r[c] = st.value(c);
+        byKey.insert(st.int64(n), r);
+    }
+    QVector<Row> rows(to - from);
+    for (int i = from; i < to; ++i) {
+        // A row deleted behind the dataset's back reads as empty, not as garbage.
+        rows[i - from] = byKey.value(m_keys.at(i), Row(n));
+    }
+    if (m_pageOrder.size() >= kMaxPages)
+        m_pages.remove(m_pageOrder.takeFirst());
+    m_pageOrder.append(page);
+    return m_pages.insert(page, rows)->constData();
+}
+
+const Dataset::Row *Dataset::storedRow(int row) const
+{
+    if (row < 0)
+        return nullptr;
+    if (m_state == State::Insert && row == m_editRow)
+        return &m_buffer;
+    if (m_state == State::Edit && row == m_editRow)
+        return &m_buffer;
+    if (!m_keyed)
+        return row < m_rows.size() ? &m_rows.at(row) : nullptr;
+    if (row >= m_keys.size())
+        return nullptr;
+    const Row *page = fetchPage(row / kPageSize);
+    return page ? page + (row % kPageSize) : nullptr;
+}
+
+void Dataset::setCurrent(int row)
+{
+    if (row == m_row)
+        return;
+    m_row = row;
+    emit currentChanged(row);
+}
+
+void Dataset::first()
+{
+    if (isEditing())
+        post();
+    m_bof = true;
+    m_eof = recordCount() == 0;
+    setCurrent(recordCount() > 0 ? 0 : -1);
+}
+
+void Dataset::last()
+{
+    if (isEditing())
+        post();
+    m_eof = true;
+    m_bof = recordCount() == 0;
+    setCurrent(recordCount() - 1);
+}
+
+void Dataset::next()
+{
+    if (isEditing())
+        post();
+    m_bof = false;
+    if (m_row + 1 < recordCount())
+        setCurrent(m_row + 1);
+    else
+        m_eof = true;
+}
+
+void Dataset::prior()
+{
+    if (isEditing())
+        post();
+    m_eof = false;
+    if (m_row > 0)
+        setCurrent(m_row - 1);
+    else
+        m_bof = true;
+}
+
+bool Dataset::moveTo(int row)
+{
+    if (row < 0 || row >= recordCount())
+        return false;
+    if (isEditing() && row != m_editRow)
+        post();
+    m_bof = row == 0;
+    m_eof = false;
+    setCurrent(row);
+    return true;
+}
+
+bool Dataset::locate(const QString &field, const QVariant &value)
+{
+    const int c = fieldIndex(field);
+    if (c < 0 || !isActive())
+        return false;
+    const QVariant wanted = m_fields[c].typed ? toStored(value, m_fields[c].type) : value;
+    const int count = recordCount();
+    for (int r = 0; r < count; ++r) {
+        const Row *row = storedRow(r);
+        if (!row)
+            continue;
+        const QVariant &v = row->at(c);
+        const bool same = (v.typeId() == QMetaType::QString || wanted.typeId() == QMetaType::QString)
+                              ? (!v.isNull() && v.toString().compare(wanted.toString(), Qt::CaseInsensitive) == 0)
+                              : v == wanted;
+        if (same) {
+            moveTo(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+qint64 Dataset::currentKey() const
+{
+    if (!m_keyed || m_row < 0 || m_row >= m_keys.size())
+        return -1;
+    return m_keys.at(m_row);
+}
+
+bool Dataset::moveToKey(qint64 key)
+{
+    if (!m_keyed)
+        return false;
+    const qsizetype i = m_keys.indexOf(key);
+    return i >= 0 && moveTo(int(i));
+}
+
+QVariant Dataset::valueAt(int row, int column) const
+{
+    if (column < 0 || column >= m_fields.size())
+        return {};
+    const Row *r = storedRow(row);
+    if (!r)
+        return {};
+    const Field &f = m_fields.at(column);
+    return f.typed ? fromStored(r->at(column), f.type) : r->at(column);
+}
+
+QVariant Dataset::value(const QString &field) const { return valueAt(m_row, fieldIndex(field)); }
+QString Dataset::asString(const QString &field) const
+{
+    const int c = fieldIndex(field);
+    const QVariant v = value(field);
+    if (c >= 0 && m_fields[c].typed) {
+        switch (m_fields[c].type) {
+        case FieldType::Date: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        case FieldType::DateTime: return dateTimeText(v.toDateTime());
+        case FieldType::Currency: return v.isNull() ? QString() : currencyToText(v.toLongLong());
+        default: break;
+        }
+    }
+    return v.toString();
+}
+qint64 Dataset::asInteger(const QString &field) const { return value(field).toLongLong(); }
+double Dataset::asFloat(const QString &field) const { return value(field).toDouble(); }
+QDate Dataset::asDate(const QString &field) const
+{
+    const QVariant v = value(field);
+    return v.typeId() == QMetaType::QString ? dateFromText(v.toString()) : v.toDate();
+}
+QDateTime Dataset::asDateTime(const QString &field) const
+{
+    const QVariant v = value(field);
+    return v.typeId() == QMetaType::QString ? dateTimeFromText(v.toString()) : v.toDateTime();
+}
+qint64 Dataset::asCurrency(const QString &field) const { return value(field).toLongLong(); }
+bool Dataset::asBool(const QString &field) const { return value(field).toBool(); }
+bool Dataset::isNull(const QString &field) const { return value(field).isNull(); }
+
+void Dataset::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+bool Dataset::edit()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        return true;
+    if (m_state != State::Browse)
+        return fail(QStringLiteral("the dataset is not open"));
+    if (!m_keyed)
+        return fail(QStringLiteral("this result cannot be changed"));
+    if (m_row < 0)
+        return fail(QStringLiteral("there is no current row"));
+    m_buffer = *storedRow(m_row);
+    m_changed = QVector<bool>(m_fields.size(), false);
+    m_editRow = m_row;
+    setState(State::Edit);
+    return true;
+}
+
+bool Dataset::append()
+{
+    if (m_state == State::Inactive)
+        return fail(QStringLiteral("the dataset is not open"));
+    if (!m_keyed)
+        return fail(QStringLiteral("this result cannot be changed"));
+    if (isEditing())
+        cancel();
+    const int row = int(m_keys.size());
+    m_buffer = Row(m_fields.size());
+    m_changed = QVector<bool>(m_fields.size(), false);
+    // Yes/no fields read false on a new row, as the stored default is.
+    for (int c = 0; c < m_fields.size(); ++c)
+        if (m_fields[c].typed && m_fields[c].type == FieldType::YesNo)
+            m_buffer[c] = 0;
+    emit rowAboutToBeInserted(row);
+    m_editRow = row;
+    m_state = State::Insert;
+    emit rowInserted(row);
+    emit stateChanged(m_state);
+    m_eof = m_bof = false;
+    m_row = -2; // force the change signal
+    setCurrent(row);
+    return true;
+}
+
+bool Dataset::setValue(const QString &field, const QVariant &value)
+{
+    const int c = fieldIndex(field);
+    if (c < 0)
+        return fail(QStringLiteral("no field %1").arg(field));
+    if (!isEditing())
+        return fail(QStringLiteral("the dataset is not in edit or insert mode"));
+    if (c == m_keyColumn)
+        return fail(QStringLiteral("the row key cannot be changed"));
+    const Field &f = m_fields.at(c);
+    const QVariant stored = f.typed ? toStored(value, f.type) : value;
+    if (m_buffer[c] == stored && m_buffer[c].isNull() == stored.isNull())
+        return true;
+    m_buffer[c] = stored;
+    m_changed[c] = true;
+    emit fieldChanged(f.name);
+    emit rowChanged(m_editRow);
+    return true;
+}
+
+bool Dataset::post()
+{
+    if (!isEditing())
+        return true;
+    QStringList cols;
+    QVariantList vals;
+    for (int c = 0; c < m_fields.size(); ++c) {
+        if (m_changed[c]) {
+            cols << quoted(m_fields[c].origin);
+            vals << m_buffer[c];
+        }
+    }
+    const int row = m_editRow;
+    if (m_state == State::Edit) {
+        if (!cols.isEmpty()) {
+            Statement st(m_conn->handle(),
+                         QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                             .arg(quoted(m_table), cols.join(QStringLiteral(" = ?, ")), quoted(m_keyField)));
+            for (int i = 0; i < vals.size(); ++i)
+                st.bind(i + 1, vals.at(i));
+            st.bind(int(vals.size()) + 1, m_keys.at(row));
+            if (!st.run())
+                return fail(st.error());
+            if (st.changes() != 1)
+                return fail(QStringLiteral("the row was changed or deleted by someone else"));
+        }
+        m_pages.remove(row / kPageSize);
+        m_pageOrder.removeOne(row / kPageSize);
+        m_buffer.clear();
+        m_editRow = -1;
+        setState(State::Browse);
+        emit rowChanged(row);
+        emit currentChanged(m_row);
+        return true;
+    }
+    // Insert
+    QString sql = cols.isEmpty()
+                      ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_table))
+                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(quoted(m_table), cols.join(QLatin1Char(',')),
+                                 QStringLiteral("?,").repeated(cols.size()).chopped(1));
+    Statement st(m_conn->handle(), sql);
+    for (int i = 0; i < vals.size(); ++i)
+        st.bind(i + 1, vals.at(i));
+    if (!st.run())
+        return fail(st.error());
+    const qint64 key = sqlite3_last_insert_rowid(m_conn->handle());
+    m_keys.append(key);
+    m_pages.remove(row / kPageSize);
+    m_pageOrder.removeOne(row / kPageSize);
+    m_buffer.clear();
+    m_editRow = -1;
+    setState(State::Browse);
+    emit rowChanged(row);
+    emit currentChanged(m_row);
+    return true;
+}
+
+void Dataset::cancel()
+{
+    if (m_state == State::Edit) {
+        const int row = m_editRow;
+        m_buffer.clear();
+        m_editRow = -1;
+        setState(State::Browse);
+        emit rowChanged(row);
+        emit currentChanged(m_row);
+    } else if (m_state == State::Insert) {
+        const int row = m_editRow;
+        emit rowAboutToBeRemoved(row);
+        m_buffer.clear();
+        m_editRow = -1;
+        m_state = State::Browse;
+        emit rowRemoved(row);
+        emit stateChanged(m_state);
+        const int count = recordCount();
+        m_eof = count == 0;
+        m_row = -2;
+        setCurrent(count > 0 ? qMin(row, count - 1) : -1);
+    }
+}
+
+bool Dataset::remove()
+{
+    if (m_state == State::Insert) {
+        cancel();
+        return true;
+    }
+    if (m_state == State::Edit)
+        cancel();
+    if (!m_keyed || m_row < 0)
+        return fail(QStringLiteral("there is no row to delete"));
+    const int row = m_row;
+    Statement st(m_conn->handle(),
+                 QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(m_table), quoted(m_keyField)));
+    st.bind(1, m_keys.at(row));
+    if (!st.run())
+        return fail(st.error());
+    emit rowAboutToBeRemoved(row);
+    m_keys.removeAt(row);
+    dropCache();
+    emit rowRemoved(row);
+    const int count = recordCount();
+    m_eof = count == 0;
+    m_row = -2;
+    setCurrent(count > 0 ? qMin(row, count - 1) : -1);
+    return true;
+}
+
+} // namespace data

@@ -1,0 +1,163 @@
+#pragma once
+// A scrollable, updatable result set over the connection: the shared queries of the data
+// module are instances. SQL is kept as lines (a sortable list keeps its ordering clause on
+// the last line) with bound values for every `?`.
+//
+// A query over one table that returns the table's row key is kept as a keyset: the keys in
+// query order are read at open and row values are fetched a page at a time, so opening
+// 100k customers does not load every cell. Other queries (counts, distinct lists) are read
+// whole and cannot be changed.
+
+#include "schema.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace data {
+
+class Connection;
+
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    Q_ENUM(State)
+
+    struct Field {
+        QString name;
+        FieldType type = FieldType::Text;
+        bool typed = false;       // type known from the schema; otherwise values pass as read
+        QString origin;           // column of the table it comes from
+    };
+
+    Dataset(Connection *connection, const QString &name, QObject *parent = nullptr);
+    ~Dataset() override;
+
+    Connection *connection() const { return m_conn; }
+
+    // --- statement ---
+    // Replacing the statement closes the dataset first.
+    void setSql(const QStringList &lines, const QVariantList &values = {});
+    const QStringList &sql() const { return m_sql; }
+    // Replaces the last line (the ordering clause of a sortable list).
+    void setLastSqlLine(const QString &line);
+    const QVariantList &params() const { return m_params; }
+    void setParams(const QVariantList &values) { m_params = values; }
+    QString sqlText() const { return m_sql.join(QLatin1Char('\n')); }
+
+    bool open();
+    bool execSql();             // a statement that returns no rows
+    int rowsAffected() const { return m_rowsAffected; }
+    void close();
+    bool isActive() const { return m_state != State::Inactive; }
+    // Runs the statement again, staying on the same row key where it still exists.
+    bool requery();
+    // Re-reads the values of the rows from their table.
+    void refresh();
+    QString lastError() const { return m_error; }
+
+    // --- structure ---
+    const QVector<Field> &fields() const { return m_fields; }
+    int fieldIndex(const QString &name) const;
+    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+    QString tableName() const { return m_table; }
+    bool canModify() const { return m_keyed; }
+
+    // --- navigation ---
+    int recordCount() const;
+    bool isEmpty() const { return recordCount() == 0; }
+    int recNo() const { return m_row; }     // 0-based; -1 when there is no row
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool moveTo(int row);
+    // First row whose field equals the value (text compared without regard to case).
+    bool locate(const QString &field, const QVariant &value);
+    qint64 currentKey() const;
+    bool moveToKey(qint64 key);
+
+    // --- values of the current row (the pending values while editing) ---
+    QVariant value(const QString &field) const;
+    QVariant valueAt(int row, int column) const;
+    QString asString(const QString &field) const;
+    qint64 asInteger(const QString &field) const;
+    double asFloat(const QString &field) const;
+    QDate asDate(const QString &field) const;
+    QDateTime asDateTime(const QString &field) const;
+    qint64 asCurrency(const QString &field) const;   // ten-thousandths
+    bool asBool(const QString &field) const;
+    bool isNull(const QString &field) const;
+
+    // --- changes ---
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+    bool edit();
+    bool append();
+    bool setValue(const QString &field, const QVariant &value);
+    bool post();
+    void cancel();
+    bool remove();
+
+signals:
+    void opened();
+    void closed();
+    void stateChanged(data::Dataset::State state);
+    void currentChanged(int row);
+    void fieldChanged(const QString &field);
+    void rowsAboutToBeReset();
+    void rowsReset();
+    void rowAboutToBeInserted(int row);
+    void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
+    void rowRemoved(int row);
+    void rowChanged(int row);
+
+private:
+    using Row = QVector<QVariant>;          // stored values, in field order
+    const Row *storedRow(int row) const;
+    const Row *fetchPage(int page) const;
+    void dropCache() const;
+    bool fail(const QString &message);
+    void setState(State state);
+    void setCurrent(int row);
+    void resetStructure();
+    QString quoted(const QString &name) const;
+
+    Connection *m_conn;
+    QString m_name;
+    QStringList m_sql;
+    QVariantList m_params;
+    State m_state = State::Inactive;
+    QString m_error;
+    int m_rowsAffected = 0;
+
+    QVector<Field> m_fields;
+    QHash<QString, int> m_fieldIndex;   // lower-cased names
+    QString m_table;
+    bool m_keyed = false;
+    int m_keyColumn = -1;
+    QString m_keyField;
+    QVector<qint64> m_keys;             // keyset mode
+    QVector<Row> m_rows;                // read-whole mode
+
+    mutable QHash<int, QVector<Row>> m_pages;
+    mutable QList<int> m_pageOrder;         // least recently used first
+
+    int m_row = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    Row m_buffer;                       // pending values while editing or inserting
+    QVector<bool> m_changed;
+    int m_editRow = -1;
+};
+
+} // namespace data

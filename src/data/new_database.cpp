@@ -1,0 +1,103 @@
+#include "new_database.h"
+#include "schema.h"
+#include "sql_values.h"
+#include "statement.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace data {
+
+const QStringList &deliveredReminderItems()
+{
+    static const QStringList items{
+        QStringLiteral("养路费到期"),   QStringLiteral("车辆年审到期"), QStringLiteral("保险到期"),
+        QStringLiteral("车船税到期"),   QStringLiteral("路桥票到期"),   QStringLiteral("驾证年审到期"),
+        QStringLiteral("会员生日"),     QStringLiteral("会员级别到期"), QStringLiteral("驾驶证换证"),
+        QStringLiteral("交强险到期")};
+    return items;
+}
+
+namespace {
+
+bool run(sqlite3 *db, const QString &sql, const QVariantList &values, QString *error)
+{
+    Statement st(db, sql);
+    for (int i = 0; i < values.size(); ++i)
+        st.bind(i + 1, values.at(i));
+    if (!st.ok() || !st.run()) {
+        if (error)
+            *error = st.error() + QStringLiteral(" in: ") + sql.left(80);
+        return false;
+    }
+    return true;
+}
+
+bool fill(sqlite3 *db, QString *error)
+{
+    if (!run(db, QStringLiteral("BEGIN"), {}, error))
+        return false;
+    for (const QString &sql : createStatements())
+        if (!run(db, sql, {}, error))
+            return false;
+    if (!run(db,
+             QStringLiteral("insert into 公司信息 (公司名称,系统标题,动态文字,核算时间,自动提醒,自动进入网页,网页名称) "
+                            "values (?,?,?,?,1,0,'')"),
+             {QStringLiteral("汽车俱乐部"), QStringLiteral("汽车俱乐部客户管理"),
+              QStringLiteral("欢迎使用汽车俱乐部客户管理系统"), dateText(QDate::currentDate())},
+             error))
+        return false;
+    QStringList cols{QStringLiteral("姓名"), QStringLiteral("操作口令")};
+    QVariantList vals{QStringLiteral("系统管理员"), QString()};
+    for (const QString &flag : permissionFields()) {
+        cols << flag;
+        vals << 1;
+    }
+    if (!run(db,
+             QStringLiteral("insert into 权限表 (%1) values (%2)")
+                 .arg(cols.join(QLatin1Char(',')), QStringLiteral("?,").repeated(cols.size()).chopped(1)),
+             vals, error))
+        return false;
+    int ordinal = 1;
+    for (const QString &item : deliveredReminderItems()) {
+        const int days = item == QStringLiteral("会员生日") ? 7 : 30;
+        if (!run(db, QStringLiteral("insert into 提醒功能初始表 (id,项目,期限) values (?,?,?)"), {ordinal++, item, days},
+                 error))
+            return false;
+    }
+    return run(db, QStringLiteral("COMMIT"), {}, error);
+}
+
+} // namespace
+
+bool createDatabase(const QString &path, QString *error)
+{
+    if (QFileInfo::exists(path)) {
+        if (error)
+            *error = QStringLiteral("%1 already exists; it was left as it is").arg(path);
+        return false;
+    }
+    const QString partial = path + QStringLiteral(".partial");
+    QFile::remove(partial);
+    sqlite3 *db = nullptr;
+    const QByteArray name = partial.toUtf8();
+    bool ok = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    if (!ok && error)
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+    ok = ok && fill(db, error);
+    sqlite3_close(db);
+    // The rename fails if the name was taken meanwhile, so an existing file is never replaced.
+    if (ok && !QFile::rename(partial, path)) {
+        ok = false;
+        if (error)
+            *error = QStringLiteral("cannot create %1").arg(path);
+    }
+    if (!ok)
+        QFile::remove(partial);
+    return ok;
+}
+
+} // namespace data

@@ -1,0 +1,17 @@
+#pragma once
+// Creates a new database file with the delivered content: the one organisation row, a
+// first operator holding every permission with an empty password, and the ten reminder
+// rows in the order the reminder scan binds them.
+
+#include <QString>
+#include <QStringList>
+
+namespace data {
+
+// The reminder items in the order of the customer date fields they stand for.
+const QStringList &deliveredReminderItems();
+
+// Refuses to overwrite an existing file. The file appears complete or not at all.
+bool createDatabase(const QString &path, QString *error = nullptr);
+
+} // namespace data

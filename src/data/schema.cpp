@@ -1,0 +1,222 @@
+#include "schema.h"
+
+namespace data {
+
+namespace {
+
+using F = FieldType;
+
+FieldDef t(const char *n) { return {QString::fromUtf8(n), F::Text}; }
+FieldDef m(const char *n) { return {QString::fromUtf8(n), F::Memo}; }
+FieldDef d(const char *n) { return {QString::fromUtf8(n), F::Date}; }
+FieldDef dt(const char *n) { return {QString::fromUtf8(n), F::DateTime}; }
+FieldDef yn(const char *n) { return {QString::fromUtf8(n), F::YesNo}; }
+FieldDef i(const char *n) { return {QString::fromUtf8(n), F::Integer}; }
+FieldDef n(const char *n) { return {QString::fromUtf8(n), F::Number}; }
+FieldDef c(const char *n) { return {QString::fromUtf8(n), F::Currency}; }
+
+TableDef table(const char *name, std::initializer_list<FieldDef> fields, bool stamps)
+{
+    TableDef def{QString::fromUtf8(name), QStringLiteral("id"), fields};
+    if (stamps) {
+        def.fields.append(t("操作员"));
+        def.fields.append(dt("操作日期"));
+    }
+    return def;
+}
+
+TableDef coded(const char *name, const char *code, const char *label,
+               std::initializer_list<FieldDef> extra = {}, bool stamps = false)
+{
+    TableDef def = table(name, {t(code), t(label)}, false);
+    def.fields.append(extra);
+    if (stamps) {
+        def.fields.append(t("操作员"));
+        def.fields.append(dt("操作日期"));
+    }
+    return def;
+}
+
+QVector<TableDef> buildTables()
+{
+    QVector<TableDef> all;
+    all << table("会员资料",
+                 {t("会员卡号"), t("档案编号"), t("客户类别"), t("会员姓名"), t("性别"), d("出生日期"),
+                  t("身份证号"), t("会员联系电话"), t("会员联系地址"), t("电子信箱"), t("准驾车型"),
+                  t("驾驶证号"), d("驾证初领日期"), d("驾证年审时间"), d("驾证年审截止时间"),
+                  d("驾驶证换证时间"), t("所属区域"), t("个人兴趣爱好"), t("喜爱的商务交流"),
+                  t("喜欢的提醒方式"), t("照片"), t("会员级别"), d("级别开始日期"), d("级别结束日期"),
+                  d("入会时间"), n("应收会费"), n("实收会费"), t("会员类别"), t("责任人"), yn("停用"),
+                  t("车主"), t("车牌号"), t("车型"), t("厂牌型号"), t("车辆类别"), t("发动机号"),
+                  t("车架号"), t("车座"), t("吨位"), d("车辆初次登记日期"), d("车辆年审时间"),
+                  d("车辆年审截止时间"), d("养路费购买时间"), d("养路费截止时间"), d("路桥票购买时间"),
+                  d("路桥票截止时间"), d("保险购买时间"), d("保险截止时间"), d("交强险购买时间"),
+                  d("交强险截止时间"), d("车船税购买时间"), d("车船税截止时间"), t("保险公司"), t("险种"),
+                  t("保单号"), n("标准保费"), n("实收保费"), d("出单日期"), d("收款日期"),
+                  t("会员公司名称"), t("会员公司地址"), t("公司电话"), t("公司性质"), t("公司经营项目"),
+                  t("公司行业"), t("合作单位"), m("备注")},
+                 true);
+    all << table("服务明细表",
+                 {t("服务单号"), t("会员卡号"), t("会员姓名"), t("档案编号"), t("车牌号"), t("会员级别"),
+                  t("所属区域"), t("责任人"), dt("服务时间"), t("服务内容"), m("详细情况"), t("经办人"),
+                  m("备注")},
+                 true);
+    all << table("投诉明细表",
+                 {t("投诉单号"), t("会员卡号"), t("会员姓名"), t("档案编号"), t("车牌号"), t("责任人"),
+                  dt("投诉时间"), t("投诉内容"), m("详细情况"), m("处理结果"), yn("处理结束"), t("经办人"),
+                  m("备注")},
+                 true);
+    {
+        TableDef cash = table("现金日记帐",
+                              {{QStringLiteral("编号"), F::Key}, d("日期"), t("凭证号"), t("摘要"), t("明细"),
+                               c("借方"), c("贷方"), c("余额"), t("经办人"), t("备注")},
+                              true);
+        cash.keyField = QStringLiteral("编号");
+        all << cash;
+    }
+    {
+        TableDef ops = table("权限表", {t("姓名"), t("操作口令"), t("输入法"), t("身份证号"), t("联系电话"), t("备注")},
+                             false);
+        for (const QString &flag : permissionFields())
+            ops.fields.append({flag, F::YesNo});
+        ops.fields.append(t("操作员"));
+        ops.fields.append(dt("操作日期"));
+        all << ops;
+    }
+    all << table("公司信息",
+                 {t("公司名称"), t("公司地址"), t("邮政编码"), t("联系人"), t("联系电话"), t("开户银行"),
+                  t("银行帐号"), t("系统标题"), t("动态文字"), d("核算时间"), yn("自动提醒"),
+                  yn("自动进入网页"), t("网页名称")},
+                 false);
+    all << table("提醒功能初始表", {t("项目"), i("期限"), t("操作员")}, false);
+    all << table("通用",
+                 {t("texta"), t("textb"), t("textc"), t("textd"), t("texte"), t("textf"), t("textg"),
+                  d("datea"), n("numbera")},
+                 false);
+    all << table("公司员工",
+                 {t("员工姓名"), d("出生日期"), t("身份证号"), t("联系电话"), m("家庭住址"), d("入职日期"),
+                  d("离职日期")},
+                 true);
+    for (const char *unit : {"合作单位", "保险公司"})
+        all << table(unit,
+                     {t("单位名称"), m("单位地址"), t("邮政编码"), t("法人代表"), t("联系人"), t("联系电话"),
+                      t("开户行"), t("帐号"), m("备注")},
+                     true);
+    all << coded("服务项目", "项目编号", "服务项目", {n("单价"), m("项目说明")}, true);
+    all << coded("投诉内容", "代码", "投诉内容", {m("投诉内容说明")}, true);
+    all << coded("兴趣爱好", "代码", "兴趣爱好", {m("兴趣爱好说明")}, true);
+    all << coded("会员级别", "代码", "会员级别");
+    all << coded("会员区域", "代码", "区域名称");
+    all << coded("车辆型号", "代码", "车辆型号");
+    all << coded("准驾车型", "代码", "准驾车型");
+    all << coded("车辆类别", "代码", "车辆类别");
+    all << coded("公司性质", "代码", "公司性质");
+    all << coded("险种", "代码", "险种");
+    all << coded("车座", "代码", "车座");
+    all << coded("吨位", "代码", "吨位");
+    all << coded("厂牌型号", "代码", "名称");
+    return all;
+}
+
+QString columnSql(const FieldDef &f)
+{
+    static const QString dateGlob = QStringLiteral(
+        "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'");
+    const QString q = QLatin1Char('"') + f.name + QLatin1Char('"');
+    switch (f.type) {
+    case F::Text:
+    case F::Memo:
+        return q + QStringLiteral(" TEXT COLLATE NOCASE");
+    case F::Date:
+    case F::DateTime:
+        return q + QStringLiteral(" TEXT CHECK (") + q + QStringLiteral(" GLOB ") + dateGlob + QLatin1Char(')');
+    case F::YesNo:
+        return q + QStringLiteral(" INTEGER NOT NULL DEFAULT 0 CHECK (") + q + QStringLiteral(" IN (0,1))");
+    case F::Integer:
+    case F::Currency:
+        return q + QStringLiteral(" INTEGER");
+    case F::Number:
+        return q + QStringLiteral(" REAL");
+    case F::Key:
+        return q + QStringLiteral(" INTEGER PRIMARY KEY");
+    }
+    return q;
+}
+
+} // namespace
+
+const FieldDef *TableDef::field(const QString &fieldName) const
+{
+    for (const FieldDef &f : fields)
+        if (f.name.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+const QStringList &permissionFields()
+{
+    static const QStringList flags = [] {
+        QStringList l;
+        for (const char *area : {"系统维护", "基本资料", "统计分析"}) {
+            const QString a = QString::fromUtf8(area);
+            l << a + QStringLiteral("权");
+            for (const char *r : {"编辑权", "打印权", "删除权", "查询权", "输出权", "增加权"})
+                l << a + QString::fromUtf8(r);
+        }
+        for (const char *n : {"日常业务一", "日常业务二", "日常业务三", "日常业务四", "日常业务五", "日常业务六"})
+            l << QString::fromUtf8(n);
+        for (const char *r : {"编辑权", "打印权", "删除权", "查询权", "输出权", "增加权"})
+            l << QStringLiteral("日常业务") + QString::fromUtf8(r);
+        return l;
+    }();
+    return flags;
+}
+
+const QVector<TableDef> &tables()
+{
+    static const QVector<TableDef> all = buildTables();
+    return all;
+}
+
+const TableDef *findTable(const QString &name)
+{
+    for (const TableDef &def : tables())
+        if (def.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &def;
+    return nullptr;
+}
+
+FieldType fieldType(const QString &table, const QString &field, FieldType fallback)
+{
+    if (const TableDef *def = findTable(table)) {
+        if (def->keyField.compare(field, Qt::CaseInsensitive) == 0)
+            return F::Key;
+        if (const FieldDef *f = def->field(field))
+            return f->type;
+    }
+    return fallback;
+}
+
+QStringList createStatements()
+{
+    QStringList out;
+    for (const TableDef &def : tables()) {
+        QStringList cols;
+        if (!def.field(def.keyField))
+            cols << QLatin1Char('"') + def.keyField + QStringLiteral("\" INTEGER PRIMARY KEY");
+        for (const FieldDef &f : def.fields)
+            cols << columnSql(f);
+        out << QStringLiteral("CREATE TABLE \"%1\" (\n  %2\n)").arg(def.name, cols.join(QStringLiteral(",\n  ")));
+    }
+    // Lookups the windows run often: names in the customer list, keys checked for duplicates.
+    out << QStringLiteral("CREATE INDEX \"会员资料_客户类别\" ON \"会员资料\"(\"客户类别\")")
+        << QStringLiteral("CREATE INDEX \"服务明细表_服务单号\" ON \"服务明细表\"(\"服务单号\")")
+        << QStringLiteral("CREATE INDEX \"服务明细表_会员卡号\" ON \"服务明细表\"(\"会员卡号\")")
+        << QStringLiteral("CREATE INDEX \"投诉明细表_投诉单号\" ON \"投诉明细表\"(\"投诉单号\")")
+        << QStringLiteral("CREATE INDEX \"现金日记帐_日期\" ON \"现金日记帐\"(\"日期\")");
+    out << QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId)
+        << QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion);
+    return out;
+}
+
+} // namespace data

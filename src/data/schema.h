@@ -1,0 +1,41 @@
+#pragma once
+// The whole schema of the database, declared once. The tool that creates a new database
+// and the check that an opened file belongs to this system both read it.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace data {
+
+// How a column is stored: text and long text as TEXT (NOCASE); dates and date-times as
+// TEXT 'yyyy-MM-dd HH:mm:ss'; yes/no as INTEGER 0/1; currency as INTEGER ten-thousandths.
+enum class FieldType { Text, Memo, Date, DateTime, YesNo, Integer, Number, Currency, Key };
+
+struct FieldDef {
+    QString name;
+    FieldType type;
+};
+
+struct TableDef {
+    QString name;
+    QString keyField;            // the hidden row key rows are posted back by
+    QVector<FieldDef> fields;    // without the key unless the key is a visible field
+    const FieldDef *field(const QString &name) const;
+};
+
+inline constexpr int kSchemaVersion = 1;
+// Written into PRAGMA application_id so a file of another SQLite program is told apart.
+inline constexpr int kApplicationId = 0x526f7461; // "Rota"
+
+const QVector<TableDef> &tables();
+const TableDef *findTable(const QString &name);   // case-insensitive, as SQL names are
+FieldType fieldType(const QString &table, const QString &field, FieldType fallback = FieldType::Text);
+
+// The 33 permission flags of an operator, in the order of the operator table.
+const QStringList &permissionFields();
+
+// CREATE statements for every table and index.
+QStringList createStatements();
+
+} // namespace data

@@ -1,0 +1,61 @@
+#include "scratch_table.h"
+#include "dm.h"
+#include "sql_values.h"
+
+namespace data {
+
+ScratchRun::ScratchRun(TDm1 &dm)
+    : m_dm(dm)
+{
+}
+
+ScratchRun::~ScratchRun()
+{
+    if (m_open)
+        m_dm.ADO_system.rollback();
+}
+
+bool ScratchRun::begin()
+{
+    m_dm.q_tongyong.close();
+    if (!m_dm.ADO_system.transaction() || !m_dm.ADO_system.exec(QStringLiteral("delete from 通用"))) {
+        m_error = m_dm.ADO_system.lastError();
+        m_dm.ADO_system.rollback();
+        return false;
+    }
+    m_open = true;
+    return true;
+}
+
+bool ScratchRun::add(const QVariantList &values)
+{
+    QVariantList v = values;
+    while (v.size() < 9)
+        v << QVariant();
+    v = v.mid(0, 9);
+    v[7] = toStored(v[7], FieldType::Date);
+    v[8] = toStored(v[8], FieldType::Number);
+    if (!m_dm.ADO_system.exec(QStringLiteral("insert into 通用 (texta,textb,textc,textd,texte,textf,textg,datea,"
+                                             "numbera) values (?,?,?,?,?,?,?,?,?)"),
+                              v)) {
+        m_error = m_dm.ADO_system.lastError();
+        return false;
+    }
+    return true;
+}
+
+bool ScratchRun::finish(const QString &orderBy)
+{
+    if (!m_dm.ADO_system.commit()) {
+        m_error = m_dm.ADO_system.lastError();
+        return false;
+    }
+    m_open = false;
+    if (!TDm1::load(m_dm.q_tongyong, {QStringLiteral("select * from 通用"), orderBy})) {
+        m_error = m_dm.q_tongyong.lastError();
+        return false;
+    }
+    return true;
+}
+
+} // namespace data

@@ -1,0 +1,31 @@
+#pragma once
+// The result protocol of statistics and the reminder scan: empty 通用, append one row per
+// result line, then show it through q_tongyong in the run's order. The run is one
+// transaction, so a failure leaves the previous result in place.
+
+#include <QString>
+#include <QVariantList>
+
+namespace data {
+
+class TDm1;
+
+class ScratchRun {
+public:
+    explicit ScratchRun(TDm1 &dm);
+    ~ScratchRun();          // rolls back an unfinished run
+
+    bool begin();
+    // Values for texta…textg, datea, numbera in that order; missing trailing values are empty.
+    bool add(const QVariantList &values);
+    // Commits and opens q_tongyong on "select * from 通用" plus the ordering line.
+    bool finish(const QString &orderBy);
+    QString lastError() const { return m_error; }
+
+private:
+    TDm1 &m_dm;
+    bool m_open = false;
+    QString m_error;
+};
+
+} // namespace data

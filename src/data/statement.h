@@ -1,0 +1,45 @@
+#pragma once
+// A thin RAII wrapper over one prepared SQLite statement. Values are always bound.
+
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace data {
+
+class Statement {
+public:
+    Statement(sqlite3 *db, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool ok() const { return m_stmt != nullptr && m_rc == 0; }
+    QString error() const { return m_error; }
+    sqlite3_stmt *raw() const { return m_stmt; }
+
+    void bind(int index, const QVariant &value);   // 1-based
+    bool step();            // true while a row is available; check ok()/error() afterwards
+    bool run();             // steps to the end; false on error
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    QString originTable(int column) const;
+    QString originColumn(int column) const;
+    QVariant value(int column) const;     // NULL, qint64, double or QString
+    QString text(int column) const;
+    qint64 int64(int column) const;
+    bool isNull(int column) const;
+    int changes() const;
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+    int m_rc = 0;
+    QString m_error;
+};
+
+} // namespace data

@@ -1,0 +1,23 @@
+#pragma once
+#include "services.h"
+
+namespace platform {
+
+// The real desk: QMessageBox, QDialog::exec, QFileDialog, QPrintPreviewDialog,
+// QDesktopServices and the system clock.
+class DesktopServices final : public UiServices {
+public:
+    void message(QWidget *parent, const QString &title, const QString &text, Icon icon) override;
+    bool question(QWidget *parent, const QString &title, const QString &text, Icon icon,
+                  bool defaultYes) override;
+    int showModal(QDialog *dialog) override;
+    QString saveFileName(QWidget *parent, FileDialogRequest &request) override;
+    QString openFileName(QWidget *parent, FileDialogRequest &request) override;
+    void printPreview(QWidget *parent, const std::function<void(QPrinter *)> &paint) override;
+    bool openWithShell(const QString &target) override;
+    void reportError(QWidget *parent, const QString &text) override;
+    QStringList inputMethods() override;
+    QDateTime now() override;
+};
+
+} // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+// Everything that would block a test or depend on the desk goes through one replaceable
+// service: message boxes, questions, modal show, file dialogs, print preview, shell open,
+// the general error report, the input methods on offer, and the clock.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QDialog;
+class QPrinter;
+class QWidget;
+
+namespace platform {
+
+enum class Icon { None, Information, Warning, Critical, Question };
+
+struct FileDialogRequest {
+    QString title;
+    QString fileName;            // proposed name or path
+    QStringList filters;         // e.g. "Text files (*.txt)"
+    int filterIndex = 1;         // 1-based, as the operator sees the list; updated on return
+    QString defaultSuffix;
+};
+
+class UiServices {
+public:
+    virtual ~UiServices() = default;
+
+    // A modal box with one OK button.
+    virtual void message(QWidget *parent, const QString &title, const QString &text, Icon icon) = 0;
+    // A Yes/No question; true only for Yes.
+    virtual bool question(QWidget *parent, const QString &title, const QString &text, Icon icon,
+                          bool defaultYes) = 0;
+    // Shows a window modally and returns its QDialog result code.
+    virtual int showModal(QDialog *dialog) = 0;
+    // Empty result: the operator cancelled. filterIndex of the request is updated.
+    virtual QString saveFileName(QWidget *parent, FileDialogRequest &request) = 0;
+    virtual QString openFileName(QWidget *parent, FileDialogRequest &request) = 0;
+    // Shows a print preview; paint renders the document on the printer it is given.
+    virtual void printPreview(QWidget *parent, const std::function<void(QPrinter *)> &paint) = 0;
+    // Opens a document or web address with its default program; false on failure.
+    virtual bool openWithShell(const QString &target) = 0;
+    // The general error report for unexpected failures (a statement the database refused).
+    virtual void reportError(QWidget *parent, const QString &text) = 0;
+    // Input methods this desktop offers (may be empty).
+    virtual QStringList inputMethods() = 0;
+    virtual QDateTime now() = 0;
+    QDate today() { return now().date(); }
+};
+
+// The installed service; the desktop implementation unless a test installed its own.
+UiServices &ui();
+// Installs a service (not owned); nullptr restores the desktop one.
+void setUi(UiServices *services);
+
+// Shorthands for the system's conventions: notices are titled "提示", questions "请选择"
+// with Yes/No and No preselected.
+void warn(QWidget *parent, const QString &text);
+void inform(QWidget *parent, const QString &text);
+bool ask(QWidget *parent, const QString &text);
+
+} // namespace platform

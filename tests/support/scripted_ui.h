@@ -1,0 +1,73 @@
+#pragma once
+// The scripted platform double: records every message, answers questions from a queue,
+// runs a script when a window class is shown modally, hands out chosen file names, prints
+// previews to PDF files and pins the clock. An unexpected question or file dialog fails
+// the running test.
+
+#include "platform/services.h"
+
+#include <QList>
+#include <QMap>
+#include <QQueue>
+#include <functional>
+
+namespace platform {
+
+class ScriptedUi final : public UiServices {
+public:
+    struct Message {
+        QString title;
+        QString text;
+        Icon icon = Icon::None;
+    };
+    using Script = std::function<void(QDialog *)>;
+
+    ScriptedUi();   // installs itself
+    ~ScriptedUi() override; // restores the desktop services
+
+    // --- scripting ---
+    void answer(bool yes) { answers.enqueue(yes); }
+    void onModal(const QString &className, Script script) { scripts[className].enqueue(std::move(script)); }
+    void chooseFile(const QString &path, int filterIndex = 0) { files.enqueue({path, filterIndex}); }
+    void cancelFileDialog() { files.enqueue({QString(), 0}); }
+    void pinNow(const QDateTime &t) { pinned = t; }
+
+    // --- what happened ---
+    QList<Message> messages;
+    QStringList questions;
+    QStringList shown;          // class names shown modally, in order
+    QStringList printedPdfs;    // one PDF per print preview
+    QStringList shellOpened;
+    QStringList errors;
+    QList<FileDialogRequest> fileRequests;
+    QStringList offeredInputMethods;
+    bool shellSucceeds = true;
+
+    QString lastText() const { return messages.isEmpty() ? QString() : messages.constLast().text; }
+    QStringList texts() const;
+    void clear();
+
+    // --- UiServices ---
+    void message(QWidget *parent, const QString &title, const QString &text, Icon icon) override;
+    bool question(QWidget *parent, const QString &title, const QString &text, Icon icon,
+                  bool defaultYes) override;
+    int showModal(QDialog *dialog) override;
+    QString saveFileName(QWidget *parent, FileDialogRequest &request) override;
+    QString openFileName(QWidget *parent, FileDialogRequest &request) override;
+    void printPreview(QWidget *parent, const std::function<void(QPrinter *)> &paint) override;
+    bool openWithShell(const QString &target) override;
+    void reportError(QWidget *parent, const QString &text) override;
+    QStringList inputMethods() override { return offeredInputMethods; }
+    QDateTime now() override { return pinned; }
+
+    QString pdfDir;             // where previews are printed; a temporary folder by default
+
+private:
+    QString nextFile(FileDialogRequest &request);
+    QQueue<bool> answers;
+    QMap<QString, QQueue<Script>> scripts;
+    QQueue<QPair<QString, int>> files;
+    QDateTime pinned;
+};
+
+} // namespace platform

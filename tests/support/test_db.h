@@ -1,0 +1,29 @@
+#pragma once
+// A fresh database with the delivered content in a temporary folder, the data module
+// connected to it, and an operator logged in with every permission.
+
+#include "data/dm.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+class TestDb {
+public:
+    TestDb();
+    ~TestDb();
+    data::TDm1 &dm() { return *m_dm; }
+    QString path() const { return m_path; }
+    QString dir() const { return m_dir.path(); }
+    bool ok() const { return m_ok; }
+    // Runs a statement on the connection; fails the test on error.
+    void exec(const QString &sql, const QVariantList &values = {});
+    // Log in as an operator with exactly the given permission flags (others false).
+    static void loginAs(const QString &name, const QStringList &flags);
+    static void loginWithAll(const QString &name = QStringLiteral("系统管理员"));
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::unique_ptr<data::TDm1> m_dm;
+    bool m_ok = false;
+};
