@@ -1,0 +1,308 @@
+// The stored forms of every column type, the condition builder with bound values, the
+// delivered content, and the refusals when a file is not this system's database.
+#include "data/condition_builder.h"
+#include "data/connection.h"
+#include "data/new_database.h"
+#include "data/password_hash.h"
+#include "data/scratch_table.h"
+#include "data/sql_values.h"
+#include "test_db.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+using namespace data;
+
+class TestDataModule : public QObject {
+    Q_OBJECT
+
+    static QByteArray digest(const QString &path)
+    {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+
+    // Rows of the customer table whose name satisfies a built condition.
+    static QStringList namesWhere(TDm1 &dm, const ConditionBuilder &c)
+    {
+        Dataset &q = dm.q_hyzlb;
+        TDm1::load(q, {QStringLiteral("select * from 会员资料"), QStringLiteral("where ") + c.text(),
+                       QStringLiteral("order by 会员姓名")},
+                   c.values());
+        QStringList out;
+        for (q.first(); !q.eof(); q.next())
+            out << q.asString(QStringLiteral("会员姓名"));
+        return out;
+    }
+
+private slots:
+    void reminderRowsInTheirOrder()
+    {
+        TestDb db;
+        QVERIFY(db.ok());
+        Dataset &q = db.dm().q_change;
+        QVERIFY(TDm1::load(q, {QStringLiteral("select * from 提醒功能初始表")}));
+        QStringList items;
+        for (q.first(); !q.eof(); q.next())
+            items << q.asString(QStringLiteral("项目"));
+        QCOMPARE(items, deliveredReminderItems());
+        QCOMPARE(items.size(), 10);
+    }
+
+    void deliveredOperatorHoldsEveryPermission()
+    {
+        TestDb db;
+        Dataset &q = db.dm().q_qxb;
+        QVERIFY(TDm1::load(q, {QStringLiteral("select * from 权限表 order by 姓名")}));
+        QCOMPARE(q.recordCount(), 1);
+        for (const QString &flag : permissionFields())
+            QVERIFY2(q.asBool(flag), qPrintable(flag));
+        QCOMPARE(permissionFields().size(), 33);
+        QVERIFY(q.asString(QStringLiteral("操作口令")).isEmpty());
+    }
+
+    void dayRangeCoversWholeDays_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("first second of the first day") << "2011-06-01 00:00:00" << true;
+        QTest::newRow("last second of the last day") << "2011-06-30 23:59:59" << true;
+        QTest::newRow("day before") << "2011-05-31 23:59:59" << false;
+        QTest::newRow("day after") << "2011-07-01 00:00:00" << false;
+    }
+    void dayRangeCoversWholeDays()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, inside);
+        TestDb db;
+        db.exec(QStringLiteral("insert into 服务明细表 (服务单号, 服务时间) values ('A', ?)"), {stored});
+        ConditionBuilder c;
+        c.dayRange(QStringLiteral("服务时间"), QDate(2011, 6, 1), QDate(2011, 6, 30));
+        Dataset &q = db.dm().q_serve_mxb;
+        QVERIFY(TDm1::load(q, {QStringLiteral("select * from 服务明细表"), QStringLiteral("where ") + c.text()},
+                           c.values()));
+        QCOMPARE(q.recordCount(), inside ? 1 : 0);
+    }
+
+    void monthRangeFollowsTheMonthEnd_data()
+    {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("lastDay");
+        QTest::newRow("31-day month") << 2011 << 12 << 31;
+        QTest::newRow("30-day month") << 2011 << 9 << 30;
+        QTest::newRow("leap February") << 2012 << 2 << 29;
+        QTest::newRow("common February") << 2011 << 2 << 28;
+        QTest::newRow("century not leap") << 1900 << 2 << 28;
+        QTest::newRow("400-year leap") << 2000 << 2 << 29;
+    }
+    void monthRangeFollowsTheMonthEnd()
+    {
+        QFETCH(int, year);
+        QFETCH(int, month);
+        QFETCH(int, lastDay);
+        QCOMPARE(monthEnd(year, month), lastDay);
+        ConditionBuilder c;
+        c.monthRange(QStringLiteral("日期"), year, month);
+        QCOMPARE(c.values().at(1).toString(),
+                 QStringLiteral("%1-%2-%3 23:59:59").arg(year).arg(month, 2, 10, QLatin1Char('0')).arg(lastDay));
+    }
+
+    void containsMatchesTypedWildcardsLiterally_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("plain text") << "张" << QStringList{"100%张", "O'张", "张_三", "张三", "张\\三"};
+        QTest::newRow("percent is a percent sign") << "%" << QStringList{"100%张"};
+        QTest::newRow("underscore is an underscore") << "_" << QStringList{"张_三"};
+        QTest::newRow("backslash") << "\\" << QStringList{"张\\三"};
+        QTest::newRow("quote") << "'" << QStringList{"O'张"};
+        QTest::newRow("case-insensitive") << "o'" << QStringList{"O'张"};
+    }
+    void containsMatchesTypedWildcardsLiterally()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        TestDb db;
+        for (const char *n : {"张三", "张_三", "100%张", "O'张", "张\\三"})
+            db.exec(QStringLiteral("insert into 会员资料 (会员姓名) values (?)"), {QString::fromUtf8(n)});
+        ConditionBuilder c;
+        c.contains(QStringLiteral("会员姓名"), typed);
+        QStringList names = namesWhere(db.dm(), c);
+        names.sort();
+        found.sort();
+        QCOMPARE(names, found);
+    }
+
+    void conditionsChainWithAnd()
+    {
+        TestDb db;
+        db.exec(QStringLiteral("insert into 会员资料 (会员姓名, 停用, 客户类别) values ('甲', 0, '会员'), ('乙', 1, '会员'),"
+                               " ('丙', 0, '非会员')"));
+        ConditionBuilder c;
+        c.equals(QStringLiteral("客户类别"), QStringLiteral("会员"));
+        c.yesNo(QStringLiteral("停用"), false);
+        QVERIFY(c.text().startsWith(QLatin1String("(")));
+        QVERIFY(c.text().contains(QLatin1String(")and(")));
+        QCOMPARE(namesWhere(db.dm(), c), QStringList{QStringLiteral("甲")});
+    }
+
+    void currencySumsStayExact()
+    {
+        TestDb db;
+        // 0.1 + 0.2 in binary floating point is not 0.3; in ten-thousandths it is.
+        for (const char *amount : {"0.10", "0.20", "1234567.89", "-0.30"}) {
+            const auto v = currencyFromText(QString::fromLatin1(amount));
+            QVERIFY(v);
+            db.exec(QStringLiteral("insert into 现金日记帐 (借方) values (?)"), {*v});
+        }
+        Dataset &q = db.dm().q_search;
+        QVERIFY(TDm1::load(q, {QStringLiteral("select sum(借方) as s from 现金日记帐")}));
+        QCOMPARE(currencyToText(q.asInteger(QStringLiteral("s"))), QStringLiteral("1234567.89"));
+        ConditionBuilder c;
+        c.moneyRange(QStringLiteral("借方"), *currencyFromText(QStringLiteral("0.1")),
+                     *currencyFromText(QStringLiteral("0.2")));
+        QVERIFY(TDm1::load(q, {QStringLiteral("select count(*) as n from 现金日记帐 where ") + c.text()}, c.values()));
+        QCOMPARE(q.asInteger(QStringLiteral("n")), 2);
+    }
+
+    void currencyTextRoundTrips_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("whole") << "12" << qint64(120000) << "12.00";
+        QTest::newRow("cents") << "12.5" << qint64(125000) << "12.50";
+        QTest::newRow("four decimals") << "0.0001" << qint64(1) << "0.0001";
+        QTest::newRow("negative") << "-3.25" << qint64(-32500) << "-3.25";
+    }
+    void currencyTextRoundTrips()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(currencyFromText(text).value_or(-999), stored);
+        QCOMPARE(currencyToText(stored), shown);
+    }
+
+    void badMoneyTextIsRefused()
+    {
+        for (const char *bad : {"", "abc", "1.23456", "1,5", "--1", "１２"})
+            QVERIFY2(!currencyFromText(QString::fromUtf8(bad)), bad);
+    }
+
+    void typedValuesRoundTrip()
+    {
+        TestDb db;
+        Dataset &q = db.dm().q_hyzlb;
+        QVERIFY(TDm1::load(q, {QStringLiteral("select * from 会员资料")}));
+        QVERIFY(q.append());
+        q.setValue(QStringLiteral("会员姓名"), QStringLiteral("王'五"));
+        q.setValue(QStringLiteral("出生日期"), QDate(1980, 2, 29));
+        q.setValue(QStringLiteral("停用"), true);
+        q.setValue(QStringLiteral("实收会费"), 12.5);
+        q.setValue(QStringLiteral("操作日期"), QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7)));
+        QVERIFY2(q.post(), qPrintable(q.lastError()));
+        // Stored forms as other tools see them.
+        QVERIFY(TDm1::load(db.dm().q_search,
+                           {QStringLiteral("select 出生日期 || '' as birth, 操作日期 || '' as stamp, typeof(停用) as t from 会员资料")}));
+        QCOMPARE(db.dm().q_search.asString(QStringLiteral("birth")), QStringLiteral("1980-02-29 00:00:00"));
+        QCOMPARE(db.dm().q_search.asString(QStringLiteral("stamp")), QStringLiteral("2026-12-13 09:05:07"));
+        QCOMPARE(db.dm().q_search.asString(QStringLiteral("t")), QStringLiteral("integer"));
+        QVERIFY(q.requery());
+        QCOMPARE(q.asDate(QStringLiteral("出生日期")), QDate(1980, 2, 29));
+        QCOMPARE(q.asBool(QStringLiteral("停用")), true);
+        QCOMPARE(q.asFloat(QStringLiteral("实收会费")), 12.5);
+        QCOMPARE(q.asString(QStringLiteral("会员姓名")), QStringLiteral("王'五"));
+        QCOMPARE(q.asDateTime(QStringLiteral("操作日期")), QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7)));
+    }
+
+    void aMalformedDateIsRejectedByTheFile()
+    {
+        TestDb db;
+        QVERIFY(!db.dm().ADO_system.exec(QStringLiteral("insert into 会员资料 (出生日期) values ('2011-6-30')")));
+        QVERIFY(!db.dm().ADO_system.exec(QStringLiteral("insert into 会员资料 (停用) values (-1)")));
+    }
+
+    void textEqualityIgnoresCase()
+    {
+        TestDb db;
+        db.exec(QStringLiteral("insert into 公司员工 (员工姓名) values ('Alice')"));
+        ConditionBuilder c;
+        c.equals(QStringLiteral("员工姓名"), QStringLiteral("ALICE"));
+        QVERIFY(TDm1::load(db.dm().q_search, {QStringLiteral("select * from 公司员工 where ") + c.text()}, c.values()));
+        QCOMPARE(db.dm().q_search.recordCount(), 1);
+    }
+
+    void scratchRunReplacesThePreviousResult()
+    {
+        TestDb db;
+        ScratchRun first(db.dm());
+        QVERIFY(first.begin());
+        QVERIFY(first.add({QStringLiteral("1"), QString(), QStringLiteral("A级"), {}, {}, {}, {}, {}, 3}));
+        QVERIFY(first.finish(QStringLiteral("order by texta")));
+        ScratchRun second(db.dm());
+        QVERIFY(second.begin());
+        QVERIFY(second.add({QStringLiteral("2"), QString(), QStringLiteral("B级"), {}, {}, {}, {}, QDate(2011, 1, 2), 5}));
+        QVERIFY(second.add({QStringLiteral("1"), QString(), QStringLiteral("C级")}));
+        QVERIFY(second.finish(QStringLiteral("order by texta")));
+        Dataset &q = db.dm().q_tongyong;
+        QCOMPARE(q.recordCount(), 2);
+        QCOMPARE(q.asString(QStringLiteral("textc")), QStringLiteral("C级"));
+        q.last();
+        QCOMPARE(q.asDate(QStringLiteral("datea")), QDate(2011, 1, 2));
+        QCOMPARE(q.asInteger(QStringLiteral("numbera")), 5);
+    }
+
+    void openingRefusesWhatIsNotThisSystemsDatabase_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("failure");
+        QTest::newRow("missing") << QByteArray() << int(OpenFailure::Missing);
+        QTest::newRow("text file") << QByteArray("姓名,电话\n") << int(OpenFailure::NotDatabase);
+        QTest::newRow("other program") << QByteArray("other") << int(OpenFailure::OtherSchema);
+    }
+    void openingRefusesWhatIsNotThisSystemsDatabase()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, failure);
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/rotaf.db");
+        if (content == "other") {
+            // An SQLite file of some other program.
+            QVERIFY(QProcess::execute(QStringLiteral("sqlite3"), {path, QStringLiteral("create table t(x); insert into t values(1);")}) == 0);
+        } else if (!content.isEmpty()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content.toStdString().c_str());
+        }
+        const bool existed = QFile::exists(path);
+        const QByteArray before = existed ? digest(path) : QByteArray();
+        TDm1 dm;
+        dm.ADO_system.setPath(path);
+        QVERIFY(!dm.ADO_system.open());
+        QCOMPARE(int(dm.ADO_system.failure()), failure);
+        QCOMPARE(QFile::exists(path), existed);     // never created
+        if (existed)
+            QCOMPARE(digest(path), before);         // never altered
+    }
+
+    void passwordsAreHashedAndCaseBlind()
+    {
+        const QString stored = hashPassword(QStringLiteral("abc' %_"));
+        QVERIFY(stored.startsWith(QLatin1String("$argon2id$")));
+        QVERIFY(!stored.contains(QLatin1String("ABC")));
+        QVERIFY(passwordMatches(stored, QStringLiteral("ABC' %_")));
+        QVERIFY(passwordMatches(stored, QStringLiteral("abc' %_")));
+        QVERIFY(!passwordMatches(stored, QStringLiteral("ABC")));
+        QVERIFY(passwordMatches(QString(), QString()));
+        QVERIFY(!passwordMatches(QString(), QStringLiteral("X")));
+        QVERIFY(!passwordMatches(stored, QString()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataModule)
+#include "test_data_module.moc"

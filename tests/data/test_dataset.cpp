@@ -1,0 +1,192 @@
+// Positioning of the dataset through post, cancel and delete, on the keyset cursor.
+#include "test_db.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace data;
+
+class TestDataset : public QObject {
+    Q_OBJECT
+
+    static void fill(TestDb &db, int n)
+    {
+        db.exec(QStringLiteral("begin"));
+        for (int i = 0; i < n; ++i)
+            db.exec(QStringLiteral("insert into 公司员工 (员工姓名, 入职日期) values (?, ?)"),
+                    {QStringLiteral("员工%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("2010-01-01 00:00:00")});
+        db.exec(QStringLiteral("commit"));
+    }
+    static Dataset &staff(TestDb &db, const QString &order = QStringLiteral("order by 员工姓名"))
+    {
+        Dataset &q = db.dm().q_change;
+        TDm1::load(q, {QStringLiteral("select * from 公司员工 "), order});
+        return q;
+    }
+
+private slots:
+    void navigatesAcrossPages()
+    {
+        TestDb db;
+        fill(db, 700);
+        Dataset &q = staff(db, QStringLiteral("order by 员工姓名 DESC"));
+        QCOMPARE(q.recordCount(), 700);
+        QVERIFY(q.bof());
+        QCOMPARE(q.asString(QStringLiteral("员工姓名")), QStringLiteral("员工0699"));
+        q.last();
+        QVERIFY(q.eof());
+        QCOMPARE(q.asString(QStringLiteral("员工姓名")), QStringLiteral("员工0000"));
+        QVERIFY(q.moveTo(300));
+        QCOMPARE(q.asString(QStringLiteral("员工姓名")), QStringLiteral("员工0399"));
+        int visited = 0;
+        for (q.first(); !q.eof(); q.next())
+            ++visited;
+        QCOMPARE(visited, 700);
+        QVERIFY(q.locate(QStringLiteral("员工姓名"), QStringLiteral("员工0001")));
+        QCOMPARE(q.recNo(), 698);
+    }
+
+    void emptyResult()
+    {
+        TestDb db;
+        Dataset &q = staff(db);
+        QVERIFY(q.isActive());
+        QVERIFY(q.eof() && q.bof());
+        QCOMPARE(q.recNo(), -1);
+        QVERIFY(!q.edit());
+        QVERIFY(q.value(QStringLiteral("员工姓名")).isNull());
+    }
+
+    void appendPostStaysOnTheNewRow()
+    {
+        TestDb db;
+        fill(db, 3);
+        Dataset &q = staff(db);
+        QVERIFY(q.append());
+        QCOMPARE(q.recordCount(), 4);
+        QCOMPARE(q.recNo(), 3);
+        q.setValue(QStringLiteral("员工姓名"), QStringLiteral("新人"));
+        QVERIFY(q.post());
+        QCOMPARE(q.state(), Dataset::State::Browse);
+        QCOMPARE(q.recNo(), 3);
+        QCOMPARE(q.asString(QStringLiteral("员工姓名")), QStringLiteral("新人"));
+        QVERIFY(q.requery());
+        QCOMPARE(q.recordCount(), 4);
+    }
+
+    void cancelDiscardsPendingValues()
+    {
+        TestDb db;
+        fill(db, 3);
+        Dataset &q = staff(db);
+        q.moveTo(1);
+        QVERIFY(q.edit());
+        q.setValue(QStringLiteral("员工姓名"), QStringLiteral("改名"));
+        QCOMPARE(q.asString(QStringLiteral("员工姓名")), QStringLiteral("改名"));
+        q.cancel();
+        QCOMPARE(q.asString(QStringLiteral("员工姓名")), QStringLiteral("员工0001"));
+        QCOMPARE(q.recNo(), 1);
+        q.append();
+        q.cancel();
+        QCOMPARE(q.recordCount(), 3);
+        QCOMPARE(q.recNo(), 2);
+    }
+
+    void editPostWritesOnlyThatRow()
+    {
+        TestDb db;
+        fill(db, 3);
+        Dataset &q = staff(db);
+        q.moveTo(2);
+        QVERIFY(q.edit());
+        q.setValue(QStringLiteral("员工姓名"), QStringLiteral("员工0002'改"));
+        QVERIFY(q.post());
+        QVERIFY(TDm1::load(db.dm().q_search, {QStringLiteral("select count(*) as n from 公司员工 where 员工姓名 like '%改'")}));
+        QCOMPARE(db.dm().q_search.asInteger(QStringLiteral("n")), 1);
+    }
+
+    void postFailsWhenTheRowIsGone()
+    {
+        TestDb db;
+        fill(db, 2);
+        Dataset &q = staff(db);
+        QVERIFY(q.edit());
+        q.setValue(QStringLiteral("员工姓名"), QStringLiteral("x"));
+        db.exec(QStringLiteral("delete from 公司员工"));
+        QVERIFY(!q.post());
+        QVERIFY(!q.lastError().isEmpty());
+        QCOMPARE(q.state(), Dataset::State::Edit);
+        q.cancel();
+        QCOMPARE(q.state(), Dataset::State::Browse);
+    }
+
+    void deleteKeepsThePosition_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("middle: the next row") << 1 << 1 << "员工0002";
+        QTest::newRow("last: the new last row") << 2 << 1 << "员工0001";
+        QTest::newRow("first") << 0 << 0 << "员工0001";
+    }
+    void deleteKeepsThePosition()
+    {
+        QFETCH(int, at);
+        QFETCH(int, after);
+        QFETCH(QString, name);
+        TestDb db;
+        fill(db, 3);
+        Dataset &q = staff(db);
+        q.moveTo(at);
+        QVERIFY(q.remove());
+        QCOMPARE(q.recordCount(), 2);
+        QCOMPARE(q.recNo(), after);
+        QCOMPARE(q.asString(QStringLiteral("员工姓名")), name);
+    }
+
+    void deleteOfTheOnlyRowEmptiesTheList()
+    {
+        TestDb db;
+        fill(db, 1);
+        Dataset &q = staff(db);
+        QVERIFY(q.remove());
+        QCOMPARE(q.recNo(), -1);
+        QVERIFY(q.eof());
+    }
+
+    void readWholeResultsCannotBeChanged()
+    {
+        TestDb db;
+        fill(db, 2);
+        Dataset &q = db.dm().q_search;
+        QVERIFY(TDm1::load(q, {QStringLiteral("select count(*) as n from 公司员工")}));
+        QCOMPARE(q.asInteger(QStringLiteral("n")), 2);
+        QVERIFY(!q.canModify());
+        QVERIFY(!q.edit());
+        QVERIFY(!q.append());
+    }
+
+    void closesWithTheConnection()
+    {
+        TestDb db;
+        fill(db, 1);
+        Dataset &q = staff(db);
+        QSignalSpy closed(&q, &Dataset::closed);
+        db.dm().ADO_system.close();
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!q.isActive());
+        QVERIFY(!q.open());
+    }
+
+    void aBadStatementReportsTheError()
+    {
+        TestDb db;
+        Dataset &q = db.dm().q_search;
+        QVERIFY(!TDm1::load(q, {QStringLiteral("select * from 不存在的表")}));
+        QVERIFY(q.lastError().contains(QLatin1String("no such table")));
+        QVERIFY(!q.isActive());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataset)
+#include "test_dataset.moc"
