@@ -1,0 +1,265 @@
+// Prints lists to PDF and reads them back with poppler's pdftotext, by text and by word boxes.
+
+#include "listwin/print/grid_printer.h"
+
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include <algorithm>
+
+using namespace listwin;
+
+namespace {
+
+class MemoryTable : public TableSource {
+public:
+    QVector<TableColumn> cols;
+    QVector<QVector<QVariant>> rows;
+    QStringList footers;
+
+    QVector<TableColumn> columns() const override { return cols; }
+    int rowCount() const override { return int(rows.size()); }
+    QVariant cell(int r, int c) const override { return rows[r][c]; }
+    QString footer(int c) const override { return footers.value(c); }
+};
+
+struct Word {
+    int page;
+    double x0, y0, x1, y1;
+    QString text;
+};
+
+struct PdfDoc {
+    QStringList pages;          // pdftotext -layout, one entry per page
+    QVector<Word> words;        // pdftotext -bbox
+    double pageWidth = 0;
+};
+
+QString run(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+PdfDoc printAndRead(const GridPrinter &gp, const TableSource &src, const QString &path)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    gp.print(&printer, src);
+
+    PdfDoc doc;
+    doc.pages = run({QStringLiteral("-layout"), path, QStringLiteral("-")}).split(QLatin1Char('\f'));
+    if (!doc.pages.isEmpty() && doc.pages.last().trimmed().isEmpty())
+        doc.pages.removeLast();
+    QXmlStreamReader xml(run({QStringLiteral("-bbox"), path, QStringLiteral("-")}));
+    int page = -1;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const auto a = xml.attributes();
+        if (xml.name() == QLatin1String("page")) {
+            ++page;
+            doc.pageWidth = a.value(QLatin1String("width")).toDouble();
+        } else if (xml.name() == QLatin1String("word")) {
+            Word w{page, a.value(QLatin1String("xMin")).toDouble(), a.value(QLatin1String("yMin")).toDouble(),
+                   a.value(QLatin1String("xMax")).toDouble(), a.value(QLatin1String("yMax")).toDouble(),
+                   xml.readElementText()};
+            doc.words.push_back(w);
+        }
+    }
+    return doc;
+}
+
+QVector<Word> wordsOnPage(const PdfDoc &doc, int page, const QString &text)
+{
+    QVector<Word> out;
+    for (const Word &w : doc.words)
+        if (w.page == page && w.text == text) out.push_back(w);
+    return out;
+}
+
+const Word *firstWord(const PdfDoc &doc, const QString &text)
+{
+    for (const Word &w : doc.words)
+        if (w.text == text) return &w;
+    return nullptr;
+}
+
+GridPrinter makePrinter()
+{
+    GridPrinter gp;
+    gp.setTitle(QStringLiteral("公司员工打印清单"));
+    gp.setSubstitutions({{QStringLiteral("%[Today]"), QStringLiteral("打印时间:2024-01-02 03:04:05")},
+                         {QStringLiteral("%[czy]"), QStringLiteral("制表:张三 .")}});
+    return gp;
+}
+
+} // namespace
+
+class TestPrint : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    QString pdfPath(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+private slots:
+    void everyPageCarriesHeaderAndTitles();
+    void memoTextWrapsInsideItsColumn_data();
+    void memoTextWrapsInsideItsColumn();
+    void wideGridIsScaledToThePage();
+};
+
+// A list of several pages: every page has the title, its page number and the column titles
+// with the grouped caption once above its two columns; every row is printed exactly once;
+// the footer row and the closing line come after the last row only.
+void TestPrint::everyPageCarriesHeaderAndTitles()
+{
+    MemoryTable t;
+    t.cols = {{QStringLiteral("编号"), CellKind::Text, 70},
+              {QStringLiteral("员工姓名"), CellKind::Text, 90},
+              {QStringLiteral("车辆|年审"), CellKind::Date, 90},
+              {QStringLiteral("车辆|保险"), CellKind::Currency, 90},
+              {QStringLiteral("备注"), CellKind::Memo, 160}};
+    for (int i = 0; i < 250; ++i)
+        t.rows.push_back({QStringLiteral("R%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("张三丰%1").arg(i),
+                          QDate(2024, 3, 1).addDays(i), qint64(12345600 + i * 10000), QStringLiteral("驾驶证年审")});
+    t.footers = {QStringLiteral("记录数"), QStringLiteral("250")};
+
+    const PdfDoc doc = printAndRead(makePrinter(), t, pdfPath("pages.pdf"));
+    QVERIFY2(doc.pages.size() >= 3, qPrintable(QString::number(doc.pages.size())));
+
+    for (int p = 0; p < doc.pages.size(); ++p) {
+        const QString &text = doc.pages[p];
+        QVERIFY2(text.contains(QStringLiteral("公司员工打印清单")), qPrintable(QString::number(p)));
+        QVERIFY(text.contains(QStringLiteral("第%1页").arg(p + 1)));
+        QVERIFY(text.contains(QStringLiteral("员工姓名")));
+        const auto group = wordsOnPage(doc, p, QStringLiteral("车辆"));
+        const auto left = wordsOnPage(doc, p, QStringLiteral("年审"));
+        const auto right = wordsOnPage(doc, p, QStringLiteral("保险"));
+        QCOMPARE(group.size(), 1);
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(right.size(), 1);
+        const double mid = (group[0].x0 + group[0].x1) / 2;
+        QVERIFY(left[0].x1 < mid && mid < right[0].x0);
+        QVERIFY(group[0].y1 <= left[0].y0);
+        const bool last = p == doc.pages.size() - 1;
+        QCOMPARE(text.contains(QStringLiteral("记录数")), last);
+        QCOMPARE(text.contains(QStringLiteral("打印时间")), last);
+    }
+
+    const QString all = doc.pages.join(QLatin1Char('\n'));
+    for (int i = 0; i < t.rows.size(); ++i) {
+        const QString id = t.rows[i][0].toString();
+        QCOMPARE(all.count(id), 1);
+        QVERIFY(all.contains(t.rows[i][1].toString()));
+    }
+    QVERIFY(all.contains(QStringLiteral("1234.56")));
+    QVERIFY(all.contains(QStringLiteral("驾驶证年审")));
+    static const QRegularExpression closing(
+        QStringLiteral("打印时间:2024-01-02 03:04:05 {3,}制表:张三 ?\\."));
+    QVERIFY2(closing.match(doc.pages.last()).hasMatch(), qPrintable(doc.pages.last().right(300)));
+}
+
+void TestPrint::memoTextWrapsInsideItsColumn_data()
+{
+    QTest::addColumn<QString>("memo");
+    auto words = [](int n) {
+        QStringList w;
+        for (int i = 0; i < n; ++i) w << QStringLiteral("w%1").arg(i, 4, 10, QLatin1Char('0'));
+        return w.join(QLatin1Char(' '));
+    };
+    QTest::newRow("words") << words(80);
+    QTest::newRow("chinese") << QStringLiteral("客户反映车辆在高速行驶时方向盘抖动，经检查为前轮动平衡失准。").repeated(6);
+    QTest::newRow("line breaks") << QStringLiteral("第一行\n第二行\r\n第三行");
+    QTest::newRow("longer than a page") << words(2600);
+}
+
+// The memo row grows to hold all of its text inside its column, and the next row starts below
+// it; a memo longer than a page continues on the next page under repeated titles.
+void TestPrint::memoTextWrapsInsideItsColumn()
+{
+    QFETCH(QString, memo);
+    MemoryTable t;
+    t.cols = {{QStringLiteral("编号"), CellKind::Text, 80},
+              {QStringLiteral("详细情况"), CellKind::Memo, 150},
+              {QStringLiteral("经办人"), CellKind::Text, 80}};
+    t.rows = {{QStringLiteral("FIRST"), memo, QStringLiteral("李四")},
+              {QStringLiteral("NEXT"), QStringLiteral("短"), QStringLiteral("王五")}};
+
+    const PdfDoc doc = printAndRead(makePrinter(), t, pdfPath("memo.pdf"));
+    // Cell text is left-aligned: the short memo and the next column's value mark the edges.
+    const Word *shortMemo = firstWord(doc, QStringLiteral("短"));
+    const Word *nextCol = firstWord(doc, QStringLiteral("王五"));
+    const Word *next = firstWord(doc, QStringLiteral("NEXT"));
+    QVERIFY(shortMemo && nextCol && next);
+    const double colLeft = shortMemo->x0 - 0.5;
+    const double colRight = nextCol->x0 - 0.5;
+    // The memo's words are those of its column between the titles and the next row: text
+    // that overlapped the next row or spilled out of the column goes missing from them.
+    QVector<Word> inMemo;
+    for (const Word &w : doc.words) {
+        const double titlesBottom = wordsOnPage(doc, w.page, QStringLiteral("详细情况")).value(0).y1;
+        const bool aboveNext = w.page < next->page || (w.page == next->page && w.y1 <= next->y0 + 0.5);
+        if (w.x0 > colLeft && w.x1 < colRight && w.y0 > titlesBottom && aboveNext)
+            inMemo.push_back(w);
+    }
+    std::sort(inMemo.begin(), inMemo.end(), [](const Word &a, const Word &b) {
+        if (a.page != b.page) return a.page < b.page;
+        if (std::abs(a.y0 - b.y0) > 1) return a.y0 < b.y0;
+        return a.x0 < b.x0;
+    });
+    QString joined;
+    for (const Word &w : inMemo) joined += w.text;
+    QString expected = memo;
+    expected.remove(QRegularExpression(QStringLiteral("\\s")));
+    QCOMPARE(joined, expected);
+
+    const int lastPage = inMemo.last().page;
+    if (memo.size() > 1000) {
+        QVERIFY(lastPage >= 1);
+        for (int p = 0; p <= lastPage; ++p)
+            QCOMPARE(wordsOnPage(doc, p, QStringLiteral("详细情况")).size(), 1);
+    } else {
+        QVERIFY(inMemo.first().y1 < inMemo.last().y0);  // more than one line
+    }
+}
+
+// A grid far wider than the paper keeps every column on the page, in screen proportions.
+void TestPrint::wideGridIsScaledToThePage()
+{
+    MemoryTable t;
+    QVector<QVariant> row;
+    for (int c = 0; c < 18; ++c) {
+        t.cols.push_back({QStringLiteral("列%1").arg(c + 1), CellKind::Text, c == 0 ? 240 : 120});
+        row.push_back(QStringLiteral("值%1").arg(c + 1));
+    }
+    t.rows = {row};
+    const PdfDoc doc = printAndRead(makePrinter(), t, pdfPath("wide.pdf"));
+    QCOMPARE(doc.pages.size(), 1);
+    const double margin = 10 / 25.4 * 72;
+    QVector<double> left;
+    for (int c = 0; c < 18; ++c) {
+        const auto w = wordsOnPage(doc, 0, QStringLiteral("值%1").arg(c + 1));
+        QCOMPARE(w.size(), 1);
+        QVERIFY(w[0].x1 <= doc.pageWidth - margin + 0.5);
+        left.push_back(w[0].x0);
+    }
+    QVERIFY(left[0] >= margin - 0.5);
+    // The first column is twice as wide as the others.
+    const double step = left[2] - left[1];
+    QVERIFY(std::abs((left[1] - left[0]) - 2 * step) < 1.0);
+    QVERIFY(std::abs((left[17] - left[16]) - step) < 1.0);
+}
+
+QTEST_MAIN(TestPrint)
+#include "test_print.moc"
