@@ -1,0 +1,251 @@
+#include "mainform.h"
+#include "banner.h"
+#include "command_table.h"
+#include "picture_area.h"
+
+#include "data/dm.h"
+#include "data/session.h"
+#include "operators/enter.h"
+#include "platform/services.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+const QString kNoPermission = QStringLiteral("对不起，您没有操作权限！");
+}
+
+TForm_main::TForm_main(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form_main"));
+    setWindowTitle(QStringLiteral("Marvona"));
+    data::setLoggedIn(false);
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setCentralWidget(central);
+    buildMenus();
+    buildTopPanel();
+    m_picture = new PictureArea(central);
+    layout->addWidget(m_picture, 1);
+    buildStatusBar();
+    if (QFileInfo::exists(QStringLiteral("system.jpg")))
+        m_picture->loadFile(QStringLiteral("system.jpg"));
+}
+
+TForm_main::~TForm_main() = default;
+
+void TForm_main::buildMenus()
+{
+    QHash<QString, QMenu *> menus;
+    for (const QString &caption : menuCaptions())
+        menus.insert(caption, menuBar()->addMenu(caption));
+    for (const CommandDef &def : commandTable()) {
+        QAction *action = menus.value(def.menu)->addAction(def.caption);
+        action->setVisible(def.visible);
+        action->setObjectName(def.caption);
+        const QString caption = def.caption;
+        connect(action, &QAction::triggered, this, [this, caption] { runCommand(caption); });
+        m_actions.insert(def.caption, action);
+    }
+}
+
+void TForm_main::buildTopPanel()
+{
+    auto *top = new QWidget(centralWidget());
+    top->setObjectName(QStringLiteral("Panel1"));
+    top->setFixedHeight(50);
+    auto *row = new QHBoxLayout(top);
+    row->setContentsMargins(2, 5, 2, 5);
+    row->setSpacing(0);
+    const QStyle::StandardPixmap glyphs[] = {QStyle::SP_FileDialogDetailedView, QStyle::SP_DirHomeIcon,
+                                             QStyle::SP_MessageBoxWarning, QStyle::SP_DialogApplyButton,
+                                             QStyle::SP_FileDialogInfoView, QStyle::SP_MessageBoxInformation,
+                                             QStyle::SP_DialogCloseButton};
+    int i = 0;
+    for (const ToolButtonDef &def : toolButtons()) {
+        auto *b = new QToolButton(top);
+        b->setText(def.caption);
+        b->setObjectName(def.caption);
+        b->setToolTip(def.toolTip);
+        b->setIcon(style()->standardIcon(glyphs[i++]));
+        b->setIconSize(QSize(16, 16));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setAutoRaise(true);
+        b->setFixedSize(65, 39);
+        b->setCursor(Qt::PointingHandCursor);
+        const QString command = def.command;
+        connect(b, &QToolButton::clicked, this, [this, command] { runCommand(command); });
+        row->addWidget(b);
+        m_toolButtons << b;
+    }
+    m_banner = new Banner(top);
+    row->addWidget(m_banner, 1);
+    static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(top);
+}
+
+void TForm_main::buildStatusBar()
+{
+    struct Panel {
+        int width;
+        Qt::Alignment align;
+    };
+    const Panel panels[] = {{120, Qt::AlignCenter}, {100, Qt::AlignCenter}, {280, Qt::AlignLeft | Qt::AlignVCenter},
+                            {50, Qt::AlignCenter}};
+    for (const Panel &p : panels) {
+        auto *label = new QLabel(statusBar());
+        label->setFixedWidth(p.width);
+        label->setAlignment(p.align);
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        statusBar()->addWidget(label);
+        m_panels << label;
+    }
+    m_panels[3]->setText(QStringLiteral("技术支持"));
+    m_panels[3]->setToolTip(QStringLiteral("技术支持：请与软件供应商联系"));
+}
+
+QToolButton *TForm_main::toolButton(const QString &caption) const
+{
+    for (QToolButton *b : m_toolButtons)
+        if (b->text() == caption)
+            return b;
+    return nullptr;
+}
+
+void TForm_main::setCommand(const QString &caption, Command command)
+{
+    Q_ASSERT_X(m_actions.contains(caption), "TForm_main::setCommand", qPrintable(caption));
+    m_commands.insert(caption, std::move(command));
+}
+
+bool TForm_main::runCommand(const QString &caption)
+{
+    const CommandDef *def = nullptr;
+    for (const CommandDef &c : commandTable())
+        if (c.caption == caption)
+            def = &c;
+    if (!def)
+        return false;
+    if (!def->gate.isEmpty() && !data::CurrentOperator().can(def->gate)) {
+        platform::warn(this, kNoPermission);
+        return false;
+    }
+    if (caption == QStringLiteral("退出系统")) {
+        close();
+        return true;
+    }
+    if (caption == QStringLiteral("更换操作员") && !m_commands.contains(caption)) {
+        switchOperator();
+        return true;
+    }
+    if (const auto it = m_commands.constFind(caption); it != m_commands.constEnd() && *it)
+        (*it)(this);
+    return true;
+}
+
+void TForm_main::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Once the window is on screen; coming back from a modal window shows it no new time.
+    if (!m_started)
+        QTimer::singleShot(0, this, &TForm_main::StartupSequence);
+}
+
+void TForm_main::endProgram()
+{
+    m_ended = true;
+    close();
+}
+
+bool TForm_main::showLogin()
+{
+    operators::TForm_Enter login(this, [this] { endProgram(); });
+    platform::ui().showModal(&login);
+    return !m_ended;
+}
+
+void TForm_main::StartupSequence()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    data::TDm1 *dm = data::Dm1();
+
+    dm->ADO_system.close();
+    if (!dm->ADO_system.open()) {
+        platform::ui().message(this, QApplication::applicationDisplayName(),
+                               QStringLiteral("系统数据库没有连接，请与软件公司联系！"), platform::Icon::None);
+        endProgram();
+        return;
+    }
+
+    bool autoRemind = false, autoWeb = false;
+    QString webPage;
+    if (data::TDm1::load(dm->q_gsxx, {QStringLiteral("select * from 公司信息")})) {
+        m_banner->setText(dm->q_gsxx.asString(QStringLiteral("动态文字")));
+        setWindowTitle(dm->q_gsxx.asString(QStringLiteral("系统标题")));
+        autoRemind = dm->q_gsxx.asBool(QStringLiteral("自动提醒"));
+        autoWeb = dm->q_gsxx.asBool(QStringLiteral("自动进入网页"));
+        webPage = dm->q_gsxx.asString(QStringLiteral("网页名称"));
+        data::setAccountingDate(dm->q_gsxx.asDate(QStringLiteral("核算时间")));
+    }
+    dm->q_gsxx.close();
+
+    m_panels[1]->setText(platform::ui().today().toString(QStringLiteral("yyyy-MM-dd")));
+
+    data::TDm1::load(dm->q_qxb, {QStringLiteral("select * from 权限表 order by 姓名")});
+    const bool loggedIn = showLogin();
+    dm->q_qxb.close();
+    if (!loggedIn)
+        return;
+
+    data::setLoggedIn(true);
+    showOperatorInStatusBar();
+
+    if (autoWeb)
+        platform::ui().openWithShell(webPage);   // the result is ignored
+
+    if (autoRemind && data::CurrentOperator().can(QStringLiteral("日常业务五")) && automaticReminder)
+        automaticReminder(this);
+    dm->q_tongyong.close();
+}
+
+void TForm_main::showOperatorInStatusBar()
+{
+    m_panels[0]->setText(QStringLiteral("操作员：") + data::CurrentOperator().OperatorName);
+}
+
+void TForm_main::switchOperator()
+{
+    data::TDm1 *dm = data::Dm1();
+    data::TDm1::load(dm->q_qxb, {QStringLiteral("select * from 权限表 order by 姓名")});
+    showLogin();
+    dm->q_qxb.close();
+    showOperatorInStatusBar();
+}
+
+void TForm_main::closeEvent(QCloseEvent *event)
+{
+    if (data::TDm1 *dm = data::Dm1()) {
+        dm->q_qxb.close();
+        dm->ADO_system.close();
+    }
+    m_banner->timer()->stop();
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace app

@@ -1,0 +1,70 @@
+#pragma once
+// The main window: menu, toolbar, moving banner, picture and status bar; runs the start-up
+// sequence once and dispatches the command table through each command's permission gate.
+
+#include <QHash>
+#include <QMainWindow>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QToolButton;
+
+namespace app {
+
+class Banner;
+class PictureArea;
+
+class TForm_main : public QMainWindow {
+    Q_OBJECT
+public:
+    using Command = std::function<void(TForm_main *)>;
+
+    explicit TForm_main(QWidget *parent = nullptr);
+    ~TForm_main() override;
+
+    // Attaches what a command opens; a command without one tests its gate and opens nothing.
+    void setCommand(const QString &caption, Command command);
+    // Runs a command through its gate; false when the operator lacks the permission.
+    bool runCommand(const QString &caption);
+    QAction *commandAction(const QString &caption) const { return m_actions.value(caption); }
+    QToolButton *toolButton(const QString &caption) const;
+
+    // The automatic reminder after login; left empty until the reminder window exists.
+    // Returns nothing: it shows its window only when something is due.
+    std::function<void(TForm_main *)> automaticReminder;
+
+    void StartupSequence();
+    bool startupDone() const { return m_started; }
+    bool programEnded() const { return m_ended; }
+    // Closes the main window, which ends the program.
+    void endProgram();
+
+    Banner *banner() const { return m_banner; }
+    PictureArea *picture() const { return m_picture; }
+    QLabel *statusPanel(int index) const { return m_panels.value(index); }
+    void showOperatorInStatusBar();
+    // The operator switch: login window again, previous operator kept when given up.
+    void switchOperator();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildTopPanel();
+    void buildStatusBar();
+    bool showLogin();
+
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, Command> m_commands;
+    QList<QToolButton *> m_toolButtons;
+    QList<QLabel *> m_panels;
+    Banner *m_banner = nullptr;
+    PictureArea *m_picture = nullptr;
+    bool m_started = false;
+    bool m_ended = false;
+};
+
+} // namespace app

@@ -1,0 +1,289 @@
+// Start-up sequence, settings, the automatic reminder gate, the command gates and the banner.
+#include "app/banner.h"
+#include "app/command_table.h"
+#include "app/mainform.h"
+#include "app/picture_area.h"
+#include "data/session.h"
+#include "operators/enter.h"
+#include "scripted_ui.h"
+#include "test_db.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QTest>
+#include <QToolButton>
+
+using namespace app;
+using platform::ScriptedUi;
+
+namespace {
+
+// Logs in as the first operator with an empty password.
+void scriptLogin(ScriptedUi &ui, const QString &name = QStringLiteral("系统管理员"))
+{
+    ui.onModal(QStringLiteral("operators::TForm_Enter"), [name](QDialog *d) {
+        auto *login = static_cast<operators::TForm_Enter *>(d);
+        login->operatorList()->setCurrentIndex(login->operatorList()->findText(name));
+        login->ComboBox1Change(login->operatorList()->currentIndex());
+        login->bitbtn_okClick();
+    });
+}
+
+QByteArray digest(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+private slots:
+    void startupRefusesAnUnusableDatabase_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("not sqlite") << "text";
+        QTest::newRow("another program's database") << "foreign";
+    }
+    void startupRefusesAnUnusableDatabase()
+    {
+        QFETCH(QString, kind);
+        ScriptedUi ui;
+        TestDb db;
+        db.dm().ADO_system.close();
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/rotaf.db");
+        if (kind == QLatin1String("text")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("会员卡号,姓名\n");
+        } else if (kind == QLatin1String("foreign")) {
+            QCOMPARE(QProcess::execute(QStringLiteral("sqlite3"), {path, QStringLiteral("create table t(x);")}), 0);
+        }
+        const QByteArray before = QFile::exists(path) ? digest(path) : QByteArray();
+        db.dm().ADO_system.setPath(path);
+        TForm_main w;
+        w.StartupSequence();
+        QCOMPARE(ui.texts(), QStringList{QStringLiteral("系统数据库没有连接，请与软件公司联系！")});
+        QCOMPARE(ui.messages.first().icon, platform::Icon::None);
+        QVERIFY(w.programEnded());
+        QVERIFY(ui.shown.isEmpty());                    // no login
+        QCOMPARE(QFile::exists(path), kind != QLatin1String("missing"));
+        if (QFile::exists(path))
+            QCOMPARE(digest(path), before);
+    }
+
+    void startupAppliesTheSettings()
+    {
+        ScriptedUi ui;
+        TestDb db;
+        db.exec(QStringLiteral("update 公司信息 set 系统标题='某俱乐部', 动态文字='欢迎', 核算时间='2011-06-15 00:00:00',"
+                               " 自动进入网页=1, 网页名称='http://example.org/'"));
+        data::setLoggedIn(false);
+        scriptLogin(ui);
+        TForm_main w;
+        QVERIFY(!data::LoggedIn());
+        w.StartupSequence();
+        QVERIFY(!w.programEnded());
+        QVERIFY(data::LoggedIn());
+        QCOMPARE(w.windowTitle(), QStringLiteral("某俱乐部"));
+        QCOMPARE(w.banner()->text(), QStringLiteral("欢迎"));
+        QCOMPARE(data::AccountingDate(), QDate(2011, 6, 15));
+        QCOMPARE(w.statusPanel(0)->text(), QStringLiteral("操作员：系统管理员"));
+        QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("2026-12-13"));
+        QCOMPARE(ui.shellOpened, QStringList{QStringLiteral("http://example.org/")});
+        QVERIFY(!db.dm().q_qxb.isActive());
+        // Shown again (back from a modal window): neither login nor reminder again.
+        w.StartupSequence();
+        QCOMPARE(ui.shown.count(QStringLiteral("operators::TForm_Enter")), 1);
+    }
+
+    void givingUpTheFirstLoginEndsTheProgram()
+    {
+        ScriptedUi ui;
+        TestDb db;
+        data::setLoggedIn(false);
+        ui.onModal(QStringLiteral("operators::TForm_Enter"),
+                   [](QDialog *d) { static_cast<operators::TForm_Enter *>(d)->bitbtn_cancelClick(); });
+        int reminders = 0;
+        TForm_main w;
+        w.automaticReminder = [&reminders](TForm_main *) { ++reminders; };
+        w.StartupSequence();
+        QVERIFY(w.programEnded());
+        QVERIFY(!data::LoggedIn());
+        QCOMPARE(reminders, 0);
+        QCOMPARE(w.statusPanel(0)->text(), QString());
+    }
+
+    void automaticReminderFollowsItsSettingAndGate_data()
+    {
+        QTest::addColumn<bool>("automatic");
+        QTest::addColumn<bool>("mayRemind");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("on, allowed") << true << true << true;
+        QTest::newRow("on, operator without 日常业务五") << true << false << false;
+        QTest::newRow("off") << false << true << false;
+    }
+    void automaticReminderFollowsItsSettingAndGate()
+    {
+        QFETCH(bool, automatic);
+        QFETCH(bool, mayRemind);
+        QFETCH(bool, runs);
+        ScriptedUi ui;
+        TestDb db;
+        db.exec(QStringLiteral("update 公司信息 set 自动提醒=?"), {automatic ? 1 : 0});
+        db.exec(QStringLiteral("update 权限表 set 日常业务五=?"), {mayRemind ? 1 : 0});
+        data::setLoggedIn(false);
+        scriptLogin(ui);
+        int reminders = 0;
+        TForm_main w;
+        w.automaticReminder = [&reminders](TForm_main *) { ++reminders; };
+        w.StartupSequence();
+        QCOMPARE(reminders, runs ? 1 : 0);
+        QVERIFY(ui.messages.isEmpty());
+    }
+
+    void withoutAReminderWindowTheAutomaticRunIsSkipped()
+    {
+        ScriptedUi ui;
+        TestDb db;
+        data::setLoggedIn(false);
+        scriptLogin(ui);
+        TForm_main w;   // no reminder attached
+        w.StartupSequence();
+        QVERIFY(data::LoggedIn());
+        QVERIFY(ui.messages.isEmpty());
+        QVERIFY(ui.errors.isEmpty());
+    }
+
+    void everyCommandTestsItsGate()
+    {
+        ScriptedUi ui;
+        TestDb db;
+        TForm_main w;
+        QStringList ran;
+        for (const CommandDef &def : commandTable())
+            if (def.caption != QStringLiteral("退出系统") && def.caption != QStringLiteral("更换操作员"))
+                w.setCommand(def.caption, [&ran, c = def.caption](TForm_main *) { ran << c; });
+        for (const CommandDef &def : commandTable()) {
+            if (def.caption == QStringLiteral("退出系统") || def.caption == QStringLiteral("更换操作员"))
+                continue;
+            ui.clear();
+            ran.clear();
+            TestDb::loginAs(QStringLiteral("甲"), {});
+            const bool allowedWithout = w.runCommand(def.caption);
+            QCOMPARE(allowedWithout, def.gate.isEmpty());
+            QCOMPARE(ran.size(), def.gate.isEmpty() ? 1 : 0);
+            if (!def.gate.isEmpty()) {
+                QCOMPARE(ui.messages.size(), 1);
+                QCOMPARE(ui.messages.first().text, QStringLiteral("对不起，您没有操作权限！"));
+                QCOMPARE(ui.messages.first().title, QStringLiteral("提示"));
+                QCOMPARE(ui.messages.first().icon, platform::Icon::Warning);
+                ui.clear();
+                TestDb::loginAs(QStringLiteral("甲"), {def.gate});
+                QVERIFY2(w.runCommand(def.caption), qPrintable(def.caption));
+                QCOMPARE(ran, QStringList{def.caption});
+                QVERIFY(ui.messages.isEmpty());
+            }
+        }
+    }
+
+    void menuHoldsEveryItemInOrderWithHiddenOnesHidden()
+    {
+        TestDb db;
+        TForm_main w;
+        QStringList hidden;
+        for (const CommandDef &def : commandTable()) {
+            QAction *a = w.commandAction(def.caption);
+            QVERIFY2(a, qPrintable(def.caption));
+            if (!a->isVisible())
+                hidden << def.caption;
+        }
+        QCOMPARE(hidden, (QStringList{"数据初始化", "网络路径管理", "按月份统计会员情况", "关于系统"}));
+        QCOMPARE(commandTable().size(), 9 + 15 + 7 + 21 + 1 + 1);
+        QCOMPARE(menuCaptions(), (QStringList{"【系统维护】", "【基本资料】", "【日常业务】", "【统计分析】", "【短信平台】", "【帮助】"}));
+    }
+
+    void toolbarButtonsRunTheirMenuCommands()
+    {
+        ScriptedUi ui;
+        TestDb db;
+        TForm_main w;
+        QStringList ran;
+        for (const ToolButtonDef &b : toolButtons())
+            if (b.command != QStringLiteral("退出系统"))
+                w.setCommand(b.command, [&ran, c = b.command](TForm_main *) { ran << c; });
+        for (const ToolButtonDef &b : toolButtons()) {
+            QToolButton *button = w.toolButton(b.caption);
+            QVERIFY(button);
+            QCOMPARE(button->size(), QSize(65, 39));
+            if (b.command != QStringLiteral("退出系统"))
+                button->click();
+        }
+        QCOMPARE(ran, (QStringList{"服务项目设置", "会员资料明细表", "会员投诉明细表", "会员服务明细表", "按区域统计会员情况", "提醒功能"}));
+        QCOMPARE(w.toolButton(QStringLiteral("统计功能"))->toolTip(), QStringLiteral("按采购和销售统计明细"));
+    }
+
+    void switchingAndGivingUpKeepsThePreviousOperator()
+    {
+        ScriptedUi ui;
+        TestDb db;
+        TForm_main w;   // a new main window starts with nobody logged in
+        TestDb::loginAs(QStringLiteral("原操作员"), {QStringLiteral("系统维护权")});
+        data::CurrentOperator().OperatorPassword = QStringLiteral("OLD");
+        ui.onModal(QStringLiteral("operators::TForm_Enter"),
+                   [](QDialog *d) { static_cast<operators::TForm_Enter *>(d)->bitbtn_cancelClick(); });
+        w.runCommand(QStringLiteral("更换操作员"));
+        QVERIFY(!w.programEnded());
+        QCOMPARE(data::CurrentOperator().OperatorName, QStringLiteral("原操作员"));
+        QCOMPARE(data::CurrentOperator().OperatorPassword, QStringLiteral("OLD"));
+        QCOMPARE(w.statusPanel(0)->text(), QStringLiteral("操作员：原操作员"));
+        scriptLogin(ui);
+        w.runCommand(QStringLiteral("更换操作员"));
+        QCOMPARE(w.statusPanel(0)->text(), QStringLiteral("操作员：系统管理员"));
+        QVERIFY(!db.dm().q_qxb.isActive());
+    }
+
+    void bannerLeavesLeftAndReentersRight()
+    {
+        Banner b;
+        b.resize(300, 50);
+        b.setText(QStringLiteral("好人一生平安"));
+        const int width = b.label()->width();
+        QVERIFY(width > 0);
+        b.label()->move(-width + 1, 0);
+        b.step();
+        QCOMPARE(b.label()->x(), 300);
+        b.step();
+        QCOMPARE(b.label()->x(), 299);
+        QCOMPARE(b.timer()->interval(), 60);
+        QVERIFY(b.timer()->isActive());
+        b.setText(QString());   // an empty banner keeps moving without trouble
+        b.step();
+        QVERIFY(b.timer()->isActive());
+    }
+
+    void systemPictureReplacesTheBuiltInOne()
+    {
+        QTemporaryDir dir;
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY(img.save(dir.path() + QStringLiteral("/system.jpg"), "JPG"));
+        PictureArea area;
+        QVERIFY(area.isBuiltIn());
+        QVERIFY(!area.loadFile(dir.path() + QStringLiteral("/missing.jpg")));
+        QVERIFY(area.isBuiltIn());
+        QVERIFY(area.loadFile(dir.path() + QStringLiteral("/system.jpg")));
+        QCOMPARE(area.picture().size(), QSize(40, 30));
+    }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "test_mainform.moc"
