@@ -1,0 +1,72 @@
+#include "bench_runner.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <algorithm>
+
+namespace bench {
+
+namespace {
+
+// Resets the peak resident size so each operation reports its own peak.
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+double peakMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+double median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+double timeRuns(const std::function<void()> &fn, int repeats)
+{
+    QVector<double> ms;
+    for (int i = 0; i < repeats; ++i) {
+        QElapsedTimer t;
+        t.start();
+        fn();
+        ms << t.nsecsElapsed() / 1e6;
+    }
+    return median(ms);
+}
+
+} // namespace
+
+Result measure(const Operation &op, int repeats)
+{
+    Result r;
+    resetPeak();
+    r.appMs = timeRuns(op.app, repeats);
+    r.rssMb = peakMb();
+    if (op.raw)
+        r.rawMs = timeRuns(op.raw, repeats);
+    return r;
+}
+
+QString formatLine(const QString &name, const Result &r)
+{
+    QString line = QStringLiteral("op=%1 app_ms=%2").arg(name).arg(r.appMs, 0, 'f', 1);
+    if (r.rawMs > 0)
+        line += QStringLiteral(" raw_ms=%1 ratio=%2").arg(r.rawMs, 0, 'f', 1).arg(r.appMs / r.rawMs, 0, 'f', 2);
+    else
+        line += QStringLiteral(" raw_ms=- ratio=-");
+    line += QStringLiteral(" rss_mb=%1").arg(r.rssMb, 0, 'f', 0);
+    return line;
+}
+
+} // namespace bench

@@ -1,0 +1,26 @@
+#pragma once
+// Times each heavy operation of the program against the raw SQLite work that gives the
+// same result, and prints one line per operation.
+
+#include <QString>
+#include <QVector>
+#include <functional>
+
+namespace bench {
+
+struct Operation {
+    QString name;
+    std::function<void()> app;
+    std::function<void()> raw;     // may be empty: no raw equivalent (printing, exports)
+};
+
+struct Result {
+    double appMs = 0;
+    double rawMs = 0;
+    double rssMb = 0;
+};
+
+Result measure(const Operation &op, int repeats);
+QString formatLine(const QString &name, const Result &r);
+
+} // namespace bench

@@ -1,0 +1,81 @@
+// rotaf-bench: builds a synthetic database of the requested size and times the program's
+// heavy operations against raw SQLite producing the same result.
+//   rotaf-bench [--customers N] [--db PATH] [--repeat R] [--ops name,name]
+#include "bench_runner.h"
+#include "data_ops.h"
+#include "synthetic_data.h"
+
+#include "data/dm.h"
+#include "data/new_database.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <sqlite3.h>
+
+#ifdef ROTAF_BENCH_LISTWIN
+#include "listwin_ops.h"
+#endif
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("customers"), QStringLiteral("number of customers"), QStringLiteral("N"), QStringLiteral("100000")});
+    parser.addOption({QStringLiteral("db"), QStringLiteral("database file to build or reuse"), QStringLiteral("PATH")});
+    parser.addOption({QStringLiteral("repeat"), QStringLiteral("runs per operation"), QStringLiteral("R"), QStringLiteral("5")});
+    parser.addOption({QStringLiteral("ops"), QStringLiteral("operations to run (comma separated)"), QStringLiteral("LIST")});
+    parser.process(app);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QTemporaryDir tmp;
+    const QString path = parser.isSet(QStringLiteral("db")) ? parser.value(QStringLiteral("db"))
+                                                            : tmp.path() + QStringLiteral("/rotaf.db");
+    if (!QFile::exists(path)) {
+        bench::DataSize size;
+        size.customers = parser.value(QStringLiteral("customers")).toInt();
+        QString error;
+        QElapsedTimer t;
+        t.start();
+        if (!data::createDatabase(path, &error)) {
+            err << error << '\n';
+            return 1;
+        }
+        sqlite3 *db = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &db);
+        const bool ok = bench::generate(db, size, &error);
+        sqlite3_close(db);
+        if (!ok) {
+            err << "generating data failed: " << error << '\n';
+            return 1;
+        }
+        err << "generated " << size.customers << " customers in " << t.elapsed() << " ms\n";
+    }
+
+    data::TDm1 dm;
+    dm.ADO_system.setPath(path);
+    if (!dm.ADO_system.open()) {
+        err << "cannot open " << path << ": " << dm.ADO_system.lastError() << '\n';
+        return 1;
+    }
+    QVector<bench::Operation> ops = bench::dataOperations(dm);
+#ifdef ROTAF_BENCH_LISTWIN
+    ops += bench::listwinOperations(dm);
+#endif
+    const QStringList wanted = parser.value(QStringLiteral("ops")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const int repeats = qMax(1, parser.value(QStringLiteral("repeat")).toInt());
+    for (const bench::Operation &op : ops) {
+        if (!wanted.isEmpty() && !wanted.contains(op.name))
+            continue;
+        out << bench::formatLine(op.name, bench::measure(op, repeats)) << Qt::endl;
+    }
+    return 0;
+}

@@ -1,0 +1,145 @@
+#include "synthetic_data.h"
+
+#include "data/sql_values.h"
+#include "data/statement.h"
+
+#include <QDate>
+#include <QRandomGenerator>
+#include <QStringList>
+
+#include <sqlite3.h>
+
+namespace bench {
+
+namespace {
+
+const QString kSurnames = QStringLiteral("王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程苏魏吕丁任沈姚卢姜崔钟谭陆汪范金石廖贾夏韦付方白邹孟熊秦邱江尹薛闫段雷侯龙史陶黎贺顾毛郝龚邵万钱严覃武戴莫孔向汤");
+const QString kGiven = QStringLiteral("伟芳娜秀英敏静丽强磊军洋勇艳杰娟涛明超秀兰霞平刚桂英文华建国志红玉兰海燕斌飞鹏辉宇浩凯晨鑫欣怡子涵梓轩");
+const QStringList kProvinces = QStringLiteral("京 津 沪 渝 冀 豫 云 辽 黑 湘 皖 鲁 新 苏 浙 赣 鄂 桂 甘 晋 蒙 陕 吉 闽 贵 粤 川 青 藏 琼 宁").split(QLatin1Char(' '));
+const QStringList kLevels{QStringLiteral("普通会员"), QStringLiteral("银卡会员"), QStringLiteral("金卡会员"), QStringLiteral("钻石会员")};
+const QStringList kZones{QStringLiteral("东城区"), QStringLiteral("西城区"), QStringLiteral("南区"), QStringLiteral("北区"), QStringLiteral("高新区"), QStringLiteral("开发区")};
+const QStringList kModels{QStringLiteral("轿车"), QStringLiteral("越野车"), QStringLiteral("商务车"), QStringLiteral("货车"), QStringLiteral("面包车")};
+const QStringList kServices{QStringLiteral("保养"), QStringLiteral("洗车"), QStringLiteral("年审代办"), QStringLiteral("道路救援"), QStringLiteral("保险代办"), QStringLiteral("维修")};
+const QStringList kStaff{QStringLiteral("赵敏"), QStringLiteral("钱进"), QStringLiteral("孙丽"), QStringLiteral("李强"), QStringLiteral("周洁")};
+
+class Gen {
+public:
+    explicit Gen(quint32 seed) : r(seed) {}
+    int pick(int n) { return int(r.bounded(n)); }
+    QString of(const QStringList &l) { return l.at(pick(int(l.size()))); }
+    QString name()
+    {
+        QString n = kSurnames.at(pick(int(kSurnames.size())));
+        n += kGiven.at(pick(int(kGiven.size())));
+        if (pick(3))
+            n += kGiven.at(pick(int(kGiven.size())));
+        return n;
+    }
+    QString plate()
+    {
+        static const QString letters = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ");
+        QString p = of(kProvinces) + letters.at(pick(int(letters.size())));
+        for (int i = 0; i < 5; ++i)
+            p += pick(4) ? QChar(u'0' + pick(10)) : letters.at(pick(int(letters.size())));
+        return p;
+    }
+    QString phone() { return QStringLiteral("13%1").arg(pick(1000000000), 9, 10, QLatin1Char('0')); }
+    QString date(int fromYear, int toYear)
+    {
+        const QDate d = QDate(fromYear, 1, 1).addDays(pick(QDate(fromYear, 1, 1).daysTo(QDate(toYear, 12, 31))));
+        return data::dateText(d);
+    }
+    QRandomGenerator r;
+};
+
+bool exec(sqlite3 *db, const char *sql, QString *error)
+{
+    char *msg = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(msg);
+        sqlite3_free(msg);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool generate(sqlite3 *db, const DataSize &size, QString *error)
+{
+    Gen g(20261213);
+    if (!exec(db, "BEGIN", error))
+        return false;
+    {
+        data::Statement st(db, QStringLiteral(
+            "insert into 会员资料 (会员卡号,档案编号,客户类别,会员姓名,性别,出生日期,会员联系电话,会员联系地址,所属区域,"
+            "会员级别,入会时间,责任人,停用,车主,车牌号,车型,保险公司,养路费截止时间,车辆年审截止时间,保险截止时间,"
+            "车船税截止时间,驾证年审截止时间,级别结束日期,交强险截止时间,实收会费,备注,操作员,操作日期) "
+            "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+        for (int i = 0; i < size.customers; ++i) {
+            const QString name = g.name();
+            const QVariantList v{
+                QStringLiteral("HY%1").arg(i + 1, 7, 10, QLatin1Char('0')), QStringLiteral("DA%1").arg(i + 1, 7, 10, QLatin1Char('0')),
+                g.pick(4) ? QStringLiteral("会员") : QStringLiteral("非会员"), name,
+                g.pick(2) ? QStringLiteral("男") : QStringLiteral("女"), g.date(1950, 2002), g.phone(),
+                g.of(kZones) + QStringLiteral("%1号").arg(g.pick(300) + 1), g.of(kZones), g.of(kLevels), g.date(2005, 2026),
+                g.of(kStaff), g.pick(20) == 0 ? 1 : 0, name, g.plate(), g.of(kModels), QStringLiteral("平安保险"),
+                g.date(2026, 2028), g.date(2026, 2028), g.date(2026, 2028), g.date(2026, 2028), g.date(2026, 2028),
+                g.date(2026, 2028), g.date(2026, 2028), qint64(g.pick(5000)) * 1.0,
+                g.pick(10) ? QString() : QStringLiteral("老客户，车辆保养记录齐全。"), QStringLiteral("系统管理员"),
+                g.date(2020, 2026)};
+            st.reset();
+            for (int c = 0; c < v.size(); ++c)
+                st.bind(c + 1, v.at(c));
+            if (!st.run()) {
+                if (error)
+                    *error = st.error();
+                return false;
+            }
+        }
+    }
+    {
+        data::Statement st(db, QStringLiteral(
+            "insert into 服务明细表 (服务单号,会员卡号,会员姓名,车牌号,责任人,服务时间,服务内容,经办人,操作员,操作日期) "
+            "values (?,?,?,?,?,?,?,?,?,?)"));
+        const qint64 services = qint64(size.customers) * size.servicesPerCustomer;
+        for (qint64 i = 0; i < services; ++i) {
+            const int c = g.pick(size.customers) + 1;
+            const QString when = g.date(2015, 2026).left(11) + QStringLiteral("%1:%2:00").arg(8 + g.pick(10), 2, 10, QLatin1Char('0')).arg(g.pick(60), 2, 10, QLatin1Char('0'));
+            const QVariantList v{QStringLiteral("FW%1").arg(i + 1, 8, 10, QLatin1Char('0')),
+                                 QStringLiteral("HY%1").arg(c, 7, 10, QLatin1Char('0')), g.name(), g.plate(), g.of(kStaff),
+                                 when, g.of(kServices), g.of(kStaff), QStringLiteral("系统管理员"), when};
+            st.reset();
+            for (int k = 0; k < v.size(); ++k)
+                st.bind(k + 1, v.at(k));
+            if (!st.run()) {
+                if (error)
+                    *error = st.error();
+                return false;
+            }
+        }
+    }
+    {
+        data::Statement st(db, QStringLiteral(
+            "insert into 投诉明细表 (投诉单号,会员卡号,会员姓名,投诉时间,投诉内容,处理结束,操作员,操作日期) values (?,?,?,?,?,?,?,?)"));
+        const int complaints = size.customers / 10 * size.complaintsPerTenCustomers;
+        for (int i = 0; i < complaints; ++i) {
+            const QString when = g.date(2015, 2026);
+            const QVariantList v{QStringLiteral("TS%1").arg(i + 1, 7, 10, QLatin1Char('0')),
+                                 QStringLiteral("HY%1").arg(g.pick(size.customers) + 1, 7, 10, QLatin1Char('0')), g.name(), when,
+                                 QStringLiteral("服务态度"), g.pick(3) ? 1 : 0, QStringLiteral("系统管理员"), when};
+            st.reset();
+            for (int k = 0; k < v.size(); ++k)
+                st.bind(k + 1, v.at(k));
+            if (!st.run()) {
+                if (error)
+                    *error = st.error();
+                return false;
+            }
+        }
+    }
+    return exec(db, "COMMIT", error) && exec(db, "ANALYZE", error);
+}
+
+} // namespace bench

@@ -1,0 +1,20 @@
+#pragma once
+// Realistic synthetic club data for the benchmark: Chinese names, plates, phone numbers and
+// due dates spread over years. Deterministic for a given seed.
+
+#include <QString>
+
+struct sqlite3;
+
+namespace bench {
+
+struct DataSize {
+    int customers = 100000;
+    int servicesPerCustomer = 10;     // 1M services at 100k customers
+    int complaintsPerTenCustomers = 3;
+};
+
+// Fills an open database of this system (created by data::createDatabase).
+bool generate(sqlite3 *db, const DataSize &size, QString *error);
+
+} // namespace bench
