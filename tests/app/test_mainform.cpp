@@ -100,6 +100,12 @@ private slots:
         QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("2026-12-13"));
         QCOMPARE(ui.shellOpened, QStringList{QStringLiteral("http://example.org/")});
         QVERIFY(!db.dm().q_qxb.isActive());
+        // For looking at what the operator sees: ROTAF_SCREENSHOT=path.png saves the window.
+        if (const QString shot = qEnvironmentVariable("ROTAF_SCREENSHOT"); !shot.isEmpty()) {
+            w.resize(1024, 640);
+            w.show();
+            QVERIFY(w.grab().save(shot));
+        }
         // Shown again (back from a modal window): neither login nor reminder again.
         w.StartupSequence();
         QCOMPARE(ui.shown.count(QStringLiteral("operators::TForm_Enter")), 1);
