@@ -3,6 +3,7 @@
 #include "app/command_table.h"
 #include "app/mainform.h"
 #include "app/picture_area.h"
+#include "app/wiring.h"
 #include "data/session.h"
 #include "operators/enter.h"
 #include "scripted_ui.h"
@@ -235,6 +236,33 @@ private slots:
         }
         QCOMPARE(ran, (QStringList{"服务项目设置", "会员资料明细表", "会员投诉明细表", "会员服务明细表", "按区域统计会员情况", "提醒功能"}));
         QCOMPARE(w.toolButton(QStringLiteral("统计功能"))->toolTip(), QStringLiteral("按采购和销售统计明细"));
+    }
+
+    void wiredCommandsOpenTheirWindows_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("code tree, toolbar's service items") << "服务项目设置" << "TfrmTreeEditBase" << "服务项目";
+        QTest::newRow("code tree, zones") << "区域设置" << "TfrmTreeEditBase" << "区域名称";
+        QTest::newRow("code tree, tonnage") << "吨位设置" << "TfrmTreeEditBase" << "吨位";
+    }
+    void wiredCommandsOpenTheirWindows()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, window);
+        QFETCH(QString, caption);
+        ScriptedUi ui;
+        TestDb db;
+        TForm_main w;
+        wireCommands(w);
+        TestDb::loginWithAll();
+        QString seen;
+        ui.onModal(window, [&seen](QDialog *d) { seen = d->windowTitle(); });
+        QVERIFY(w.runCommand(command));
+        QCOMPARE(ui.shown.value(0), window);
+        QCOMPARE(seen, caption);
+        QVERIFY(ui.messages.isEmpty());
     }
 
     void switchingAndGivingUpKeepsThePreviousOperator()

@@ -1,0 +1,378 @@
+#include "tree_edit_base.h"
+
+#include "code_format.h"
+#include "type_edit.h"
+
+#include "data/dm.h"
+#include "data/schema.h"
+#include "data/statement.h"
+#include "platform/services.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kCodeRole = Qt::UserRole;
+
+QString identifier(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// A like pattern that matches the text literally, for use with escape '\'.
+QString likeLiteral(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+bool allDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+data::Connection &connection() { return data::Dm1()->ADO_system; }
+
+// Restores the cursor however the load ends.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QPushButton *button(const QString &text, const char *name, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    // Enter belongs to the tree (choose) and must not press a button as well.
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+TfrmTreeEditBase::TfrmTreeEditBase(QWidget *owner)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmTreeEditBase"));
+
+    tvType = new QTreeWidget(this);
+    tvType->setObjectName(QStringLiteral("tvType"));
+    tvType->setColumnCount(1);
+    tvType->header()->hide();
+    // Siblings are kept in the order of their names; the view re-sorts on every insert and rename.
+    tvType->setSortingEnabled(true);
+    tvType->sortByColumn(0, Qt::AscendingOrder);
+    tvType->setContextMenuPolicy(Qt::ActionsContextMenu);
+    tvType->installEventFilter(this);
+
+    N1 = new QAction(QStringLiteral("全部展开"), this);
+    N1->setObjectName(QStringLiteral("N1"));
+    N3 = new QAction(QStringLiteral("全部合拢"), this);
+    N3->setObjectName(QStringLiteral("N3"));
+    tvType->addAction(N1);
+    tvType->addAction(N3);
+
+    btnAddNew = button(QStringLiteral("新增"), "btnAddNew", this);
+    btnEdit = button(QStringLiteral("修改"), "btnEdit", this);
+    btnDel = button(QStringLiteral("删除"), "btnDel", this);
+    btnOK = button(QStringLiteral("确定"), "btnOK", this);
+    btnClose = button(QStringLiteral("退出"), "btnClose", this);
+
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {btnAddNew, btnEdit, btnDel, btnOK, btnClose})
+        buttons->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(tvType);
+    layout->addLayout(buttons);
+    resize(360, 420);
+
+    connect(btnAddNew, &QPushButton::clicked, this, &TfrmTreeEditBase::acNewExecute);
+    connect(btnEdit, &QPushButton::clicked, this, &TfrmTreeEditBase::acEditExecute);
+    connect(btnDel, &QPushButton::clicked, this, &TfrmTreeEditBase::acDelExecute);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmTreeEditBase::btnOKClick);
+    connect(btnClose, &QPushButton::clicked, this, &TfrmTreeEditBase::btnCloseClick);
+    connect(tvType, &QTreeWidget::itemDoubleClicked, this, &TfrmTreeEditBase::tvTypeDblClick);
+    connect(N1, &QAction::triggered, this, &TfrmTreeEditBase::N1Click);
+    connect(N3, &QAction::triggered, this, &TfrmTreeEditBase::N3Click);
+}
+
+TfrmTreeEditBase::~TfrmTreeEditBase() = default;
+
+QString TfrmTreeEditBase::nodeCode(const QTreeWidgetItem *node)
+{
+    return node ? node->data(0, kCodeRole).toString() : QString();
+}
+
+QTreeWidgetItem *TfrmTreeEditBase::rootNode() const { return tvType->topLevelItem(0); }
+
+QString TfrmTreeEditBase::table() const { return identifier(TableName); }
+QString TfrmTreeEditBase::codeColumn() const { return identifier(CodeField); }
+QString TfrmTreeEditBase::nameColumn() const { return identifier(NameField); }
+
+QString TfrmTreeEditBase::keyColumn() const
+{
+    // Rows are addressed by their key so that a command touches exactly the row it found.
+    const data::TableDef *def = data::findTable(TableName);
+    return def ? identifier(def->keyField) : QStringLiteral("rowid");
+}
+
+QTreeWidgetItem *TfrmTreeEditBase::addNode(QTreeWidgetItem *parent, const QString &name, const QString &code)
+{
+    auto *node = new QTreeWidgetItem(parent, QStringList{name});
+    node->setData(0, kCodeRole, code);
+    return node;
+}
+
+void TfrmTreeEditBase::LoadTree()
+{
+    WaitCursor wait;
+    tvType->setSortingEnabled(false);   // sorted once at the end
+    tvType->clear();
+
+    auto *root = new QTreeWidgetItem(tvType, QStringList{RootCaption});
+    root->setData(0, kCodeRole, QString());
+    QTreeWidgetItem *current[refdata::kMaxCodeLevels + 1] = {root};
+
+    data::Statement st(connection().handle(),
+                       QStringLiteral("select %1, %2 from %3 order by %1").arg(codeColumn(), nameColumn(), table()));
+    while (st.ok() && st.step()) {
+        const QString code = st.text(0).trimmed();
+        const int level = refdata::codeLevel(CodeFormat, int(code.size()));
+        if (level < 1)
+            continue;
+        QTreeWidgetItem *parent = current[level - 1];
+        // Rows come in code order, so a parent precedes its children; a row whose parent is
+        // missing has no place in the tree.
+        if (!parent || !code.startsWith(nodeCode(parent), Qt::CaseInsensitive))
+            continue;
+        current[level] = addNode(parent, st.text(1), code);
+    }
+    if (!st.ok())
+        platform::ui().reportError(this, st.error());
+
+    tvType->setSortingEnabled(true);
+    tvType->sortByColumn(0, Qt::AscendingOrder);
+    root->setExpanded(true);
+    tvType->setCurrentItem(root);
+}
+
+QString TfrmTreeEditBase::NewChildCode(QTreeWidgetItem *node)
+{
+    if (!node)
+        return {};
+    const QString parentCode = nodeCode(node);
+    int parentLevel = 0;
+    if (!parentCode.isEmpty()) {
+        parentLevel = refdata::codeLevel(CodeFormat, int(parentCode.size()));
+        if (parentLevel == 0) {
+            platform::inform(this, QStringLiteral("格式代码或编码不合法！ "));
+            return {};
+        }
+    }
+    const int levels = refdata::formatLevels(CodeFormat);
+    if (levels < 0)
+        return {};      // a format of anything but digits is an error, not a notice
+    if (parentLevel >= levels) {
+        platform::inform(this, QStringLiteral("分类级数已超过最大数！ "));
+        return {};
+    }
+    const int width = refdata::levelWidth(CodeFormat, parentLevel + 1);
+    const QString overflow = QStringLiteral("该结点下的子结点数将超过最大数！不能再增加结点 ");
+    if (width == 0) {   // a level of width 0 has room for no child
+        platform::inform(this, overflow);
+        return {};
+    }
+    const int length = int(parentCode.size()) + width;
+
+    data::Statement st(connection().handle(),
+                       QStringLiteral("select max(%1) as Code from %2 where length(%1)=? and %1 like ? escape '\\'")
+                           .arg(codeColumn(), table()));
+    if (!st.ok())
+        return {};
+    st.bind(1, length);
+    st.bind(2, likeLiteral(parentCode) + QLatin1Char('%'));
+    if (!st.step() || !st.ok())
+        return {};
+    if (st.isNull(0))
+        return parentCode + QString(width - 1, QLatin1Char('0')) + QLatin1Char('1');
+
+    const QString sequence = st.text(0).right(width);
+    if (!allDigits(sequence))
+        return {};
+    const QString next = QString::number(sequence.toLongLong() + 1);
+    if (next.size() > width) {
+        platform::inform(this, overflow);
+        return {};
+    }
+    return parentCode + next.rightJustified(width, QLatin1Char('0'));
+}
+
+bool TfrmTreeEditBase::findRow(const QString &code, qint64 *key, QString *name)
+{
+    data::Statement st(connection().handle(),
+                       QStringLiteral("select %1, %2 from %3 where %4=? order by %1 limit 1")
+                           .arg(keyColumn(), nameColumn(), table(), codeColumn()));
+    st.bind(1, code);
+    if (!st.ok() || !st.step()) {
+        if (!st.ok())
+            platform::ui().reportError(this, st.error());
+        return false;
+    }
+    *key = st.int64(0);
+    *name = st.text(1);
+    return true;
+}
+
+bool TfrmTreeEditBase::write(const QString &sql, const QVariantList &values)
+{
+    if (connection().exec(sql, values))
+        return true;
+    platform::ui().reportError(this, connection().lastError());
+    return false;
+}
+
+void TfrmTreeEditBase::acNewExecute()
+{
+    QTreeWidgetItem *node = tvType->currentItem();
+    const QString code = NewChildCode(node);
+    if (code.isEmpty())
+        return;
+
+    EnteredName.clear();
+    {
+        TfrmTypeEdit dialog(EnteredName, this);
+        dialog.setCode(code);
+        dialog.setName(QString());
+        platform::ui().showModal(&dialog);
+    }
+    if (EnteredName.isEmpty())
+        return;
+
+    if (!write(QStringLiteral("insert into %1 (%2, %3) values (?, ?)").arg(table(), codeColumn(), nameColumn()),
+               {code, EnteredName}))
+        return;
+    addNode(node, EnteredName, code);
+    node->setExpanded(true);
+}
+
+void TfrmTreeEditBase::acEditExecute()
+{
+    QTreeWidgetItem *node = tvType->currentItem();
+    const QString code = nodeCode(node);
+    if (code.isEmpty())
+        return;     // no node, or the root, which has no row
+    qint64 key = 0;
+    QString name;
+    if (!findRow(code, &key, &name))
+        return;
+
+    EnteredName.clear();
+    {
+        TfrmTypeEdit dialog(EnteredName, this);
+        dialog.setCode(code);
+        dialog.setName(name);
+        platform::ui().showModal(&dialog);
+    }
+    if (EnteredName.isEmpty())
+        return;
+
+    if (!write(QStringLiteral("update %1 set %2=? where %3=?").arg(table(), nameColumn(), keyColumn()),
+               {EnteredName, key}))
+        return;
+    node->setText(0, EnteredName);
+}
+
+void TfrmTreeEditBase::acDelExecute()
+{
+    QTreeWidgetItem *node = tvType->currentItem();
+    const QString code = nodeCode(node);
+    if (code.isEmpty())
+        return;
+    if (node->childCount() > 0) {
+        platform::inform(this, QStringLiteral("该结点包含下级子结点,不能删除！ "));
+        return;
+    }
+    if (!platform::ui().question(this, QStringLiteral("提示"), QStringLiteral("您真的要删除该类别吗？"),
+                                 platform::Icon::Information, false))
+        return;
+    qint64 key = 0;
+    QString name;
+    if (!findRow(code, &key, &name))
+        return;
+    if (!write(QStringLiteral("delete from %1 where %2=?").arg(table(), keyColumn()), {key}))
+        return;
+    delete node;
+}
+
+void TfrmTreeEditBase::selectNode()
+{
+    if (m_maintenance)
+        return;
+    QTreeWidgetItem *node = tvType->currentItem();
+    if (!node)
+        return;
+    if (node->childCount() > 0) {
+        platform::inform(this, QStringLiteral("不是最末级，不能选择！ "));
+        return;
+    }
+    const QString code = nodeCode(node);
+    SelectedCode = code;
+    SelectedName = code.isEmpty() ? QString() : node->text(0);
+    accept();
+}
+
+void TfrmTreeEditBase::btnOKClick() { selectNode(); }
+void TfrmTreeEditBase::tvTypeDblClick() { selectNode(); }
+
+bool TfrmTreeEditBase::tvTypeKeyDown(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    selectNode();
+    return true;
+}
+
+void TfrmTreeEditBase::btnCloseClick()
+{
+    SelectedCode.clear();
+    SelectedName.clear();
+    reject();
+}
+
+void TfrmTreeEditBase::N1Click() { tvType->expandAll(); }
+void TfrmTreeEditBase::N3Click() { tvType->collapseAll(); }
+
+void TfrmTreeEditBase::FormActivate() { setWindowTitle(RootCaption); }
+
+void TfrmTreeEditBase::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+bool TfrmTreeEditBase::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == tvType && event->type() == QEvent::KeyPress && tvTypeKeyDown(static_cast<QKeyEvent *>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
