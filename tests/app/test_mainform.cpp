@@ -246,6 +246,13 @@ private slots:
         QTest::newRow("code tree, toolbar's service items") << "服务项目设置" << "TfrmTreeEditBase" << "服务项目";
         QTest::newRow("code tree, zones") << "区域设置" << "TfrmTreeEditBase" << "区域名称";
         QTest::newRow("code tree, tonnage") << "吨位设置" << "TfrmTreeEditBase" << "吨位";
+        QTest::newRow("operators") << "操作员及权限设置" << "operators::TForm_qxb" << "操作员设置";
+        QTest::newRow("password") << "修改操作员口令" << "operators::TForm_password" << "修改当前操作员口令";
+        QTest::newRow("company information") << "使用单位信息" << "TForm_gsxx_edit" << "公司信息编辑";
+        QTest::newRow("backup") << "数据备份" << "TForm_backup" << "系统备份管理";
+        QTest::newRow("restore") << "数据恢复" << "TForm_restore" << "系统恢复管理";
+        QTest::newRow("initialisation") << "数据初始化" << "TForm_initialize" << "数据初始化";
+        QTest::newRow("about") << "关于系统" << "TForm_about" << "关于本系统";
     }
     void wiredCommandsOpenTheirWindows()
     {

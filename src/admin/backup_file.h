@@ -1,0 +1,18 @@
+#pragma once
+// Backing up the open database to a file the operator chose. The copy is taken through
+// SQLite's online backup, so it is a consistent database even while the program holds the
+// file open, and it replaces the destination in one rename, so an existing backup of that
+// name is never left half overwritten.
+
+#include <QString>
+
+struct sqlite3;
+
+namespace admin {
+
+// Writes a copy of the committed state of src's main database to dest. Refuses (false,
+// nothing written) an empty destination, a folder, and the database file itself or its
+// journals under any name. On failure *error says why.
+bool backupDatabase(sqlite3 *src, const QString &dest, QString *error = nullptr);
+
+} // namespace admin

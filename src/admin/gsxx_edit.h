@@ -1,0 +1,47 @@
+#pragma once
+// The company information window: the one row of 公司信息 (through q_gsxx), which holds the
+// organisation's details and the system settings read at start-up.
+
+#include <QDialog>
+#include <QHash>
+#include <functional>
+
+class QCheckBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+
+class TForm_gsxx_edit : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm_gsxx_edit(QWidget *parent = nullptr);
+
+    // The text box of a field of 公司信息 (nullptr for other names).
+    QLineEdit *box(const QString &field) const { return m_boxes.value(field); }
+
+    QDateEdit *DBDateEdit1;         // 核算时间
+    QCheckBox *DBCheckBox1;         // 自动提醒
+    QCheckBox *DBCheckBox2;         // 自动进入网页
+    QPushButton *bitbtn_save;
+    QPushButton *bitbtn_return;
+
+    void FormShow();
+    void bitbtn_saveClick();
+    void bitbtn_returnClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QHash<QString, QLineEdit *> m_boxes;
+    QHash<QObject *, std::function<void()>> m_onEnter;
+};
+
+namespace admin {
+
+// The command "使用单位信息": opens q_gsxx on the organisation row, shows the window, hands
+// the stored banner text to setBanner and closes q_gsxx again.
+void runCompanyInfo(QWidget *owner, const std::function<void(const QString &)> &setBanner);
+
+} // namespace admin

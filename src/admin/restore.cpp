@@ -1,0 +1,145 @@
+#include "restore.h"
+
+#include "data/dm.h"
+#include "platform/services.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString refusalText(const admin::RestoreResult &r)
+{
+    using Outcome = admin::RestoreResult::Outcome;
+    switch (r.outcome) {
+    case Outcome::NoFile:
+        return QStringLiteral("没有选择要恢复的数据库文件，未恢复！");
+    case Outcome::SameFile:
+        return QStringLiteral("所选文件就是当前的数据库文件，未恢复！");
+    case Outcome::Refused:
+        switch (r.refusal) {
+        case data::OpenFailure::Missing:
+            return QStringLiteral("所选文件不存在，未恢复！");
+        case data::OpenFailure::Damaged:
+            return QStringLiteral("所选数据库文件已损坏，未恢复！");
+        default:
+            return QStringLiteral("所选文件不是本系统的数据库，未恢复！");
+        }
+    case Outcome::Failed:
+        return QStringLiteral("恢复失败，原数据库没有改变：") + r.detail;
+    case Outcome::Restored:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+TForm_restore::TForm_restore(const QString &database, QWidget *parent)
+    : QDialog(parent)
+    , m_database(database)
+{
+    setObjectName(QStringLiteral("Form_restore"));
+    setWindowTitle(QStringLiteral("系统恢复管理"));
+
+    Label1 = new QLabel(QStringLiteral("目的数据库名："), this);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setReadOnly(true);
+    Edit1->setMinimumWidth(320);
+    Edit1->setAccessibleName(Label1->text());
+    Label1->setBuddy(Edit1);
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("..."));
+    SpeedButton1->setAccessibleName(QStringLiteral("浏览"));
+    bitbtn_restore = new QPushButton(QStringLiteral("恢复"), this);
+    bitbtn_restore->setObjectName(QStringLiteral("bitbtn_restore"));
+    bitbtn_return = new QPushButton(QStringLiteral("返回"), this);
+    bitbtn_return->setObjectName(QStringLiteral("bitbtn_return"));
+    for (QPushButton *b : {bitbtn_restore, bitbtn_return})
+        b->setAutoDefault(false);
+
+    auto *file = new QHBoxLayout;
+    file->addWidget(Label1);
+    file->addWidget(Edit1, 1);
+    file->addWidget(SpeedButton1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bitbtn_restore);
+    buttons->addWidget(bitbtn_return);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(file);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, &TForm_restore::SpeedButton1Click);
+    connect(bitbtn_restore, &QPushButton::clicked, this, &TForm_restore::bitbtn_restoreClick);
+    connect(bitbtn_return, &QPushButton::clicked, this, &TForm_restore::bitbtn_returnClick);
+}
+
+void TForm_restore::SpeedButton1Click()
+{
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("恢复数据库文件");
+    request.fileName = Edit1->text();
+    request.filters = {QStringLiteral("数据库文件 (*.db)"), QStringLiteral("所有文件 (*)")};
+    const QString chosen = platform::ui().openFileName(this, request);
+    if (!chosen.isEmpty())
+        Edit1->setText(chosen);
+}
+
+void TForm_restore::bitbtn_restoreClick()
+{
+    if (Edit1->text().trimmed().isEmpty()) {
+        platform::warn(this, refusalText({admin::RestoreResult::Outcome::NoFile, {}, {}, {}}));
+        return;
+    }
+    if (!platform::ask(this, QStringLiteral("确实要恢复数据库吗? ")))
+        return;
+    m_result = admin::restoreDatabase(Edit1->text(), m_database);
+    if (!m_result.restored()) {
+        // The window stays open so another file can be chosen.
+        platform::warn(this, refusalText(m_result));
+        return;
+    }
+    platform::warn(this, QStringLiteral("恢复完毕！"));
+    close();
+}
+
+void TForm_restore::bitbtn_returnClick() { close(); }
+
+namespace admin {
+
+void runRestore(QWidget *owner)
+{
+    data::Connection &connection = data::Dm1()->ADO_system;
+    connection.close();
+    QString safetyCopy;
+    {
+        TForm_restore form(connection.path(), owner);
+        platform::ui().showModal(&form);
+        safetyCopy = form.result().safetyCopy;
+    }
+    // The file dialog may have moved the current folder; relative paths start from the program.
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    QString error;
+    switch (reopenAfterRestore(connection, safetyCopy, &error)) {
+    case Reopen::Opened:
+        break;
+    case Reopen::SafetyCopyBack:
+        platform::warn(owner, QStringLiteral("恢复后的数据库无法打开，已换回恢复前的数据库。"));
+        break;
+    case Reopen::Failed:
+        platform::ui().reportError(owner, QStringLiteral("数据库无法打开：") + error);
+        break;
+    }
+}
+
+} // namespace admin

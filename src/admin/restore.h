@@ -1,0 +1,44 @@
+#pragma once
+// The restore window: the operator chooses a backup and it replaces the database file. The
+// connection is closed while the window is open.
+
+#include "restore_file.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+class TForm_restore : public QDialog {
+    Q_OBJECT
+public:
+    // database: the file the backup replaces.
+    explicit TForm_restore(const QString &database, QWidget *parent = nullptr);
+
+    QLabel *Label1;
+    QLineEdit *Edit1;               // the file to restore from, filled only by the browse button
+    QToolButton *SpeedButton1;      // browse
+    QPushButton *bitbtn_restore;
+    QPushButton *bitbtn_return;
+
+    void SpeedButton1Click();
+    void bitbtn_restoreClick();
+    void bitbtn_returnClick();
+
+    // What the last restore did (its safety copy is needed if the new file will not open).
+    const admin::RestoreResult &result() const { return m_result; }
+
+private:
+    QString m_database;
+    admin::RestoreResult m_result;
+};
+
+namespace admin {
+
+// The command "数据恢复": closes the connection, shows the window, and connects again on
+// whatever file is then in place; if that file will not open, the previous one is put back.
+void runRestore(QWidget *owner);
+
+} // namespace admin

@@ -1,0 +1,95 @@
+#include "column_hider.h"
+#include "db_grid.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
+
+namespace listwin {
+
+namespace {
+constexpr const char *kColumnProperty = "gridColumn";
+}
+
+ColumnHider::ColumnHider(DbGrid *grid, QToolButton *showButton, QToolButton *hideButton, QObject *parent)
+    : QObject(parent ? parent : grid)
+    , m_grid(grid)
+    , m_show(showButton)
+    , m_hide(hideButton)
+    , m_menu(new QMenu(showButton))
+{
+    m_menu->setObjectName(QStringLiteral("PopupMenu1"));
+    showButton->setToolTip(QStringLiteral("显示隐藏的列"));
+    showButton->setMenu(m_menu);
+    showButton->setPopupMode(QToolButton::MenuButtonPopup);
+    showButton->setEnabled(false);
+    hideButton->setToolTip(QStringLiteral("隐藏最右边的列"));
+    connect(showButton, &QToolButton::clicked, this, &ColumnHider::showLastHidden);
+    connect(hideButton, &QToolButton::clicked, this, &ColumnHider::hideRightmost);
+    connect(m_menu, &QMenu::triggered, this, &ColumnHider::showFromMenu);
+}
+
+QString ColumnHider::menuCaption(const QString &caption)
+{
+    QStringList levels = caption.split(QLatin1Char('|'));
+    if (levels.size() > 2)
+        levels = levels.mid(levels.size() - 2);
+    return levels.join(QLatin1Char('\t'));
+}
+
+void ColumnHider::hideRightmost()
+{
+    const QVector<int> visible = m_grid->visibleColumns();
+    if (visible.size() <= MinVisibleColumns)
+        return;
+    const int logical = visible.last();
+    auto *item = new QAction(menuCaption(m_grid->column(logical).title()), m_menu);
+    item->setProperty(kColumnProperty, logical);
+    const QList<QAction *> items = m_menu->actions();
+    m_menu->insertAction(items.isEmpty() ? nullptr : items.first(), item);
+    m_grid->setColumnVisible(logical, false);
+    if (m_show)
+        m_show->setEnabled(true);
+}
+
+void ColumnHider::reveal(int logical)
+{
+    // The column comes back just after the visible ones.
+    const QVector<int> visible = m_grid->visibleColumns();
+    const QVector<int> order = m_grid->columnOrder();
+    int place = visible.isEmpty() ? 0 : int(order.indexOf(visible.last())) + 1;
+    if (order.indexOf(logical) < place)
+        --place;
+    m_grid->moveColumn(logical, place);
+    m_grid->setColumnVisible(logical, true);
+}
+
+void ColumnHider::showFromMenu(QAction *item)
+{
+    if (!item || item->parent() != m_menu)
+        return;
+    const int logical = item->property(kColumnProperty).toInt();
+    m_menu->removeAction(item);
+    item->deleteLater();
+    reveal(logical);
+    if (m_show && m_menu->actions().isEmpty())
+        m_show->setEnabled(false);
+}
+
+void ColumnHider::showLastHidden()
+{
+    const QList<QAction *> items = m_menu->actions();
+    if (!items.isEmpty()) {
+        QAction *top = items.first();
+        const int logical = top->property(kColumnProperty).toInt();
+        m_menu->removeAction(top);
+        top->deleteLater();
+        reveal(logical);
+    }
+    if (m_show && m_menu->actions().isEmpty())
+        m_show->setEnabled(false);
+    if (m_hide)
+        m_hide->setEnabled(true);
+}
+
+} // namespace listwin

@@ -1,0 +1,47 @@
+#pragma once
+// The shared string table of a BIFF8 workbook. Cells refer to strings by index; the table is
+// written as one SST record followed by CONTINUE records whenever it outgrows 8,224 bytes. A
+// string's header never straddles two records, and a split inside a string falls between two
+// characters, never between the halves of a surrogate pair.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+namespace listwin {
+
+class XlsSharedStrings {
+public:
+    // Longest text a cell can hold; longer texts are cut there.
+    static constexpr int MaxChars = 32767;
+
+    XlsSharedStrings();
+
+    // Index of the text in the table, adding it on first use; counts one more reference.
+    quint32 add(const QString &text);
+    quint32 uniqueCount() const { return quint32(m_index.size()); }
+
+    // The SST record and its CONTINUE records, complete once every string was added.
+    const QByteArray &records();
+    // The EXTSST record for the table placed at byte sstOffset of the workbook stream.
+    QByteArray extSstRecord(qint64 sstOffset) const;
+
+private:
+    struct Bucket {
+        qint64 position;    // of the string's first byte, from the start of the SST record
+        quint16 inRecord;   // the same, from the start of the record holding it
+    };
+    int room() const;
+    void startContinue();
+    void appendUnits(const QChar *units, qsizetype count, bool wide);
+
+    QHash<QString, quint32> m_index;
+    quint32 m_total = 0;
+    QByteArray m_bytes;
+    qsizetype m_recordStart = 0;
+    QVector<Bucket> m_buckets;  // every BucketStep-th string
+    static constexpr int BucketStep = 8;
+};
+
+} // namespace listwin

@@ -1,0 +1,292 @@
+#include "field_binder.h"
+
+#include "data/dataset.h"
+#include "data/sql_values.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace listwin {
+
+namespace {
+const QString kDay = QStringLiteral("yyyy-MM-dd");
+
+QDate parseDay(const QString &text)
+{
+    const QString t = text.trimmed();
+    QDate d = QDate::fromString(t, kDay);
+    if (!d.isValid())
+        d = QDate::fromString(t, QStringLiteral("yyyy-M-d"));
+    return d;
+}
+
+QWidget *memoViewport(QWidget *box)
+{
+    if (auto *p = qobject_cast<QPlainTextEdit *>(box))
+        return p->viewport();
+    if (auto *t = qobject_cast<QTextEdit *>(box))
+        return t->viewport();
+    return nullptr;
+}
+}
+
+FieldBinder::FieldBinder(data::Dataset *dataset, QObject *parent)
+    : QObject(parent)
+    , m_dataset(dataset)
+{
+    connect(dataset, &data::Dataset::currentChanged, this, [this] { load(); });
+    connect(dataset, &data::Dataset::closed, this, [this] { load(); });
+    connect(dataset, &data::Dataset::fieldChanged, this, [this](const QString &field) {
+        if (!m_storing)
+            load(field);
+    });
+}
+
+void FieldBinder::bind(QWidget *box, const QString &field)
+{
+    m_bindings.append({box, field});
+    if (box->accessibleName().isEmpty())
+        box->setAccessibleName(field);
+    if (auto *d = qobject_cast<QDateEdit *>(box)) {
+        d->setDisplayFormat(kDay);
+        d->setMinimumDate(emptyDate());
+        d->setSpecialValueText(QStringLiteral(" "));
+    }
+    if (QWidget *vp = memoViewport(box))
+        vp->installEventFilter(this);
+    const Binding &b = m_bindings.constLast();
+    show(b);
+    setReadOnly(m_readOnly);
+}
+
+QWidget *FieldBinder::boxOf(const QString &field) const
+{
+    for (const Binding &b : m_bindings)
+        if (b.field.compare(field, Qt::CaseInsensitive) == 0)
+            return b.box;
+    return nullptr;
+}
+
+QString FieldBinder::fieldOf(const QWidget *box) const
+{
+    for (const Binding &b : m_bindings)
+        if (b.box == box)
+            return b.field;
+    return {};
+}
+
+QList<QWidget *> FieldBinder::boxes() const
+{
+    QList<QWidget *> out;
+    for (const Binding &b : m_bindings)
+        if (b.box)
+            out << b.box;
+    return out;
+}
+
+bool FieldBinder::isDateField(const QString &field) const
+{
+    const int i = m_dataset ? m_dataset->fieldIndex(field) : -1;
+    if (i < 0)
+        return false;
+    const auto &f = m_dataset->fields().at(i);
+    return f.typed && (f.type == data::FieldType::Date || f.type == data::FieldType::DateTime);
+}
+
+QString FieldBinder::shownText(const Binding &b) const
+{
+    QWidget *box = b.box;
+    if (auto *e = qobject_cast<QLineEdit *>(box))
+        return e->text();
+    if (auto *p = qobject_cast<QPlainTextEdit *>(box))
+        return p->toPlainText();
+    if (auto *t = qobject_cast<QTextEdit *>(box))
+        return t->toPlainText();
+    if (auto *d = qobject_cast<QDateEdit *>(box))
+        return d->date() == emptyDate() ? QString() : d->date().toString(kDay);
+    if (auto *c = qobject_cast<QCheckBox *>(box))
+        return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (auto *c = qobject_cast<QComboBox *>(box))
+        return c->currentText();
+    return {};
+}
+
+QString FieldBinder::valueText(const Binding &b) const
+{
+    if (!m_dataset || !m_dataset->isActive() || m_dataset->recNo() < 0 || !m_dataset->hasField(b.field))
+        return qobject_cast<QCheckBox *>(b.box) ? QStringLiteral("0") : QString();
+    if (qobject_cast<QCheckBox *>(b.box))
+        return m_dataset->asBool(b.field) ? QStringLiteral("1") : QStringLiteral("0");
+    if (isDateField(b.field) && (qobject_cast<QDateEdit *>(b.box) || qobject_cast<QLineEdit *>(b.box))) {
+        const QDate d = m_dataset->asDate(b.field);
+        return d.isValid() ? d.toString(kDay) : QString();
+    }
+    return m_dataset->asString(b.field);
+}
+
+void FieldBinder::show(const Binding &b)
+{
+    QWidget *box = b.box;
+    if (!box)
+        return;
+    const QString text = valueText(b);
+    if (auto *e = qobject_cast<QLineEdit *>(box)) {
+        e->setText(text);
+        e->setCursorPosition(0);
+    } else if (auto *p = qobject_cast<QPlainTextEdit *>(box)) {
+        p->setPlainText(text);
+    } else if (auto *t = qobject_cast<QTextEdit *>(box)) {
+        t->setPlainText(text);
+    } else if (auto *d = qobject_cast<QDateEdit *>(box)) {
+        const QDate day = parseDay(text);
+        d->setDate(day.isValid() ? day : emptyDate());
+    } else if (auto *c = qobject_cast<QCheckBox *>(box)) {
+        c->setChecked(text == QLatin1String("1"));
+    } else if (auto *c = qobject_cast<QComboBox *>(box)) {
+        if (c->isEditable())
+            c->setCurrentText(text);
+        else
+            c->setCurrentIndex(c->findText(text));
+    }
+}
+
+void FieldBinder::load()
+{
+    for (const Binding &b : m_bindings)
+        show(b);
+}
+
+void FieldBinder::load(const QString &field)
+{
+    for (const Binding &b : m_bindings)
+        if (b.field.compare(field, Qt::CaseInsensitive) == 0)
+            show(b);
+}
+
+QString FieldBinder::text(const QWidget *box) const
+{
+    for (const Binding &b : m_bindings)
+        if (b.box == box)
+            return shownText(b);
+    return {};
+}
+
+QString FieldBinder::text(const QString &field) const
+{
+    for (const Binding &b : m_bindings)
+        if (b.field.compare(field, Qt::CaseInsensitive) == 0)
+            return shownText(b);
+    return {};
+}
+
+QVariant FieldBinder::boxValue(const Binding &b, bool *ok) const
+{
+    *ok = true;
+    if (auto *c = qobject_cast<QCheckBox *>(b.box))
+        return c->isChecked();
+    const QString text = shownText(b);
+    const int i = m_dataset->fieldIndex(b.field);
+    const auto &f = m_dataset->fields().at(i);
+    if (!f.typed)
+        return text;
+    switch (f.type) {
+    case data::FieldType::Date:
+    case data::FieldType::DateTime: {
+        if (text.trimmed().isEmpty())
+            return {};
+        const QDate d = parseDay(text);
+        *ok = d.isValid();
+        return d;
+    }
+    case data::FieldType::Currency: {
+        if (text.trimmed().isEmpty())
+            return {};
+        const auto money = data::currencyFromText(text.trimmed());
+        *ok = money.has_value();
+        return money ? QVariant(*money) : QVariant();
+    }
+    case data::FieldType::Number: {
+        if (text.trimmed().isEmpty())
+            return {};
+        const double v = text.trimmed().toDouble(ok);
+        return v;
+    }
+    case data::FieldType::Integer: {
+        if (text.trimmed().isEmpty())
+            return {};
+        const qint64 v = text.trimmed().toLongLong(ok);
+        return v;
+    }
+    case data::FieldType::YesNo:
+        return text == QLatin1String("1");
+    default:
+        return text;
+    }
+}
+
+bool FieldBinder::store()
+{
+    m_invalid = nullptr;
+    if (!m_dataset || !m_dataset->isEditing())
+        return false;
+    QVector<QPair<QString, QVariant>> changes;
+    for (const Binding &b : m_bindings) {
+        if (!b.box || !m_dataset->hasField(b.field) || shownText(b) == valueText(b))
+            continue;
+        bool ok = true;
+        const QVariant v = boxValue(b, &ok);
+        if (!ok) {
+            m_invalid = b.box;
+            return false;
+        }
+        changes.append({b.field, v});
+    }
+    m_storing = true;
+    for (const auto &c : changes)
+        m_dataset->setValue(c.first, c.second);
+    m_storing = false;
+    return true;
+}
+
+void FieldBinder::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    for (const Binding &b : m_bindings) {
+        QWidget *box = b.box;
+        if (auto *e = qobject_cast<QLineEdit *>(box))
+            e->setReadOnly(readOnly);
+        else if (auto *p = qobject_cast<QPlainTextEdit *>(box))
+            p->setReadOnly(readOnly);
+        else if (auto *t = qobject_cast<QTextEdit *>(box))
+            t->setReadOnly(readOnly);
+        else if (auto *d = qobject_cast<QDateEdit *>(box))
+            d->setReadOnly(readOnly);
+        else if (box)
+            box->setEnabled(!readOnly);
+    }
+}
+
+bool FieldBinder::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        for (const Binding &b : m_bindings) {
+            if (b.box && memoViewport(b.box) == watched) {
+                bool editable = false;
+                if (auto *p = qobject_cast<QPlainTextEdit *>(b.box))
+                    editable = !p->isReadOnly();
+                else if (auto *t = qobject_cast<QTextEdit *>(b.box))
+                    editable = !t->isReadOnly();
+                emit memoDoubleClicked(b.field, b.box, editable);
+                break;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace listwin

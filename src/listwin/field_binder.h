@@ -1,0 +1,85 @@
+#pragma once
+// Entry boxes of an entry panel bound to fields of a dataset. Boxes show the current row
+// and are loaded again when the row changes and when a field changes under them (a picker
+// writing one field shows at once without touching what was typed in the others); store()
+// takes what the boxes show into the row being edited.
+//
+// Supported boxes: QLineEdit (any field; a date field takes "yyyy-MM-dd" or nothing),
+// QPlainTextEdit and QTextEdit (plain text), QDateEdit (see emptyDate), QCheckBox (yes/no),
+// and QComboBox (its text; usually editable).
+
+#include <QDate>
+#include <QObject>
+#include <QPointer>
+#include <QVector>
+
+class QWidget;
+
+namespace data {
+class Dataset;
+}
+
+namespace listwin {
+
+class FieldBinder : public QObject {
+    Q_OBJECT
+public:
+    // A QDateEdit shows an empty date as its minimum date, drawn blank; bind() sets this up.
+    static QDate emptyDate() { return QDate(1900, 1, 1); }
+
+    explicit FieldBinder(data::Dataset *dataset, QObject *parent = nullptr);
+
+    // Binds a box to a field; the box's accessible name becomes the field name when it has
+    // none, so screen readers and tests find the box by its label.
+    void bind(QWidget *box, const QString &field);
+
+    QWidget *boxOf(const QString &field) const;
+    QString fieldOf(const QWidget *box) const;
+    QList<QWidget *> boxes() const;
+
+    // What a box shows, as text (a date box "yyyy-MM-dd", a check box "1"/"0").
+    QString text(const QWidget *box) const;
+    // The text of the box bound to a field.
+    QString text(const QString &field) const;
+
+    // Shows the current row in every box / in the box of one field.
+    void load();
+    void load(const QString &field);
+
+    // Takes every box's value into the dataset, which must be editing; fields whose box shows
+    // their current value are left alone. False when a date box holds text that is not a
+    // date: invalidBox() tells which, nothing is stored.
+    bool store();
+    QWidget *invalidBox() const { return m_invalid; }
+
+    // Entry boxes are read-only while browsing and editable while adding or editing.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
+
+signals:
+    // A double-click on a memo box (QPlainTextEdit/QTextEdit); editable tells whether the
+    // box accepts input now, so a window opens the memo window only when it does.
+    void memoDoubleClicked(const QString &field, QWidget *box, bool editable);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Binding {
+        QPointer<QWidget> box;
+        QString field;
+    };
+    QString shownText(const Binding &b) const;    // text of the box
+    QString valueText(const Binding &b) const;    // text of the dataset's value
+    void show(const Binding &b);
+    QVariant boxValue(const Binding &b, bool *ok) const;
+    bool isDateField(const QString &field) const;
+
+    QPointer<data::Dataset> m_dataset;
+    QVector<Binding> m_bindings;
+    bool m_readOnly = true;
+    bool m_storing = false;
+    QPointer<QWidget> m_invalid;
+};
+
+} // namespace listwin

@@ -1,0 +1,144 @@
+#include "grid_model.h"
+
+namespace listwin {
+
+GridModel::GridModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void GridModel::setSource(data::DataSource *source)
+{
+    beginResetModel();
+    for (const auto &c : m_links)
+        disconnect(c);
+    m_links.clear();
+    m_source = source;
+    if (source) {
+        // The grid sees the source's row changes one for one; only the columns differ.
+        m_links << connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+        m_links << connect(source, &QAbstractItemModel::modelReset, this, [this] {
+            mapFields();
+            endResetModel();
+        });
+        m_links << connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                           [this](const QModelIndex &, int first, int last) { beginInsertRows({}, first, last); });
+        m_links << connect(source, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
+        m_links << connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                           [this](const QModelIndex &, int first, int last) { beginRemoveRows({}, first, last); });
+        m_links << connect(source, &QAbstractItemModel::rowsRemoved, this, [this] { endRemoveRows(); });
+        m_links << connect(source, &QAbstractItemModel::dataChanged, this,
+                           [this](const QModelIndex &from, const QModelIndex &to) {
+                               if (!m_columns.isEmpty())
+                                   emit dataChanged(index(from.row(), 0), index(to.row(), int(m_columns.size()) - 1));
+                           });
+    }
+    mapFields();
+    endResetModel();
+}
+
+void GridModel::setColumns(const QVector<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    mapFields();
+    endResetModel();
+}
+
+void GridModel::mapFields()
+{
+    m_fieldIndex = QVector<int>(m_columns.size(), -1);
+    const data::Dataset *ds = dataset();
+    if (!ds)
+        return;
+    for (int c = 0; c < m_columns.size(); ++c)
+        m_fieldIndex[c] = ds->fieldIndex(m_columns.at(c).field);
+}
+
+data::FieldType GridModel::fieldType(int column, bool *typed) const
+{
+    const int f = fieldIndex(column);
+    const data::Dataset *ds = dataset();
+    if (f < 0 || !ds) {
+        if (typed)
+            *typed = false;
+        return data::FieldType::Text;
+    }
+    const auto &field = ds->fields().at(f);
+    if (typed)
+        *typed = field.typed;
+    return field.type;
+}
+
+void GridModel::cellsChanged()
+{
+    const int rows = rowCount();
+    if (rows > 0 && !m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(rows - 1, int(m_columns.size()) - 1),
+                         {Qt::BackgroundRole, Qt::ForegroundRole});
+}
+
+void GridModel::titlesChanged()
+{
+    if (!m_columns.isEmpty())
+        emit headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
+}
+
+int GridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_source ? 0 : m_source->rowCount();
+}
+
+int GridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !m_source)
+        return {};
+    const int f = fieldIndex(index.column());
+    switch (role) {
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole: {
+        if (!m_cellParams)
+            return {};
+        CellParams p;
+        m_cellParams(index.row(), index.column(), p);
+        const QColor &c = role == Qt::BackgroundRole ? p.background : p.text;
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    default:
+        break;
+    }
+    if (f < 0)
+        return {};
+    return m_source->data(m_source->index(index.row(), f), role);
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const GridColumn &c = m_columns.at(section);
+    switch (role) {
+    case Qt::DisplayRole:
+    case CaptionRole:
+        return c.title();
+    case SortMarkerRole:
+        return m_markers ? int(m_markers(section).first) : int(SortMarker::None);
+    case SortPriorityRole:
+        return m_markers ? m_markers(section).second : 0;
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    // Read-only: records change only through entry panels and editor windows.
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+} // namespace listwin

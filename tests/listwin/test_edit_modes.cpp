@@ -1,0 +1,447 @@
+// The browse/add/edit modes of an editable list and its standard commands, on the staff
+// table of a real database, with a small entry panel bound through FieldBinder.
+
+#include "listwin/db_grid.h"
+#include "listwin/edit_mode.h"
+#include "listwin/field_binder.h"
+#include "listwin/record_navigator.h"
+
+#include "data/sql_values.h"
+#include "scripted_ui.h"
+#include "test_db.h"
+
+#include <QDateEdit>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace listwin;
+using Mode = listwin::EditMode;
+
+namespace {
+
+// A staff list window reduced to what the controller needs.
+struct StaffWindow {
+    QDialog window;
+    QPushButton add{QStringLiteral("增加")}, edit{QStringLiteral("编辑")}, remove{QStringLiteral("删除")},
+        save{QStringLiteral("存盘")}, cancel{QStringLiteral("取消")}, print{QStringLiteral("打印")},
+        out{QStringLiteral("导出")};
+    QLineEdit name, phone, born;
+    QPlainTextEdit address;
+    QDateEdit joined;
+    DbGrid *grid;
+    RecordNavigator *navigator;
+    FieldBinder *binder;
+    EditModeController *modes;
+
+    StaffWindow(data::Dataset &ds, data::DataSource &source, const CommandFlags &flags = CommandFlags::basicData())
+    {
+        auto *box = new QVBoxLayout(&window);
+        for (QWidget *w : std::initializer_list<QWidget *>{&add, &edit, &remove, &save, &cancel, &print, &out, &name,
+                                                           &phone, &born, &address, &joined})
+            box->addWidget(w);
+        grid = new DbGrid(&window);
+        navigator = new RecordNavigator(&window);
+        box->addWidget(grid);
+        box->addWidget(navigator);
+        grid->setDataSource(&source);
+        grid->setColumns({GridColumn::of(QStringLiteral("员工姓名")), GridColumn::of(QStringLiteral("家庭住址"))});
+        navigator->setDataset(&ds);
+
+        binder = new FieldBinder(&ds, &window);
+        binder->bind(&name, QStringLiteral("员工姓名"));
+        binder->bind(&phone, QStringLiteral("联系电话"));
+        binder->bind(&born, QStringLiteral("出生日期"));
+        binder->bind(&address, QStringLiteral("家庭住址"));
+        binder->bind(&joined, QStringLiteral("入职日期"));
+
+        modes = new EditModeController(&window, &ds, binder);
+        modes->setCommands({&add, &edit, &remove, &save, &cancel, &print, &out}, flags);
+        modes->setBrowseWidgets({grid, navigator});
+        modes->setFirstField(&name);
+        modes->setRequired({QStringLiteral("员工姓名")});
+        modes->setKeyField(QStringLiteral("员工姓名"));
+    }
+    QString enabledCommands() const
+    {
+        QStringList on;
+        for (const QPushButton *b : {&add, &edit, &remove, &save, &cancel, &print, &out})
+            if (b->isEnabled())
+                on << b->text();
+        return on.join(QLatin1Char(','));
+    }
+};
+
+struct Fixture {
+    platform::ScriptedUi ui;
+    TestDb db;
+    data::Dataset &ds = db.dm().q_change;
+    std::unique_ptr<StaffWindow> w;
+
+    explicit Fixture(const CommandFlags &flags = CommandFlags::basicData())
+    {
+        db.exec(QStringLiteral("insert into 公司员工(员工姓名,家庭住址,入职日期) values "
+                               "('张三','东街1号','2008-01-01 00:00:00'),('李四','西街2号','2009-01-01 00:00:00'),"
+                               "('Tom','北街3号','2010-01-01 00:00:00')"));
+        data::TDm1::load(ds, {QStringLiteral("select * from 公司员工 "), QStringLiteral("order by 入职日期")});
+        w = std::make_unique<StaffWindow>(ds, db.dm().ds_change, flags);
+    }
+    int stored(const QString &where = QStringLiteral("1=1"))
+    {
+        data::Dataset count(&db.dm().ADO_system, QStringLiteral("count"));
+        count.setSql({QStringLiteral("select count(*) from 公司员工 where ") + where});
+        count.open();
+        return count.valueAt(0, 0).toInt();
+    }
+    QString storedText(const QString &field, const QString &name)
+    {
+        data::Dataset q(&db.dm().ADO_system, QStringLiteral("q"));
+        q.setSql({QStringLiteral("select ") + field + QStringLiteral(" from 公司员工 where 员工姓名=?")}, {name});
+        q.open();
+        return q.asString(field);
+    }
+};
+
+} // namespace
+
+class TestEditModes : public QObject {
+    Q_OBJECT
+
+private slots:
+    void controlsFollowTheMode_data();
+    void controlsFollowTheMode();
+    void activationDisablesCommandsWithoutFlags();
+
+    void addSavesWithStamps();
+    void duplicateKeyWhileAdding_data();
+    void duplicateKeyWhileAdding();
+    void unchangedKeyWhileEditingSaves();
+    void keyOfAnotherRowWhileEditingIsDuplicate();
+    void requiredFieldMessage();
+    void failedPostIsCancelledSilently();
+    void cancelRestoresTheRow();
+    void addWhileEditingAbandonsTheEdit();
+    void deleteAsksFirst();
+    void failedDeleteIsSilent();
+    void closingDiscardsPendingChange();
+
+    void pickerWriteShowsWithoutWipingTypedText();
+    void datesEmptyAndInvalid();
+    void memoDoubleClickTellsWhetherEditable();
+};
+
+void TestEditModes::controlsFollowTheMode_data()
+{
+    QTest::addColumn<QStringList>("flags");
+    QTest::addColumn<QString>("browse");
+    QTest::addColumn<QString>("adding");
+    QTest::addColumn<QString>("editing");
+
+    const QStringList all = data::permissionFields();
+    QTest::newRow("every flag") << all << "增加,编辑,删除,打印" << "存盘,取消" << "增加,存盘,取消";
+    QTest::newRow("edit only") << QStringList{"基本资料编辑权"} << "编辑" << "存盘,取消" << "存盘,取消";
+    QTest::newRow("add and print") << QStringList{"基本资料增加权", "基本资料打印权"} << "增加,打印" << "存盘,取消"
+                                   << "增加,存盘,取消";
+}
+
+void TestEditModes::controlsFollowTheMode()
+{
+    QFETCH(QStringList, flags);
+    QFETCH(QString, browse);
+    QFETCH(QString, adding);
+    QFETCH(QString, editing);
+    Fixture f;
+    TestDb::loginAs(QStringLiteral("甲"), flags);
+    StaffWindow &w = *f.w;
+    w.modes->setMode(Mode::Browse);
+
+    QCOMPARE(w.enabledCommands(), browse);
+    QVERIFY(w.name.isReadOnly() && w.address.isReadOnly() && w.joined.isReadOnly());
+    QVERIFY(w.grid->isEnabled() && w.navigator->isEnabled());
+
+    QVERIFY(w.modes->add());
+    QCOMPARE(w.modes->mode(), Mode::Add);
+    QCOMPARE(w.enabledCommands(), adding);
+    QVERIFY(!w.name.isReadOnly() && !w.address.isReadOnly() && !w.joined.isReadOnly());
+    QVERIFY(!w.grid->isEnabled() && !w.navigator->isEnabled());
+
+    w.modes->cancel();
+    QCOMPARE(w.enabledCommands(), browse);
+    w.modes->edit();
+    QCOMPARE(w.enabledCommands(), editing);
+    QVERIFY(!w.grid->isEnabled());
+    w.modes->cancel();
+    QCOMPARE(w.enabledCommands(), browse);
+    QVERIFY(w.name.isReadOnly());
+}
+
+void TestEditModes::activationDisablesCommandsWithoutFlags()
+{
+    Fixture f(CommandFlags::dailyBusiness());
+    StaffWindow &w = *f.w;
+    QCOMPARE(w.enabledCommands(), QStringLiteral("增加,编辑,删除,打印,导出"));
+    TestDb::loginAs(QStringLiteral("乙"), {QStringLiteral("日常业务编辑权"), QStringLiteral("日常业务输出权")});
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&w.window, &activate);
+    QCOMPARE(w.enabledCommands(), QStringLiteral("编辑,导出"));
+    // Activation only takes away; the flags come back in full on leaving a mode.
+    TestDb::loginWithAll();
+    QCoreApplication::sendEvent(&w.window, &activate);
+    QCOMPARE(w.enabledCommands(), QStringLiteral("编辑,导出"));
+    w.modes->edit();
+    w.modes->cancel();
+    QCOMPARE(w.enabledCommands(), QStringLiteral("增加,编辑,删除,打印,导出"));
+}
+
+void TestEditModes::addSavesWithStamps()
+{
+    Fixture f;
+    StaffWindow &w = *f.w;
+    QSignalSpy saved(w.modes, &EditModeController::saved);
+    w.modes->add();
+    QCOMPARE(f.ds.state(), data::Dataset::State::Insert);
+    QVERIFY(w.name.text().isEmpty());
+    w.name.setText(QStringLiteral("O'Brien"));   // a quote is just text in a bound value
+    w.address.setPlainText(QStringLiteral("南街\n4号"));
+    QVERIFY(w.modes->save());
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(w.modes->mode(), Mode::Browse);
+    QVERIFY(f.ui.messages.isEmpty());
+    QCOMPARE(f.stored(), 4);
+    QCOMPARE(f.storedText(QStringLiteral("家庭住址"), QStringLiteral("O'Brien")), QStringLiteral("南街\n4号"));
+    QCOMPARE(f.storedText(QStringLiteral("操作员"), QStringLiteral("O'Brien")), QStringLiteral("系统管理员"));
+    QCOMPARE(f.storedText(QStringLiteral("操作日期"), QStringLiteral("O'Brien")), QStringLiteral("2026-12-13 10:30:00"));
+    QVERIFY(f.storedText(QStringLiteral("入职日期"), QStringLiteral("O'Brien")).isEmpty());
+}
+
+void TestEditModes::duplicateKeyWhileAdding_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("same text") << "张三";
+    QTest::newRow("other case") << "tom";
+}
+
+void TestEditModes::duplicateKeyWhileAdding()
+{
+    QFETCH(QString, key);
+    Fixture f;
+    StaffWindow &w = *f.w;
+    w.modes->add();
+    w.name.setText(key);
+    QVERIFY(!w.modes->save());
+    QCOMPARE(f.ui.messages.size(), 1);
+    QCOMPARE(f.ui.messages.at(0).title, QStringLiteral("提示"));
+    QCOMPARE(f.ui.messages.at(0).text, QStringLiteral("员工姓名重复,请重新输入!"));
+    QCOMPARE(f.ui.messages.at(0).icon, platform::Icon::Information);
+    QCOMPARE(w.modes->mode(), Mode::Add);
+    QCOMPARE(f.ds.state(), data::Dataset::State::Insert);
+    QVERIFY(!f.db.dm().q_search.isActive());
+    QCOMPARE(f.stored(), 3);
+}
+
+void TestEditModes::unchangedKeyWhileEditingSaves()
+{
+    Fixture f;
+    StaffWindow &w = *f.w;
+    QVERIFY(f.ds.locate(QStringLiteral("员工姓名"), QStringLiteral("张三")));
+    QCOMPARE(w.name.text(), QStringLiteral("张三"));
+    w.modes->edit();
+    w.address.setPlainText(QStringLiteral("新地址"));
+    QVERIFY(w.modes->save());
+    QVERIFY(f.ui.messages.isEmpty());
+    QCOMPARE(f.storedText(QStringLiteral("家庭住址"), QStringLiteral("张三")), QStringLiteral("新地址"));
+    QCOMPARE(f.storedText(QStringLiteral("操作员"), QStringLiteral("张三")), QStringLiteral("系统管理员"));
+    QCOMPARE(f.stored(), 3);
+}
+
+void TestEditModes::keyOfAnotherRowWhileEditingIsDuplicate()
+{
+    Fixture f;
+    StaffWindow &w = *f.w;
+    f.ds.locate(QStringLiteral("员工姓名"), QStringLiteral("李四"));
+    w.modes->edit();
+    w.name.setText(QStringLiteral("张三"));
+    QVERIFY(!w.modes->save());
+    QCOMPARE(f.ui.lastText(), QStringLiteral("员工姓名重复,请重新输入!"));
+    QCOMPARE(w.modes->mode(), Mode::Edit);
+    QCOMPARE(f.stored(QStringLiteral("员工姓名='张三'")), 1);
+}
+
+void TestEditModes::requiredFieldMessage()
+{
+    Fixture f;
+    StaffWindow &w = *f.w;
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    w.modes->add();
+    w.name.setText(QStringLiteral("   "));
+    w.address.setFocus();
+    QVERIFY(!w.modes->save());
+    QCOMPARE(f.ui.messages.size(), 1);
+    QCOMPARE(f.ui.messages.at(0).text, QStringLiteral("员工姓名不能为空,请重新输入!"));
+    QCOMPARE(f.ui.messages.at(0).icon, platform::Icon::Warning);
+    QCOMPARE(f.ui.messages.at(0).title, QStringLiteral("提示"));
+    QCOMPARE(w.modes->mode(), Mode::Add);
+    QCOMPARE(QApplication::focusWidget(), &w.name);
+    QCOMPARE(f.stored(), 3);
+}
+
+void TestEditModes::failedPostIsCancelledSilently()
+{
+    Fixture f;
+    StaffWindow &w = *f.w;
+    f.db.exec(QStringLiteral("create trigger refuse before insert on 公司员工 when new.员工姓名='坏' "
+                             "begin select raise(abort, 'refused'); end"));
+    w.modes->add();
+    w.name.setText(QStringLiteral("坏"));
+    QVERIFY(!w.modes->save());
+    QVERIFY(f.ui.messages.isEmpty());
+    QVERIFY(f.ui.errors.isEmpty());
+    QCOMPARE(w.modes->mode(), Mode::Browse);
+    QCOMPARE(f.ds.state(), data::Dataset::State::Browse);
+    QCOMPARE(f.ds.recordCount(), 3);
+    QCOMPARE(w.name.text(), f.ds.asString(QStringLiteral("员工姓名")));
+    QCOMPARE(f.stored(), 3);
+}
+
+void TestEditModes::cancelRestoresTheRow()
+{
+    Fixture f;
+    StaffWindow &w = *f.w;
+    w.modes->edit();
+    w.name.setText(QStringLiteral("改了"));
+    w.modes->cancel();
+    QCOMPARE(w.name.text(), QStringLiteral("张三"));
+    QCOMPARE(f.ds.state(), data::Dataset::State::Browse);
+    QCOMPARE(f.stored(QStringLiteral("员工姓名='改了'")), 0);
+}
+
+void TestEditModes::addWhileEditingAbandonsTheEdit()
+{
+    Fixture f;
+    StaffWindow &w = *f.w;
+    w.modes->edit();
+    QVERIFY(w.add.isEnabled());
+    w.address.setPlainText(QStringLiteral("不要了"));
+    f.ds.edit();
+    f.ds.setValue(QStringLiteral("家庭住址"), QStringLiteral("不要了"));
+    w.modes->add();
+    QCOMPARE(w.modes->mode(), Mode::Add);
+    QCOMPARE(f.ds.state(), data::Dataset::State::Insert);
+    QCOMPARE(f.ds.recNo(), 3);
+    QVERIFY(w.address.toPlainText().isEmpty());
+    QCOMPARE(f.storedText(QStringLiteral("家庭住址"), QStringLiteral("张三")), QStringLiteral("东街1号"));
+}
+
+void TestEditModes::deleteAsksFirst()
+{
+    Fixture f;
+    StaffWindow &w = *f.w;
+    f.ui.answer(false);
+    QVERIFY(!w.modes->remove());
+    QCOMPARE(f.ui.messages.size(), 1);
+    QCOMPARE(f.ui.messages.at(0).text, QStringLiteral("要删除当前记录吗? "));
+    QCOMPARE(f.ui.messages.at(0).title, QStringLiteral("请选择"));
+    QCOMPARE(f.ui.messages.at(0).icon, platform::Icon::Question);
+    QCOMPARE(f.stored(), 3);
+
+    f.ui.answer(true);
+    QVERIFY(w.modes->remove());
+    QCOMPARE(f.stored(), 2);
+    QCOMPARE(f.stored(QStringLiteral("员工姓名='张三'")), 0);
+    QCOMPARE(w.name.text(), QStringLiteral("李四"));
+    QCOMPARE(w.grid->footerText(0), QString());
+}
+
+void TestEditModes::failedDeleteIsSilent()
+{
+    Fixture f;
+    StaffWindow &w = *f.w;
+    f.db.exec(QStringLiteral("create trigger keep before delete on 公司员工 begin select raise(abort, 'kept'); end"));
+    f.ui.answer(true);
+    QVERIFY(!w.modes->remove());
+    QCOMPARE(f.ui.messages.size(), 1);   // the question only
+    QVERIFY(f.ui.errors.isEmpty());
+    QCOMPARE(f.ds.recordCount(), 3);
+    QCOMPARE(f.ds.state(), data::Dataset::State::Browse);
+}
+
+void TestEditModes::closingDiscardsPendingChange()
+{
+    Fixture f;
+    StaffWindow &w = *f.w;
+    w.window.show();
+    w.modes->add();
+    f.ds.setValue(QStringLiteral("员工姓名"), QStringLiteral("半成品"));
+    w.window.close();
+    QCOMPARE(f.ds.state(), data::Dataset::State::Browse);
+    QCOMPARE(f.ds.recordCount(), 3);
+    QCOMPARE(f.stored(), 3);
+}
+
+void TestEditModes::pickerWriteShowsWithoutWipingTypedText()
+{
+    Fixture f;
+    StaffWindow &w = *f.w;
+    w.modes->edit();
+    w.address.setPlainText(QStringLiteral("刚输入的"));
+    // A picker window puts the row into edit and writes one field.
+    f.ds.edit();
+    f.ds.setValue(QStringLiteral("联系电话"), QStringLiteral("13800000000"));
+    QCOMPARE(w.phone.text(), QStringLiteral("13800000000"));
+    QCOMPARE(w.address.toPlainText(), QStringLiteral("刚输入的"));
+    QVERIFY(w.modes->save());
+    QCOMPARE(f.storedText(QStringLiteral("联系电话"), QStringLiteral("张三")), QStringLiteral("13800000000"));
+    QCOMPARE(f.storedText(QStringLiteral("家庭住址"), QStringLiteral("张三")), QStringLiteral("刚输入的"));
+
+    // Moving to another row shows that row.
+    f.ds.next();
+    QCOMPARE(w.name.text(), QStringLiteral("李四"));
+    QCOMPARE(w.joined.date(), QDate(2009, 1, 1));
+    QVERIFY(w.phone.text().isEmpty());
+}
+
+void TestEditModes::datesEmptyAndInvalid()
+{
+    Fixture f;
+    StaffWindow &w = *f.w;
+    w.modes->edit();
+    QCOMPARE(w.joined.date(), QDate(2008, 1, 1));
+    w.joined.setDate(FieldBinder::emptyDate());   // cleared
+    w.born.setText(QStringLiteral("1980-2-3"));
+    QVERIFY(w.modes->save());
+    QVERIFY(f.storedText(QStringLiteral("入职日期"), QStringLiteral("张三")).isEmpty());
+    QCOMPARE(f.storedText(QStringLiteral("出生日期"), QStringLiteral("张三")), QStringLiteral("1980-02-03 00:00:00"));
+    QCOMPARE(w.born.text(), QStringLiteral("1980-02-03"));
+
+    w.modes->edit();
+    w.born.setText(QStringLiteral("1980-02-30"));
+    QVERIFY(!w.modes->save());
+    QCOMPARE(f.ui.lastText(), QStringLiteral("出生日期格式不正确,请重新输入!"));
+    QCOMPARE(w.modes->mode(), Mode::Edit);
+    QCOMPARE(f.storedText(QStringLiteral("出生日期"), QStringLiteral("张三")), QStringLiteral("1980-02-03 00:00:00"));
+}
+
+void TestEditModes::memoDoubleClickTellsWhetherEditable()
+{
+    Fixture f;
+    StaffWindow &w = *f.w;
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QSignalSpy memo(w.binder, &FieldBinder::memoDoubleClicked);
+    QTest::mouseDClick(w.address.viewport(), Qt::LeftButton);
+    QCOMPARE(memo.count(), 1);
+    QCOMPARE(memo.at(0).at(0).toString(), QStringLiteral("家庭住址"));
+    QCOMPARE(memo.at(0).at(2).toBool(), false);
+    w.modes->edit();
+    QTest::mouseDClick(w.address.viewport(), Qt::LeftButton);
+    QCOMPARE(memo.count(), 2);
+    QCOMPARE(memo.at(1).at(2).toBool(), true);
+}
+
+QTEST_MAIN(TestEditModes)
+#include "test_edit_modes.moc"
