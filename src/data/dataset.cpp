@@ -114,8 +114,23 @@ bool Dataset::open()
     }
 
     if (m_keyed) {
-        while (st.step())
-            m_keys.append(st.int64(m_keyColumn));
+        // Only the keys are needed now; asking for the key alone lets SQLite sort the keys
+        // with their sort columns instead of whole rows. The flattened subquery keeps its
+        // ORDER BY, so the keys come in the statement's order.
+        Statement keys(m_conn->handle(),
+                       QStringLiteral("SELECT %1 FROM (%2)").arg(quoted(m_fields[m_keyColumn].name), sqlText()));
+        Statement &source = keys.ok() ? keys : st;
+        const int keyColumn = keys.ok() ? 0 : m_keyColumn;
+        if (keys.ok())
+            for (int i = 0; i < m_params.size(); ++i)
+                keys.bind(i + 1, m_params.at(i));
+        while (source.step())
+            m_keys.append(source.int64(keyColumn));
+        if (!source.ok()) {
+            resetStructure();
+            emit rowsReset();
+            return fail(source.error());
+        }
     } else {
         while (st.step()) {
             Row row(n);
