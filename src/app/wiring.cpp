@@ -11,6 +11,7 @@
 #include "operators/qxb.h"
 #include "platform/services.h"
 #include "refdata/code_tree_openers.h"
+#include "refdata/simple_list_openers.h"
 
 namespace app {
 
@@ -24,6 +25,9 @@ void wireCommands(TForm_main &mainWindow)
 
     mainWindow.setCommand(QStringLiteral("操作员及权限设置"), [](TForm_main *w) { operators::runOperatorList(w); });
     mainWindow.setCommand(QStringLiteral("修改操作员口令"), [](TForm_main *w) { operators::runChangePassword(w); });
+    mainWindow.setCommand(QStringLiteral("公司员工资料"), [](TForm_main *w) { refdata::runStaffList(w); });
+    mainWindow.setCommand(QStringLiteral("合作单位设置"), [](TForm_main *w) { refdata::runPartnerList(w); });
+    mainWindow.setCommand(QStringLiteral("保险公司设置"), [](TForm_main *w) { refdata::runInsurerList(w); });
     mainWindow.setCommand(QStringLiteral("使用单位信息"), [](TForm_main *w) {
         admin::runCompanyInfo(w, [w](const QString &text) { w->banner()->setText(text); });
     });

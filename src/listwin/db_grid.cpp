@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -92,7 +93,8 @@ DbGrid::DbGrid(QWidget *parent)
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 data::Dataset *ds = dataset();
-                if (m_syncing || !current.isValid() || !ds)
+                // A pending change is never posted by the grid: rows are chosen while browsing.
+                if (m_syncing || m_structureChanging || !current.isValid() || !ds || ds->isEditing())
                     return;
                 if (ds->recNo() != current.row())
                     ds->moveTo(current.row());
@@ -102,9 +104,12 @@ DbGrid::DbGrid(QWidget *parent)
             emit rowDoubleClicked(index.row());
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_structureChanging = false;
         // A re-opened query may bring other fields: titles and widths follow the columns.
         applyWidths();
     });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { m_structureChanging = false; });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { m_structureChanging = false; });
 
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
@@ -120,6 +125,15 @@ void DbGrid::setDataSource(data::DataSource *source)
         disconnect(c);
     m_sourceLinks.clear();
     m_source = source;
+    if (source) {
+        // While rows come and go the view moves its current index by itself; that is not the
+        // operator choosing a row, so it must not move (and post) the dataset. These run
+        // before the grid's model passes the change on to the view.
+        auto changing = [this] { m_structureChanging = true; };
+        m_sourceLinks << connect(source, &QAbstractItemModel::modelAboutToBeReset, this, changing);
+        m_sourceLinks << connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this, changing);
+        m_sourceLinks << connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this, changing);
+    }
     m_model->setSource(source);
     if (source) {
         auto dirty = [this] { invalidateFooter(); };
@@ -421,8 +435,16 @@ void DbGrid::computeSums() const
             name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
             parts << QStringLiteral("sum(\"%1\")").arg(name);
         }
-        data::Statement st(ds->connection()->handle(),
-                           QStringLiteral("select %1 from (\n%2\n)").arg(parts.join(QLatin1Char(',')), ds->sqlText()));
+        // Order does not change a sum; leaving the ordering line out spares a sort of the list.
+        QStringList lines = ds->sql();
+        static const QRegularExpression orderLine(QStringLiteral("^\\s*order\\s+by\\b"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        if (!lines.isEmpty() && orderLine.match(lines.constLast()).hasMatch()
+            && !lines.constLast().contains(QStringLiteral("limit"), Qt::CaseInsensitive)
+            && !lines.constLast().contains(QLatin1Char('?')))
+            lines.removeLast();
+        data::Statement st(ds->connection()->handle(), QStringLiteral("select %1 from (\n%2\n)")
+                                                           .arg(parts.join(QLatin1Char(',')), lines.join(QLatin1Char('\n'))));
         for (int i = 0; i < ds->params().size(); ++i)
             st.bind(i + 1, ds->params().at(i));
         if (st.ok() && st.step()) {

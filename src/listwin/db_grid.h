@@ -136,6 +136,7 @@ private:
     bool m_stretch = false;
     bool m_applyingWidths = false;
     bool m_syncing = false;
+    bool m_structureChanging = false;
     CellParamsHook m_hook;
 
     mutable bool m_sumsDirty = true;

@@ -4,6 +4,7 @@
 #include "listwin/db_grid.h"
 #include "listwin/edit_mode.h"
 #include "listwin/field_binder.h"
+#include "listwin/pick.h"
 #include "listwin/record_navigator.h"
 
 #include "data/sql_values.h"
@@ -100,9 +101,10 @@ struct Fixture {
     QString storedText(const QString &field, const QString &name)
     {
         data::Dataset q(&db.dm().ADO_system, QStringLiteral("q"));
-        q.setSql({QStringLiteral("select ") + field + QStringLiteral(" from 公司员工 where 员工姓名=?")}, {name});
+        // An expression has no column type: the text exactly as stored.
+        q.setSql({QStringLiteral("select ") + field + QStringLiteral(" || '' from 公司员工 where 员工姓名=?")}, {name});
         q.open();
-        return q.asString(field);
+        return q.valueAt(0, 0).toString();
     }
 };
 
@@ -389,9 +391,13 @@ void TestEditModes::pickerWriteShowsWithoutWipingTypedText()
     StaffWindow &w = *f.w;
     w.modes->edit();
     w.address.setPlainText(QStringLiteral("刚输入的"));
-    // A picker window puts the row into edit and writes one field.
-    f.ds.edit();
-    f.ds.setValue(QStringLiteral("联系电话"), QStringLiteral("13800000000"));
+    // A picker window puts the row into edit and writes one field; a second pick of a
+    // collecting field is added after a ";".
+    QVERIFY(pickInto(f.ds, QStringLiteral("联系电话"), QStringLiteral("13800000000"), PickMode::Append));
+    QCOMPARE(w.phone.text(), QStringLiteral("13800000000"));
+    QVERIFY(pickInto(f.ds, QStringLiteral("联系电话"), QStringLiteral("110"), PickMode::Append));
+    QCOMPARE(w.phone.text(), QStringLiteral("13800000000;110"));
+    QVERIFY(pickInto(f.ds, QStringLiteral("联系电话"), QStringLiteral("13800000000"), PickMode::Replace));
     QCOMPARE(w.phone.text(), QStringLiteral("13800000000"));
     QCOMPARE(w.address.toPlainText(), QStringLiteral("刚输入的"));
     QVERIFY(w.modes->save());

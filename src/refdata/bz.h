@@ -1,0 +1,46 @@
+#pragma once
+// The memo window "备忘录": one long text field of the opener's current row in a large box.
+// What is typed goes straight into the field of the row being edited, which the opener's
+// own save stores or its cancel discards. While the row is not being edited the box is
+// read-only.
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace data {
+class Dataset;
+}
+
+class TForm_bz : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm_bz(QWidget *owner = nullptr);
+
+    void bind(data::Dataset *dataset, const QString &field = QStringLiteral("备注"));
+    QString field() const { return m_field; }
+
+    QLabel *Label1;               // "内容："
+    QPushButton *bitbtn_return;   // "返回"
+    QPlainTextEdit *DBMemo1;
+
+    void bitbtn_returnClick();
+
+private:
+    void DBMemo1Change();
+
+    QPointer<data::Dataset> m_dataset;
+    QString m_field;
+    bool m_loading = false;
+};
+
+namespace refdata {
+
+// Creates the memo window over a field of the opener's row, shows it modally and frees it.
+void openMemo(QWidget *owner, data::Dataset &dataset, const QString &field = QStringLiteral("备注"));
+
+} // namespace refdata
