@@ -4,53 +4,17 @@
 #include "data/dm.h"
 #include "platform/services.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 TForm_backup::TForm_backup(QWidget *parent)
-    : QDialog(parent)
+    : DatabaseFileDialog(QStringLiteral("系统备份管理"), QStringLiteral("备份"), QStringLiteral("bitbtn_backup"), parent)
+    , bitbtn_backup(actionButton())
 {
     setObjectName(QStringLiteral("Form_backup"));
-    setWindowTitle(QStringLiteral("系统备份管理"));
-
-    Label1 = new QLabel(QStringLiteral("目的数据库名："), this);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setReadOnly(true);
-    Edit1->setMinimumWidth(320);
-    Edit1->setAccessibleName(Label1->text());
-    Label1->setBuddy(Edit1);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("..."));
-    SpeedButton1->setAccessibleName(QStringLiteral("浏览"));
-    bitbtn_backup = new QPushButton(QStringLiteral("备份"), this);
-    bitbtn_backup->setObjectName(QStringLiteral("bitbtn_backup"));
-    bitbtn_return = new QPushButton(QStringLiteral("返回"), this);
-    bitbtn_return->setObjectName(QStringLiteral("bitbtn_return"));
-    for (QPushButton *b : {bitbtn_backup, bitbtn_return})
-        b->setAutoDefault(false);
-
-    auto *file = new QHBoxLayout;
-    file->addWidget(Label1);
-    file->addWidget(Edit1, 1);
-    file->addWidget(SpeedButton1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bitbtn_backup);
-    buttons->addWidget(bitbtn_return);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(file);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm_backup::SpeedButton1Click);
     connect(bitbtn_backup, &QPushButton::clicked, this, &TForm_backup::bitbtn_backupClick);
-    connect(bitbtn_return, &QPushButton::clicked, this, &TForm_backup::bitbtn_returnClick);
 }
 
 void TForm_backup::SpeedButton1Click()
@@ -79,8 +43,6 @@ void TForm_backup::bitbtn_backupClick()
     platform::warn(this, QStringLiteral("备份完毕！"));
     close();
 }
-
-void TForm_backup::bitbtn_returnClick() { close(); }
 
 namespace admin {
 

@@ -1,27 +1,17 @@
 #pragma once
 // The backup window: the operator chooses a file and the open database is copied to it.
 
-#include <QDialog>
+#include "database_file_dialog.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-
-class TForm_backup : public QDialog {
+class TForm_backup : public DatabaseFileDialog {
     Q_OBJECT
 public:
     explicit TForm_backup(QWidget *parent = nullptr);
 
-    QLabel *Label1;
-    QLineEdit *Edit1;               // the destination file, filled only by the browse button
-    QToolButton *SpeedButton1;      // browse
     QPushButton *bitbtn_backup;
-    QPushButton *bitbtn_return;
 
     void SpeedButton1Click();
     void bitbtn_backupClick();
-    void bitbtn_returnClick();
 };
 
 namespace admin {

@@ -5,12 +5,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -42,46 +39,13 @@ QString refusalText(const admin::RestoreResult &r)
 } // namespace
 
 TForm_restore::TForm_restore(const QString &database, QWidget *parent)
-    : QDialog(parent)
+    : DatabaseFileDialog(QStringLiteral("系统恢复管理"), QStringLiteral("恢复"), QStringLiteral("bitbtn_restore"), parent)
+    , bitbtn_restore(actionButton())
     , m_database(database)
 {
     setObjectName(QStringLiteral("Form_restore"));
-    setWindowTitle(QStringLiteral("系统恢复管理"));
-
-    Label1 = new QLabel(QStringLiteral("目的数据库名："), this);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setReadOnly(true);
-    Edit1->setMinimumWidth(320);
-    Edit1->setAccessibleName(Label1->text());
-    Label1->setBuddy(Edit1);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("..."));
-    SpeedButton1->setAccessibleName(QStringLiteral("浏览"));
-    bitbtn_restore = new QPushButton(QStringLiteral("恢复"), this);
-    bitbtn_restore->setObjectName(QStringLiteral("bitbtn_restore"));
-    bitbtn_return = new QPushButton(QStringLiteral("返回"), this);
-    bitbtn_return->setObjectName(QStringLiteral("bitbtn_return"));
-    for (QPushButton *b : {bitbtn_restore, bitbtn_return})
-        b->setAutoDefault(false);
-
-    auto *file = new QHBoxLayout;
-    file->addWidget(Label1);
-    file->addWidget(Edit1, 1);
-    file->addWidget(SpeedButton1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bitbtn_restore);
-    buttons->addWidget(bitbtn_return);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(file);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm_restore::SpeedButton1Click);
     connect(bitbtn_restore, &QPushButton::clicked, this, &TForm_restore::bitbtn_restoreClick);
-    connect(bitbtn_return, &QPushButton::clicked, this, &TForm_restore::bitbtn_returnClick);
 }
 
 void TForm_restore::SpeedButton1Click()
@@ -112,8 +76,6 @@ void TForm_restore::bitbtn_restoreClick()
     platform::warn(this, QStringLiteral("恢复完毕！"));
     close();
 }
-
-void TForm_restore::bitbtn_returnClick() { close(); }
 
 namespace admin {
 

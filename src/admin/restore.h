@@ -4,28 +4,18 @@
 
 #include "restore_file.h"
 
-#include <QDialog>
+#include "database_file_dialog.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-
-class TForm_restore : public QDialog {
+class TForm_restore : public DatabaseFileDialog {
     Q_OBJECT
 public:
     // database: the file the backup replaces.
     explicit TForm_restore(const QString &database, QWidget *parent = nullptr);
 
-    QLabel *Label1;
-    QLineEdit *Edit1;               // the file to restore from, filled only by the browse button
-    QToolButton *SpeedButton1;      // browse
     QPushButton *bitbtn_restore;
-    QPushButton *bitbtn_return;
 
     void SpeedButton1Click();
     void bitbtn_restoreClick();
-    void bitbtn_returnClick();
 
     // What the last restore did (its safety copy is needed if the new file will not open).
     const admin::RestoreResult &result() const { return m_result; }
