@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QStyle>
 #include <QToolButton>
 
 namespace listwin {
@@ -24,6 +25,14 @@ ColumnHider::ColumnHider(DbGrid *grid, QToolButton *showButton, QToolButton *hid
     showButton->setPopupMode(QToolButton::MenuButtonPopup);
     showButton->setEnabled(false);
     hideButton->setToolTip(QStringLiteral("隐藏最右边的列"));
+    // Small arrows: a hidden column comes back at the right, the rightmost one goes.
+    for (QToolButton *b : {showButton, hideButton}) {
+        b->setAccessibleName(b->toolTip());
+        if (b->icon().isNull()) {
+            b->setIcon(b->style()->standardIcon(b == showButton ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft));
+            b->setIconSize(QSize(12, 12));
+        }
+    }
     connect(showButton, &QToolButton::clicked, this, &ColumnHider::showLastHidden);
     connect(hideButton, &QToolButton::clicked, this, &ColumnHider::hideRightmost);
     connect(m_menu, &QMenu::triggered, this, &ColumnHider::showFromMenu);

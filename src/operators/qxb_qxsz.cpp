@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QVector>
@@ -100,6 +101,8 @@ TForm_qxb_qxsz::TForm_qxb_qxsz(QWidget *parent)
         PageControl1->addTab(sheet, QString::fromUtf8(page.title));
     }
     PageControl1->setCurrentIndex(kOpeningPage);
+    // All four page tabs in view, never behind scroll arrows.
+    PageControl1->setMinimumWidth(PageControl1->tabBar()->sizeHint().width() + 24);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -90,7 +90,7 @@ SimpleListWindow::SimpleListWindow(const refdata::SimpleListConfig &config, QWid
         Panel_title->setObjectName(QStringLiteral("Panel_title"));
         Panel_title->setAlignment(Qt::AlignCenter);
         QFont big = Panel_title->font();
-        big.setPointSize(big.pointSize() + 6);
+        big.setPixelSize(20);
         big.setBold(true);
         Panel_title->setFont(big);
         layout->addWidget(Panel_title);
