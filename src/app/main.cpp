@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QScreen>
 
 int main(int argc, char **argv)
 {
@@ -22,6 +23,8 @@ int main(int argc, char **argv)
     app::TForm_main mainWindow;
     data::TDm1 dm;
     app::wireCommands(mainWindow);
+    // Without a window manager a maximize request is not honoured: fill the screen anyway.
+    mainWindow.setGeometry(mainWindow.screen()->availableGeometry());
     mainWindow.showMaximized();
     return app.exec();
 }
