@@ -35,7 +35,6 @@ public:
     std::function<void(TForm_main *)> automaticReminder;
 
     void StartupSequence();
-    bool startupDone() const { return m_started; }
     bool programEnded() const { return m_ended; }
     // Closes the main window, which ends the program.
     void endProgram();

@@ -3,6 +3,8 @@
 #include "sql_values.h"
 #include "statement.h"
 
+#include <QRegularExpression>
+
 #include <sqlite3.h>
 
 namespace data {
@@ -10,6 +12,13 @@ namespace data {
 namespace {
 constexpr int kPageSize = 256;
 constexpr int kMaxPages = 64;
+
+bool hasOrderBy(const QString &sql)
+{
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return orderBy.match(sql).hasMatch();
+}
 }
 
 Dataset::Dataset(Connection *connection, const QString &name, QObject *parent)
@@ -116,9 +125,13 @@ bool Dataset::open()
     if (m_keyed) {
         // Only the keys are needed now; asking for the key alone lets SQLite sort the keys
         // with their sort columns instead of whole rows. The flattened subquery keeps its
-        // ORDER BY, so the keys come in the statement's order.
-        Statement keys(m_conn->handle(),
-                       QStringLiteral("SELECT %1 FROM (%2)").arg(quoted(m_fields[m_keyColumn].name), sqlText()));
+        // ORDER BY, so the keys come in the statement's order. Without an ORDER BY the
+        // planner may read the keys from any index that holds them, in that index's order,
+        // so such a statement lists its rows by key: the table's own order.
+        QString keysSql = QStringLiteral("SELECT %1 FROM (%2)").arg(quoted(m_fields[m_keyColumn].name), sqlText());
+        if (!hasOrderBy(sqlText()))
+            keysSql += QStringLiteral(" ORDER BY %1").arg(quoted(m_fields[m_keyColumn].name));
+        Statement keys(m_conn->handle(), keysSql);
         Statement &source = keys.ok() ? keys : st;
         const int keyColumn = keys.ok() ? 0 : m_keyColumn;
         if (keys.ok())
@@ -202,6 +215,11 @@ void Dataset::refresh()
 {
     if (!isActive())
         return;
+    if (!m_keyed) {
+        // A result read whole holds its values, so only running it again shows the table.
+        requery();
+        return;
+    }
     emit rowsAboutToBeReset();
     dropCache();
     emit rowsReset();
@@ -256,6 +274,10 @@ const Dataset::Row *Dataset::fetchPage(int page) const
             r[c] = st.value(c);
         byKey.insert(st.int64(n), r);
     }
+    // A page that could not be read (a busy or vanished table) is asked for again next time
+    // instead of being kept as empty rows.
+    if (!st.ok())
+        return nullptr;
     QVector<Row> rows(to - from);
     for (int i = from; i < to; ++i) {
         // A row deleted behind the dataset's back reads as empty, not as garbage.
@@ -291,10 +313,22 @@ void Dataset::setCurrent(int row)
     emit currentChanged(row);
 }
 
+bool Dataset::checkBrowseMode()
+{
+    if (!isEditing())
+        return true;
+    // As on leaving a row by hand: a changed row is posted, an untouched one is dropped (an
+    // appended row nobody filled in is not written as an empty row).
+    if (m_changed.contains(true))
+        return post();
+    cancel();
+    return true;
+}
+
 void Dataset::first()
 {
-    if (isEditing())
-        post();
+    if (!checkBrowseMode())
+        return;
     m_bof = true;
     m_eof = recordCount() == 0;
     setCurrent(recordCount() > 0 ? 0 : -1);
@@ -302,8 +336,8 @@ void Dataset::first()
 
 void Dataset::last()
 {
-    if (isEditing())
-        post();
+    if (!checkBrowseMode())
+        return;
     m_eof = true;
     m_bof = recordCount() == 0;
     setCurrent(recordCount() - 1);
@@ -311,8 +345,8 @@ void Dataset::last()
 
 void Dataset::next()
 {
-    if (isEditing())
-        post();
+    if (!checkBrowseMode())
+        return;
     m_bof = false;
     if (m_row + 1 < recordCount())
         setCurrent(m_row + 1);
@@ -322,8 +356,8 @@ void Dataset::next()
 
 void Dataset::prior()
 {
-    if (isEditing())
-        post();
+    if (!checkBrowseMode())
+        return;
     m_eof = false;
     if (m_row > 0)
         setCurrent(m_row - 1);
@@ -335,8 +369,8 @@ bool Dataset::moveTo(int row)
 {
     if (row < 0 || row >= recordCount())
         return false;
-    if (isEditing() && row != m_editRow)
-        post();
+    if (isEditing() && row != m_editRow && !checkBrowseMode())
+        return false;
     m_bof = row == 0;
     m_eof = false;
     setCurrent(row);
@@ -358,10 +392,8 @@ bool Dataset::locate(const QString &field, const QVariant &value)
         const bool same = (v.typeId() == QMetaType::QString || wanted.typeId() == QMetaType::QString)
                               ? (!v.isNull() && v.toString().compare(wanted.toString(), Qt::CaseInsensitive) == 0)
                               : v == wanted;
-        if (same) {
-            moveTo(r);
-            return true;
-        }
+        if (same)
+            return moveTo(r);
     }
     return false;
 }
@@ -441,7 +473,10 @@ bool Dataset::edit()
         return fail(QStringLiteral("this result cannot be changed"));
     if (m_row < 0)
         return fail(QStringLiteral("there is no current row"));
-    m_buffer = *storedRow(m_row);
+    const Row *current = storedRow(m_row);
+    if (!current)
+        return fail(QStringLiteral("the current row cannot be read"));
+    m_buffer = *current;
     m_changed = QVector<bool>(m_fields.size(), false);
     m_editRow = m_row;
     setState(State::Edit);
@@ -454,8 +489,8 @@ bool Dataset::append()
         return fail(QStringLiteral("the dataset is not open"));
     if (!m_keyed)
         return fail(QStringLiteral("this result cannot be changed"));
-    if (isEditing())
-        cancel();
+    if (!checkBrowseMode())
+        return false;
     const int row = int(m_keys.size());
     m_buffer = Row(m_fields.size());
     m_changed = QVector<bool>(m_fields.size(), false);

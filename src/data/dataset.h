@@ -70,6 +70,8 @@ public:
     bool canModify() const { return m_keyed; }
 
     // --- navigation ---
+    // Leaving a row that is being edited or appended posts it when a field was set and drops
+    // it otherwise; when the post fails the cursor stays on the pending row.
     int recordCount() const;
     bool isEmpty() const { return recordCount() == 0; }
     int recNo() const { return m_row; }     // 0-based; -1 when there is no row
@@ -101,6 +103,7 @@ public:
     State state() const { return m_state; }
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
     bool edit();
+    // Leaves the current row as navigation does, then adds a row at the end.
     bool append();
     bool setValue(const QString &field, const QVariant &value);
     bool post();
@@ -123,6 +126,9 @@ signals:
 
 private:
     using Row = QVector<QVariant>;          // stored values, in field order
+    // Leaving the current row: posts it when changed, drops it when untouched; false when
+    // the post failed (the row stays pending and the cursor stays on it).
+    bool checkBrowseMode();
     const Row *storedRow(int row) const;
     const Row *fetchPage(int page) const;
     void dropCache() const;

@@ -74,6 +74,32 @@ int monthEnd(int year, int month)
     }
 }
 
+namespace {
+
+// A stored date text, or NULL for an invalid date: an empty text would be refused by the
+// column's format check, and an empty date box means "no date".
+QVariant storedDate(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+
+// Date or date-time text as typed or shown by a date box: "2011-6-30", "2011-06-30",
+// optionally followed by a time "9:05" or "09:05:07". Invalid when it is none of these.
+QDateTime parseDateTimeText(const QString &text)
+{
+    const QString s = text.simplified();
+    const qsizetype blank = s.indexOf(QLatin1Char(' '));
+    const QDate day = QDate::fromString(blank < 0 ? s : s.left(blank), QStringLiteral("yyyy-M-d"));
+    if (!day.isValid())
+        return {};
+    if (blank < 0)
+        return QDateTime(day, QTime(0, 0));
+    const QString clock = s.mid(blank + 1);
+    QTime time = QTime::fromString(clock, QStringLiteral("H:m:s"));
+    if (!time.isValid())
+        time = QTime::fromString(clock, QStringLiteral("H:m"));
+    return time.isValid() ? QDateTime(day, time) : QDateTime();
+}
+
+} // namespace
+
 QVariant toStored(const QVariant &value, FieldType type)
 {
     if (!value.isValid() || value.isNull())
@@ -81,24 +107,30 @@ QVariant toStored(const QVariant &value, FieldType type)
     switch (type) {
     case FieldType::Date:
         if (value.typeId() == QMetaType::QDate)
-            return dateText(value.toDate());
+            return storedDate(dateText(value.toDate()));
         if (value.typeId() == QMetaType::QDateTime)
-            return dateText(value.toDateTime().date());
+            return storedDate(dateText(value.toDateTime().date()));
         if (value.typeId() == QMetaType::QString) {
             const QString s = value.toString().trimmed();
             if (s.isEmpty())
                 return QVariant();
-            const QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
-            return d.isValid() ? QVariant(dateText(d)) : QVariant(s);
+            const QDateTime dt = parseDateTimeText(s);
+            // Text that is no date is passed on, so the file refuses it instead of it being lost.
+            return dt.isValid() ? QVariant(dateText(dt.date())) : QVariant(s);
         }
         break;
     case FieldType::DateTime:
         if (value.typeId() == QMetaType::QDateTime)
-            return dateTimeText(value.toDateTime());
+            return storedDate(dateTimeText(value.toDateTime()));
         if (value.typeId() == QMetaType::QDate)
-            return dateText(value.toDate());
-        if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
-            return QVariant();
+            return storedDate(dateText(value.toDate()));
+        if (value.typeId() == QMetaType::QString) {
+            const QString s = value.toString().trimmed();
+            if (s.isEmpty())
+                return QVariant();
+            const QDateTime dt = parseDateTimeText(s);
+            return dt.isValid() ? QVariant(dateTimeText(dt)) : QVariant(s);
+        }
         break;
     case FieldType::YesNo:
         return value.toBool() ? 1 : 0;

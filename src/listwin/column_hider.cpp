@@ -81,24 +81,53 @@ void ColumnHider::showFromMenu(QAction *item)
     m_menu->removeAction(item);
     item->deleteLater();
     reveal(logical);
-    if (m_show && m_menu->actions().isEmpty())
-        m_show->setEnabled(false);
+    updateShowButton();
+}
+
+int ColumnHider::columnAfterVisible() const
+{
+    // The first hidden column after the last visible one; a column hidden in the middle
+    // (a layout file can leave one there) when none stands after them.
+    int firstHidden = -1;
+    int after = -1;
+    for (int logical : m_grid->columnOrder()) {
+        if (m_grid->isColumnVisible(logical)) {
+            after = -1;
+        } else {
+            if (firstHidden < 0)
+                firstHidden = logical;
+            if (after < 0)
+                after = logical;
+        }
+    }
+    return after >= 0 ? after : firstHidden;
 }
 
 void ColumnHider::showLastHidden()
 {
+    // The top menu item is the column just after the visible ones; with the menu empty,
+    // columns a layout file opened hidden come back this way too.
     const QList<QAction *> items = m_menu->actions();
+    int logical = -1;
     if (!items.isEmpty()) {
         QAction *top = items.first();
-        const int logical = top->property(kColumnProperty).toInt();
+        logical = top->property(kColumnProperty).toInt();
         m_menu->removeAction(top);
         top->deleteLater();
-        reveal(logical);
+    } else {
+        logical = columnAfterVisible();
     }
-    if (m_show && m_menu->actions().isEmpty())
-        m_show->setEnabled(false);
+    if (logical >= 0)
+        reveal(logical);
+    updateShowButton();
     if (m_hide)
         m_hide->setEnabled(true);
+}
+
+void ColumnHider::updateShowButton()
+{
+    if (m_show)
+        m_show->setEnabled(m_grid->visibleCount() < m_grid->columnCount());
 }
 
 } // namespace listwin

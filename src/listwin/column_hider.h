@@ -2,7 +2,8 @@
 // The two small tool buttons above a grid: ToolButton2 "隐藏最右边的列" hides the rightmost
 // visible column (at least five always stay visible) and lists it at the top of PopupMenu1,
 // the drop-down menu of ToolButton1 "显示隐藏的列". A menu item shows its column again;
-// ToolButton1 itself shows the most recently hidden one.
+// ToolButton1 itself shows the most recently hidden one, and once the menu is empty the
+// columns a layout file opened hidden.
 
 #include <QObject>
 #include <QPointer>
@@ -37,6 +38,9 @@ public:
 
 private:
     void reveal(int logical);
+    int columnAfterVisible() const;
+    // ToolButton1 stays enabled while any column is hidden.
+    void updateShowButton();
 
     DbGrid *m_grid;
     QPointer<QToolButton> m_show;

@@ -49,7 +49,7 @@ FieldBinder::FieldBinder(data::Dataset *dataset, QObject *parent)
 
 void FieldBinder::bind(QWidget *box, const QString &field)
 {
-    m_bindings.append({box, field});
+    m_bindings.append({box, field, {}, {}});
     if (box->accessibleName().isEmpty())
         box->setAccessibleName(field);
     if (auto *d = qobject_cast<QDateEdit *>(box)) {
@@ -59,8 +59,7 @@ void FieldBinder::bind(QWidget *box, const QString &field)
     }
     if (QWidget *vp = memoViewport(box))
         vp->installEventFilter(this);
-    const Binding &b = m_bindings.constLast();
-    show(b);
+    show(m_bindings.last());
     setReadOnly(m_readOnly);
 }
 
@@ -129,7 +128,7 @@ QString FieldBinder::valueText(const Binding &b) const
     return m_dataset->asString(b.field);
 }
 
-void FieldBinder::show(const Binding &b)
+void FieldBinder::show(Binding &b)
 {
     QWidget *box = b.box;
     if (!box)
@@ -153,17 +152,19 @@ void FieldBinder::show(const Binding &b)
         else
             c->setCurrentIndex(c->findText(text));
     }
+    b.loaded = shownText(b);
+    b.loadedValue = text;
 }
 
 void FieldBinder::load()
 {
-    for (const Binding &b : m_bindings)
+    for (Binding &b : m_bindings)
         show(b);
 }
 
 void FieldBinder::load(const QString &field)
 {
-    for (const Binding &b : m_bindings)
+    for (Binding &b : m_bindings)
         if (b.field.compare(field, Qt::CaseInsensitive) == 0)
             show(b);
 }
@@ -236,7 +237,11 @@ bool FieldBinder::store()
         return false;
     QVector<QPair<QString, QVariant>> changes;
     for (const Binding &b : m_bindings) {
-        if (!b.box || !m_dataset->hasField(b.field) || shownText(b) == valueText(b))
+        if (!b.box || !m_dataset->hasField(b.field))
+            continue;
+        const QString shown = shownText(b);
+        const QString value = valueText(b);
+        if (shown == value || (shown == b.loaded && value == b.loadedValue))
             continue;
         bool ok = true;
         const QVariant v = boxValue(b, &ok);

@@ -46,9 +46,12 @@ public:
     void load();
     void load(const QString &field);
 
-    // Takes every box's value into the dataset, which must be editing; fields whose box shows
-    // their current value are left alone. False when a date box holds text that is not a
-    // date: invalidBox() tells which, nothing is stored.
+    // Takes every box's value into the dataset, which must be editing. A box the operator left
+    // as it was loaded is not taken, even when it cannot show the value exactly (a list box
+    // without the stored item, a date before the first one a date box offers, text longer
+    // than the box takes): the stored value stays. Fields whose box shows their current value
+    // are left alone too. False when a date box holds text that is not a date: invalidBox()
+    // tells which, nothing is stored.
     bool store();
     QWidget *invalidBox() const { return m_invalid; }
 
@@ -68,10 +71,12 @@ private:
     struct Binding {
         QPointer<QWidget> box;
         QString field;
+        QString loaded;       // what the box showed right after it was last loaded
+        QString loadedValue;  // the value text it was loaded with
     };
     QString shownText(const Binding &b) const;    // text of the box
     QString valueText(const Binding &b) const;    // text of the dataset's value
-    void show(const Binding &b);
+    void show(Binding &b);
     QVariant boxValue(const Binding &b, bool *ok) const;
     bool isDateField(const QString &field) const;
 

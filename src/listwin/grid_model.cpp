@@ -70,14 +70,6 @@ data::FieldType GridModel::fieldType(int column, bool *typed) const
     return field.type;
 }
 
-void GridModel::cellsChanged()
-{
-    const int rows = rowCount();
-    if (rows > 0 && !m_columns.isEmpty())
-        emit dataChanged(index(0, 0), index(rows - 1, int(m_columns.size()) - 1),
-                         {Qt::BackgroundRole, Qt::ForegroundRole});
-}
-
 void GridModel::titlesChanged()
 {
     if (!m_columns.isEmpty())

@@ -48,8 +48,7 @@ public:
     void setCellParams(CellParamsFn fn) { m_cellParams = std::move(fn); }
     void setMarkers(MarkerFn fn) { m_markers = std::move(fn); }
 
-    // Redraw every cell (colours) or every title (captions, markers).
-    void cellsChanged();
+    // Redraw every title (captions, markers).
     void titlesChanged();
 
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -2,7 +2,6 @@
 
 #include "tree_edit_base.h"
 
-#include "data/session.h"
 #include "platform/services.h"
 
 namespace refdata {
@@ -41,14 +40,6 @@ const QVector<CodeTreeMenuEntry> &codeTreeMenuEntries()
     return entries;
 }
 
-const CodeTreeMenuEntry *findCodeTreeMenuEntry(const QString &menuItem)
-{
-    for (const CodeTreeMenuEntry &e : codeTreeMenuEntries())
-        if (e.menuItem == menuItem)
-            return &e;
-    return nullptr;
-}
-
 CodeTreeConfig codeTreeConfig(const QString &tableName)
 {
     for (const CodeTreeMenuEntry &e : codeTreeMenuEntries())
@@ -71,15 +62,6 @@ CodeTreeChoice openCodeTree(QWidget *owner, const CodeTreeConfig &config, bool m
     window.LoadTree();
     platform::ui().showModal(&window);
     return {window.SelectedCode, window.SelectedName};
-}
-
-void runCodeTreeCommand(QWidget *mainWindow, const CodeTreeMenuEntry &entry)
-{
-    if (!data::CurrentOperator().can(QStringLiteral("基本资料权"))) {
-        platform::warn(mainWindow, QStringLiteral("对不起，您没有操作权限！"));
-        return;
-    }
-    openCodeTree(mainWindow, entry.config, true);
 }
 
 } // namespace refdata

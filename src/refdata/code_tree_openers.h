@@ -24,9 +24,9 @@ struct CodeTreeMenuEntry {
     CodeTreeConfig config;
 };
 
-// The twelve maintenance commands, in the order of the main window's command table.
+// The twelve maintenance commands, in the order of the main window's command table, which
+// tests 基本资料权 before it opens the editor in maintenance mode.
 const QVector<CodeTreeMenuEntry> &codeTreeMenuEntries();
-const CodeTreeMenuEntry *findCodeTreeMenuEntry(const QString &menuItem);
 
 // The configuration a picker uses for a lookup table: the maintenance configuration for the
 // twelve tables, and 厂牌型号 besides. Empty tableName when the table is not a coded one.
@@ -41,9 +41,5 @@ struct CodeTreeChoice {
 // Creates the editor owned by owner, configures and loads it, shows it modally and frees it.
 // In maintenance mode nothing is ever chosen; a picker returns the chosen leaf, if any.
 CodeTreeChoice openCodeTree(QWidget *owner, const CodeTreeConfig &config, bool maintenance);
-
-// The main window's command for a menu item: refused with "对不起，您没有操作权限！" unless
-// the operator holds 基本资料权, otherwise opens the editor in maintenance mode.
-void runCodeTreeCommand(QWidget *mainWindow, const CodeTreeMenuEntry &entry);
 
 } // namespace refdata

@@ -3,6 +3,7 @@
 #include "code_format.h"
 #include "type_edit.h"
 
+#include "data/condition_builder.h"
 #include "data/dm.h"
 #include "data/schema.h"
 #include "data/statement.h"
@@ -21,25 +22,7 @@ namespace {
 
 constexpr int kCodeRole = Qt::UserRole;
 
-QString identifier(const QString &name)
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-// A like pattern that matches the text literally, for use with escape '\'.
-QString likeLiteral(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return out;
-}
+QString identifier(const QString &name) { return data::ConditionBuilder::quoteName(name); }
 
 bool allDigits(const QString &text)
 {
@@ -210,7 +193,7 @@ QString TfrmTreeEditBase::NewChildCode(QTreeWidgetItem *node)
     if (!st.ok())
         return {};
     st.bind(1, length);
-    st.bind(2, likeLiteral(parentCode) + QLatin1Char('%'));
+    st.bind(2, data::ConditionBuilder::escapeLike(parentCode) + QLatin1Char('%'));
     if (!st.step() || !st.ok())
         return {};
     if (st.isNull(0))

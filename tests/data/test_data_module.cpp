@@ -220,6 +220,43 @@ private slots:
         QCOMPARE(q.asDateTime(QStringLiteral("操作日期")), QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7)));
     }
 
+    // Whatever form a window hands a date in, the row is posted with the one stored form; an
+    // empty or invalid date is no date.
+    void datesTakeTheStoredForm_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("stored");
+        const QVariant none;
+        QTest::newRow("invalid QDate") << "出生日期" << QVariant(QDate()) << none;
+        QTest::newRow("invalid QDateTime") << "操作日期" << QVariant(QDateTime()) << none;
+        QTest::newRow("empty text") << "出生日期" << QVariant(QString()) << none;
+        QTest::newRow("short date text") << "出生日期" << QVariant(QStringLiteral("2011-6-3"))
+                                         << QVariant(QStringLiteral("2011-06-03 00:00:00"));
+        QTest::newRow("date-time text into a date") << "出生日期" << QVariant(QStringLiteral("2011-06-30 14:05:09"))
+                                                    << QVariant(QStringLiteral("2011-06-30 00:00:00"));
+        QTest::newRow("day into a date-time") << "操作日期" << QVariant(QStringLiteral("2011-6-30"))
+                                              << QVariant(QStringLiteral("2011-06-30 00:00:00"));
+        QTest::newRow("short time") << "操作日期" << QVariant(QStringLiteral("2011-6-30 9:05"))
+                                    << QVariant(QStringLiteral("2011-06-30 09:05:00"));
+    }
+    void datesTakeTheStoredForm()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, stored);
+        TestDb db;
+        Dataset &q = db.dm().q_hyzlb;
+        QVERIFY(TDm1::load(q, {QStringLiteral("select * from 会员资料")}));
+        QVERIFY(q.append());
+        q.setValue(QStringLiteral("会员姓名"), QStringLiteral("甲"));
+        q.setValue(field, value);
+        QVERIFY2(q.post(), qPrintable(q.lastError()));
+        Dataset &s = db.dm().q_search;
+        QVERIFY(TDm1::load(s, {QStringLiteral("select ") + field + QStringLiteral(" || '' as v from 会员资料")}));
+        QCOMPARE(s.value(QStringLiteral("v")), stored);
+    }
+
     void aMalformedDateIsRejectedByTheFile()
     {
         TestDb db;
@@ -247,7 +284,8 @@ private slots:
         ScratchRun second(db.dm());
         QVERIFY(second.begin());
         QVERIFY(second.add({QStringLiteral("2"), QString(), QStringLiteral("B级"), {}, {}, {}, {}, QDate(2011, 1, 2), 5}));
-        QVERIFY(second.add({QStringLiteral("1"), QString(), QStringLiteral("C级")}));
+        // A row without a due date (an invalid date) is stored without one.
+        QVERIFY(second.add({QStringLiteral("1"), QString(), QStringLiteral("C级"), {}, {}, {}, {}, QDate()}));
         QVERIFY(second.finish(QStringLiteral("order by texta")));
         Dataset &q = db.dm().q_tongyong;
         QCOMPARE(q.recordCount(), 2);

@@ -178,6 +178,100 @@ private slots:
         QVERIFY(!q.open());
     }
 
+    // Leaving a pending row: a changed row is written, an untouched appended row is not, and a
+    // row the file refuses keeps the cursor on it instead of moving on with it pending.
+    void leavingAPendingRow_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("typed");        // name set on the appended row; empty: none
+        QTest::addColumn<QString>("leftDate");     // 离职日期 set too; empty: none
+        QTest::addColumn<int>("rowsAfter");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("first, untouched") << "first" << "" << "" << 3 << true;
+        QTest::newRow("moveTo, untouched") << "moveTo" << "" << "" << 3 << true;
+        QTest::newRow("first, filled in") << "first" << "新人" << "" << 4 << true;
+        QTest::newRow("append, filled in") << "append" << "新人" << "" << 4 << true;
+        QTest::newRow("first, refused by the file") << "first" << "新人" << "不是日期" << 3 << false;
+        QTest::newRow("prior, refused by the file") << "prior" << "新人" << "不是日期" << 3 << false;
+        QTest::newRow("append, refused by the file") << "append" << "新人" << "不是日期" << 3 << false;
+    }
+    void leavingAPendingRow()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, typed);
+        QFETCH(QString, leftDate);
+        QFETCH(int, rowsAfter);
+        QFETCH(bool, moved);
+        TestDb db;
+        fill(db, 3);
+        Dataset &q = staff(db);
+        QVERIFY(q.append());
+        if (!typed.isEmpty())
+            q.setValue(QStringLiteral("员工姓名"), typed);
+        if (!leftDate.isEmpty())
+            q.setValue(QStringLiteral("离职日期"), leftDate);
+        if (how == QLatin1String("first"))
+            q.first();
+        else if (how == QLatin1String("prior"))
+            q.prior();
+        else if (how == QLatin1String("moveTo"))
+            q.moveTo(0);
+        else
+            QCOMPARE(q.append(), moved);
+        QVERIFY(TDm1::load(db.dm().q_search, {QStringLiteral("select count(*) as n from 公司员工")}));
+        QCOMPARE(int(db.dm().q_search.asInteger(QStringLiteral("n"))), rowsAfter);
+        if (moved) {
+            QCOMPARE(q.state(), how == QLatin1String("append") ? Dataset::State::Insert : Dataset::State::Browse);
+            return;
+        }
+        QCOMPARE(q.state(), Dataset::State::Insert);
+        QCOMPARE(q.recNo(), 3);
+        QCOMPARE(q.asString(QStringLiteral("员工姓名")), typed);
+        q.cancel();
+        QCOMPARE(q.recordCount(), 3);
+    }
+
+    // Editing one row and appending another keeps the edit.
+    void appendKeepsAnEditedRow()
+    {
+        TestDb db;
+        fill(db, 2);
+        Dataset &q = staff(db);
+        QVERIFY(q.edit());
+        q.setValue(QStringLiteral("联系电话"), QStringLiteral("123"));
+        QVERIFY(q.append());
+        q.cancel();
+        QVERIFY(TDm1::load(db.dm().q_search, {QStringLiteral("select 联系电话 from 公司员工 where 员工姓名='员工0000'")}));
+        QCOMPARE(db.dm().q_search.asString(QStringLiteral("联系电话")), QStringLiteral("123"));
+    }
+
+    // A statement without ordering lists rows in the table's order, even where an index holds
+    // the row keys in another order.
+    void anUnorderedStatementKeepsTheTableOrder()
+    {
+        TestDb db;
+        for (const char *kind : {"非会员", "会员", "非会员"})
+            db.exec(QStringLiteral("insert into 会员资料 (客户类别) values (?)"), {QString::fromUtf8(kind)});
+        Dataset &q = db.dm().q_hyzlb;
+        QVERIFY(TDm1::load(q, {QStringLiteral("select * from 会员资料")}));
+        QStringList kinds;
+        for (q.first(); !q.eof(); q.next())
+            kinds << q.asString(QStringLiteral("客户类别"));
+        QCOMPARE(kinds, (QStringList{"非会员", "会员", "非会员"}));
+    }
+
+    // Refreshing a result read whole (a count) shows what the table holds now.
+    void refreshReadsACountAgain()
+    {
+        TestDb db;
+        fill(db, 2);
+        Dataset &q = db.dm().q_search;
+        QVERIFY(TDm1::load(q, {QStringLiteral("select count(*) as n from 公司员工")}));
+        fill(db, 1);
+        q.refresh();
+        QCOMPARE(q.asInteger(QStringLiteral("n")), 3);
+    }
+
     void aBadStatementReportsTheError()
     {
         TestDb db;

@@ -11,6 +11,7 @@
 #include "scripted_ui.h"
 #include "test_db.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
@@ -132,6 +133,8 @@ private slots:
     void closingDiscardsPendingChange();
 
     void pickerWriteShowsWithoutWipingTypedText();
+    void untouchedBoxesKeepTheirValues_data();
+    void untouchedBoxesKeepTheirValues();
     void datesEmptyAndInvalid();
     void memoDoubleClickTellsWhetherEditable();
 };
@@ -349,6 +352,7 @@ void TestEditModes::deleteAsksFirst()
     QCOMPARE(f.ui.messages.at(0).text, QStringLiteral("要删除当前记录吗? "));
     QCOMPARE(f.ui.messages.at(0).title, QStringLiteral("请选择"));
     QCOMPARE(f.ui.messages.at(0).icon, platform::Icon::Question);
+    QVERIFY(!f.ui.messages.at(0).defaultYes);
     QCOMPARE(f.stored(), 3);
 
     f.ui.answer(true);
@@ -409,6 +413,44 @@ void TestEditModes::pickerWriteShowsWithoutWipingTypedText()
     QCOMPARE(w.name.text(), QStringLiteral("李四"));
     QCOMPARE(w.joined.date(), QDate(2009, 1, 1));
     QVERIFY(w.phone.text().isEmpty());
+}
+
+void TestEditModes::untouchedBoxesKeepTheirValues_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("stored");
+    // Values a box cannot show exactly; saving another change must not overwrite them.
+    QTest::newRow("list box without the stored item") << "身份证号" << "110101199001011234";
+    QTest::newRow("date before the first a date box offers") << "离职日期" << "1899-12-31 00:00:00";
+    QTest::newRow("text longer than the box takes") << "联系电话" << "010-12345678-9999";
+    QTest::newRow("memo with CR LF line ends") << "家庭住址" << "东街\r\n1号";
+}
+
+void TestEditModes::untouchedBoxesKeepTheirValues()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, stored);
+    Fixture f;
+    StaffWindow &w = *f.w;
+    QComboBox idBox;
+    idBox.addItems({QStringLiteral("甲"), QStringLiteral("乙")});
+    QDateEdit leftBox;
+    w.binder->bind(&idBox, QStringLiteral("身份证号"));
+    w.binder->bind(&leftBox, QStringLiteral("离职日期"));
+    w.phone.setMaxLength(12);
+    f.db.exec(QStringLiteral("update 公司员工 set ") + field + QStringLiteral("=? where 员工姓名='李四'"), {stored});
+    f.ds.refresh();
+    QVERIFY(f.ds.locate(QStringLiteral("员工姓名"), QStringLiteral("李四")));
+
+    w.modes->edit();
+    w.name.setText(QStringLiteral("李四四"));
+    QVERIFY(w.modes->save());
+    QCOMPARE(f.storedText(field, QStringLiteral("李四四")), stored);
+    // Typing the text the box was first loaded with is a change again.
+    w.modes->edit();
+    w.name.setText(QStringLiteral("李四"));
+    QVERIFY(w.modes->save());
+    QCOMPARE(f.storedText(field, QStringLiteral("李四")), stored);
 }
 
 void TestEditModes::datesEmptyAndInvalid()

@@ -15,12 +15,15 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 using namespace listwin;
 
@@ -80,6 +83,7 @@ class TestGrid : public QObject {
 private slots:
     void hidingKeepsFiveColumns();
     void shownColumnsComeBackAfterTheVisibleOnes();
+    void columnsOpenedHiddenComeBackThroughTheButton();
     void menuCaption_data();
     void menuCaption();
     void hiddenTwoLevelColumnIsListedWithATab();
@@ -93,6 +97,7 @@ private slots:
     void footerFollowsTheList();
 
     void twoToneRowsAndColourHook();
+    void scrollingRunsNoStatementPerRow();
     void stretchFillsTheWidthInProportion();
     void stackedTitles();
     void currentRowFollowsBothWays();
@@ -143,6 +148,28 @@ void TestGrid::shownColumnsComeBackAfterTheVisibleOnes()
     QCOMPARE(h.menuTexts(), QStringList{"g"});
     h.hider.showFromMenu(h.hider.menu()->actions().at(0));
     QCOMPARE(fieldsOf(h.grid, h.grid.columnOrder()), (QStringList{"a", "b", "c", "d", "e", "h", "f", "g"}));
+    QVERIFY(!h.show.isEnabled());
+}
+
+// A layout file opens columns hidden without menu items: ToolButton1 stays enabled while any
+// column is hidden, and brings them back once the menu is empty.
+void TestGrid::columnsOpenedHiddenComeBackThroughTheButton()
+{
+    Hiding h(7);
+    h.grid.setColumnVisible(1, false);   // as a layout file leaves "b"
+    QVERIFY(!h.show.isEnabled());
+
+    h.hide.click();
+    QCOMPARE(h.menuTexts(), QStringList{"g"});
+    h.hider.showFromMenu(h.hider.menu()->actions().at(0));
+    QVERIFY(h.show.isEnabled());
+    h.hide.click();
+    h.show.click();
+    QCOMPARE(fieldsOf(h.grid, h.grid.visibleColumns()), (QStringList{"a", "c", "d", "e", "f", "g"}));
+    QVERIFY(h.menuTexts().isEmpty());
+    QVERIFY(h.show.isEnabled());
+    h.show.click();
+    QCOMPARE(fieldsOf(h.grid, h.grid.visibleColumns()), (QStringList{"a", "c", "d", "e", "f", "g", "b"}));
     QVERIFY(!h.show.isEnabled());
 }
 
@@ -327,6 +354,58 @@ void TestGrid::twoToneRowsAndColourHook()
     QCOMPARE(grid.model()->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     QCOMPARE(bg(1).value<QColor>(), QColor(Qt::white));
     QVERIFY(!grid.model()->index(2, 0).data(Qt::ForegroundRole).isValid());
+}
+
+// Rows are painted from pages the list fetched: no painted row, colour hook or footer sends
+// a statement of its own, however far the list is scrolled.
+void TestGrid::scrollingRunsNoStatementPerRow()
+{
+    constexpr int rows = 5000;
+    TestDb db;
+    db.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) "
+                           "insert into 现金日记帐(日期,借方,摘要) select '2024-01-01 00:00:00', i, '第'||i||'笔' from n")
+                .arg(rows));
+    QVERIFY(data::TDm1::load(db.dm().q_xjrjz, {QStringLiteral("select * from 现金日记帐"), QStringLiteral("order by 日期")}));
+    DbGrid grid;
+    grid.setDataSource(&db.dm().ds_xjrjz);
+    grid.setColumns({GridColumn::of(QStringLiteral("日期")).footer(FooterKind::Count),
+                     GridColumn::of(QStringLiteral("借方")).footer(FooterKind::Sum),
+                     GridColumn::of(QStringLiteral("摘要"))});
+    grid.setDichromatic(true);
+    int hooked = 0;
+    grid.setCellParamsHook([&](int row, int, CellParams &p) {
+        // A window's hook reads the row it colours, as the member list does.
+        if (grid.value(row, QStringLiteral("摘要")).toString().endsWith(QStringLiteral("7笔")))
+            p.text = Qt::red;
+        ++hooked;
+    });
+    grid.resize(600, 400);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY(!grid.grab().isNull());
+
+    int statements = 0;
+    sqlite3 *handle = db.dm().ADO_system.handle();
+    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT,
+                     [](unsigned, void *count, void *, void *) {
+                         ++*static_cast<int *>(count);
+                         return 0;
+                     },
+                     &statements);
+    QScrollBar *bar = grid.view()->verticalScrollBar();
+    QVERIFY(bar->maximum() > rows / 2);
+    int screens = 0;
+    for (int v = 0; v <= bar->maximum(); v += qMax(1, bar->pageStep()), ++screens) {
+        bar->setValue(v);
+        grid.view()->viewport()->repaint();
+        grid.footer()->repaint();
+    }
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+
+    QVERIFY(screens > 100);
+    QVERIFY(hooked > rows);
+    QVERIFY2(statements < rows / 100, qPrintable(QString::number(statements)));
+    QCOMPARE(grid.footerText(0), QString::number(rows));
 }
 
 void TestGrid::stretchFillsTheWidthInProportion()

@@ -161,6 +161,31 @@ private slots:
         QCOMPARE(data::CurrentOperator().OperatorPassword, QStringLiteral("OLD"));
     }
 
+    void enterLeadsFromTheListToThePasswordAndConfirms()
+    {
+        Fixture f;
+        f.addOperator(QStringLiteral("甲"), QStringLiteral("pw"));
+        TForm_Enter &w = f.open();
+        QCOMPARE(w.focusWidget(), w.operatorList());
+        QTest::keyClick(w.operatorList(), Qt::Key_Return);
+        QCOMPARE(w.focusWidget(), w.passwordBox());
+        QTest::keyClick(w.passwordBox(), Qt::Key_Return);       // nobody chosen
+        QCOMPARE(f.ui.texts(), QStringList{QStringLiteral("请选择操作人员！  ")});
+        QCOMPARE(w.focusWidget(), w.operatorList());
+        f.choose(QStringLiteral("甲"));
+        QTest::keyClick(w.operatorList(), Qt::Key_Return);
+        QTest::keyClicks(w.passwordBox(), QStringLiteral("px"));
+        QCOMPARE(w.passwordBox()->displayText(), QStringLiteral("**"));
+        QTest::keyClick(w.passwordBox(), Qt::Key_Enter);
+        QCOMPARE(f.ui.lastText(), QStringLiteral("密码不对，第2次！  "));
+        QCOMPARE(w.focusWidget(), w.passwordBox());
+        QVERIFY(w.passwordBox()->text().isEmpty());
+        QTest::keyClicks(w.passwordBox(), QStringLiteral("pw"));
+        QTest::keyClick(w.passwordBox(), Qt::Key_Return);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(data::CurrentOperator().OperatorName, QStringLiteral("甲"));
+    }
+
     void theCounterStartsAgainEachTimeTheWindowIsShown()
     {
         Fixture f(true);

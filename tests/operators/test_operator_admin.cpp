@@ -141,6 +141,7 @@ private slots:
         f.ui.onModal(QStringLiteral("operators::TForm_password"), [](QDialog *d) {
             auto *w = static_cast<operators::TForm_password *>(d);
             QTest::keyClicks(w->edit_old, QStringLiteral("old"));
+            QCOMPARE(w->edit_old->displayText(), QStringLiteral("***"));
             QTest::keyClick(w->edit_old, Qt::Key_Return);
             QCOMPARE(w->focusWidget(), w->edit_new);
             QTest::keyClicks(w->edit_new, QStringLiteral("xy"));

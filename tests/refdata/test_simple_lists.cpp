@@ -15,6 +15,7 @@
 #include "data/statement.h"
 #include "listwin/db_grid.h"
 #include "listwin/edit_mode.h"
+#include "listwin/record_navigator.h"
 #include "platform/input_method.h"
 #include "scripted_ui.h"
 #include "test_db.h"
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -194,6 +196,8 @@ private slots:
     void accuseLayoutKeptInIni();
     void printTitle_data();
     void printTitle();
+    void gridAndOptionalParts_data();
+    void gridAndOptionalParts();
 };
 
 void TestSimpleLists::openers_data()
@@ -748,6 +752,70 @@ void TestSimpleLists::printTitle()
     QVERIFY2(text.contains(title), qPrintable(text));
     if (w->cbDichromatic)
         QVERIFY(w->cbDichromatic->isChecked());
+}
+
+void TestSimpleLists::gridAndOptionalParts_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QStringList>("sortable");
+    QTest::addColumn<bool>("listTools");
+
+    const QStringList units{"单位名称", "单位地址", "邮政编码", "法人代表", "联系人", "联系电话",
+                            "备注",     "开户行",   "帐号",     "操作员",   "操作日期"};
+    const QStringList staff{"员工姓名", "出生日期", "身份证号", "联系电话", "家庭住址",
+                            "操作员",   "操作日期", "入职日期", "离职日期"};
+    QTest::newRow("TForm_bxgs") << "TForm_bxgs" << units << QStringList{"单位名称"} << false;
+    QTest::newRow("TForm_hzdw") << "TForm_hzdw" << units << QStringList{"单位名称"} << false;
+    QTest::newRow("TForm_staff") << "TForm_staff" << staff << staff << false;
+    QTest::newRow("TForm_fun") << "TForm_fun" << QStringList{"兴趣爱好", "兴趣爱好说明", "操作员", "操作日期"}
+                               << QStringList{"兴趣爱好"} << true;
+    QTest::newRow("TForm_accuse") << "TForm_accuse" << QStringList{"投诉内容", "投诉内容说明", "操作员", "操作日期"}
+                                  << QStringList{"投诉内容"} << true;
+}
+
+// Each window's grid columns, which of them sort on a title click, the record-count footer,
+// and the optional parts above the grid (with the navigator usable only while browsing).
+void TestSimpleLists::gridAndOptionalParts()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, columns);
+    QFETCH(QStringList, sortable);
+    QFETCH(bool, listTools);
+
+    ScriptedUi ui;
+    TestDb db;
+    QVERIFY(db.ok());
+    const WindowKind k = kindOf(window);
+    seed(db, k.table, k.key, {QStringLiteral("甲"), QStringLiteral("乙")});
+    auto w = openWindow(window);
+    listwin::DbGrid *grid = w->DBGridEh1;
+
+    QCOMPARE(grid->fieldNames(), columns);
+    QStringList titled;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (grid->column(c).titleButton)
+            titled << grid->column(c).field;
+    QCOMPARE(titled, sortable);
+    QCOMPARE(grid->footerText(0), QStringLiteral("记录数"));
+    QCOMPARE(grid->footerText(1), QStringLiteral("2"));
+
+    for (QWidget *part : std::initializer_list<QWidget *>{w->Panel_title, w->DBNavigator1, w->cbDichromatic,
+                                                         w->CheckBox1, w->ToolButton1, w->ToolButton2})
+        QCOMPARE(part != nullptr, listTools);
+    if (!listTools)
+        return;
+    QCOMPARE(w->Panel_title->text(), w->windowTitle());
+    QCOMPARE(w->cbDichromatic->text(), QStringLiteral("区分列表"));
+    QCOMPARE(w->CheckBox1->text(), QStringLiteral("满屏显示"));
+    QVERIFY(w->DBNavigator1->isEnabled());
+    w->bitbtn_addClick();
+    QVERIFY(!w->DBNavigator1->isEnabled());
+    w->bitbtn_cancelClick();
+    w->bitbtn_editClick();
+    QVERIFY(!w->DBNavigator1->isEnabled());
+    w->bitbtn_cancelClick();
+    QVERIFY(w->DBNavigator1->isEnabled());
 }
 
 QTEST_MAIN(TestSimpleLists)

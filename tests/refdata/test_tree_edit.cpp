@@ -425,21 +425,6 @@ void TestTreeEdit::everyConfigurationOpens()
         refdata::openCodeTree(nullptr, c, true);
     }
     QVERIFY(ui.errors.isEmpty());
-
-    // The main window's command is refused without the reference data permission.
-    const refdata::CodeTreeMenuEntry *n12 = refdata::findCodeTreeMenuEntry(QStringLiteral("N12"));
-    QVERIFY(n12);
-    QCOMPARE(n12->caption, QStringLiteral("服务项目设置"));
-    ui.clear();
-    TestDb::loginAs(QStringLiteral("无权"), {});
-    refdata::runCodeTreeCommand(nullptr, *n12);
-    QVERIFY(ui.shown.isEmpty());
-    QCOMPARE(ui.messages.size(), 1);
-    QCOMPARE(ui.messages[0].text, QStringLiteral("对不起，您没有操作权限！"));
-    QCOMPARE(ui.messages[0].icon, platform::Icon::Warning);
-    TestDb::loginWithAll();
-    refdata::runCodeTreeCommand(nullptr, *n12);
-    QCOMPARE(ui.shown, QStringList{"TfrmTreeEditBase"});
 }
 
 QTEST_MAIN(TestTreeEdit)

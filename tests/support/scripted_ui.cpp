@@ -48,8 +48,7 @@ void ScriptedUi::message(QWidget *, const QString &title, const QString &text, I
 bool ScriptedUi::question(QWidget *, const QString &title, const QString &text, Icon icon, bool defaultYes)
 {
     questions << text;
-    messages.append({title, text, icon});
-    Q_UNUSED(defaultYes);
+    messages.append({title, text, icon, defaultYes});
     if (answers.isEmpty()) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected question: ") + text), __FILE__, __LINE__);
         return false;

@@ -19,6 +19,7 @@ public:
         QString title;
         QString text;
         Icon icon = Icon::None;
+        bool defaultYes = false;    // questions only: which button was preselected
     };
     using Script = std::function<void(QDialog *)>;
 
