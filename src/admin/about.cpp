@@ -1,11 +1,9 @@
 #include "about.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include "ui_about.h"
+
 #include <QPainter>
 #include <QPixmap>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -37,42 +35,22 @@ QPixmap wheelPicture()
 
 TForm_about::TForm_about(QWidget *parent)
     : QDialog(parent)
+    , ui(std::make_unique<Ui::TForm_about>())
 {
-    setObjectName(QStringLiteral("Form_about"));
-    setWindowTitle(QStringLiteral("关于本系统"));
-
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    ui->setupUi(this);
+    Image1 = ui->Image1;
+    bitbtn_return = ui->bitbtn_return;
     Image1->setPixmap(wheelPicture());
-    Image1->setAlignment(Qt::AlignTop);
 
-    auto *text = new QVBoxLayout;
-    auto *product = new QLabel(QStringLiteral("汽车俱乐部客户管理"), this);
-    QFont big = product->font();
+    // The product name stands out from the desktop's own font, whatever its size.
+    QFont big = ui->Label_product->font();
     big.setPointSizeF(big.pointSizeF() * 1.4);
     big.setBold(true);
-    product->setFont(big);
-    text->addWidget(product);
-    for (const char *line : {"版本 0.1", "", "开发：俱乐部信息系统开发组", "电话：000-0000-0000",
-                             "电子邮件：support@example.com"})
-        text->addWidget(new QLabel(QString::fromUtf8(line), this));
-    text->addStretch();
+    ui->Label_product->setFont(big);
 
-    bitbtn_return = new QPushButton(QStringLiteral("返回"), this);
-    bitbtn_return->setObjectName(QStringLiteral("bitbtn_return"));
     connect(bitbtn_return, &QPushButton::clicked, this, &TForm_about::bitbtn_returnClick);
-
-    auto *top = new QHBoxLayout;
-    top->addWidget(Image1);
-    top->addSpacing(12);
-    top->addLayout(text);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bitbtn_return);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
+
+TForm_about::~TForm_about() = default;
 
 void TForm_about::bitbtn_returnClick() { close(); }

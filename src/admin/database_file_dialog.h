@@ -4,14 +4,22 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
 
+namespace Ui {
+class DatabaseFileDialog;
+}
+
 class DatabaseFileDialog : public QDialog {
     Q_OBJECT
 public:
+    ~DatabaseFileDialog() override;
+
     QLabel *Label1;
     QLineEdit *Edit1;               // the chosen file, filled only by the browse button
     QToolButton *SpeedButton1;      // browse
@@ -24,5 +32,6 @@ protected:
     QPushButton *actionButton() const { return m_action; }
 
 private:
+    std::unique_ptr<Ui::DatabaseFileDialog> ui;
     QPushButton *m_action;
 };

@@ -5,15 +5,9 @@
 #include "platform/input_method.h"
 #include "platform/services.h"
 
-#include <QCheckBox>
-#include <QDateEdit>
-#include <QGridLayout>
-#include <QHBoxLayout>
+#include "ui_gsxx_edit.h"
+
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -24,27 +18,8 @@ const QString kDate = QStringLiteral("核算时间");
 const QString kRemind = QStringLiteral("自动提醒");
 const QString kWeb = QStringLiteral("自动进入网页");
 
-// Text fields in the order they are laid out; a field spanning the row gets the whole width.
-struct TextField {
-    const char *field;
-    bool wide;
-};
-constexpr TextField kTextFields[] = {
-    {"公司名称", true}, {"公司地址", true}, {"联系人", false}, {"联系电话", false}, {"邮政编码", false},
-    {"开户银行", false}, {"银行帐号", false}, {"系统标题", false}, {"动态文字", true}, {"网页名称", false},
-};
-
 // Boxes where Chinese is typed.
 constexpr const char *kChineseFields[] = {"公司地址", "公司名称", "联系人", "开户银行", "系统标题", "动态文字"};
-
-QLabel *labelFor(QWidget *box, const QString &field, QWidget *parent)
-{
-    const QString caption = field + QStringLiteral("：");
-    auto *label = new QLabel(caption, parent);
-    label->setBuddy(box);
-    box->setAccessibleName(caption);
-    return label;
-}
 
 data::Dataset &gsxx() { return data::Dm1()->q_gsxx; }
 
@@ -52,72 +27,18 @@ data::Dataset &gsxx() { return data::Dm1()->q_gsxx; }
 
 TForm_gsxx_edit::TForm_gsxx_edit(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , ui(std::make_unique<Ui::TForm_gsxx_edit>())
 {
-    setObjectName(QStringLiteral("Form_gsxx_edit"));
-    setWindowTitle(QStringLiteral("公司信息编辑"));
-
-    auto *grid = new QGridLayout;
-    int row = 0;
-    int column = 0;
-    const auto place = [&](QWidget *label, QWidget *box, bool wide) {
-        if (wide && column != 0) {
-            ++row;
-            column = 0;
-        }
-        grid->addWidget(label, row, column, Qt::AlignRight);
-        grid->addWidget(box, row, column + 1, 1, wide ? 3 : 1);
-        column = wide ? 4 : column + 2;
-        if (column >= 4) {
-            ++row;
-            column = 0;
-        }
-    };
-    for (const TextField &f : kTextFields) {
-        const QString field = QString::fromUtf8(f.field);
-        auto *edit = new QLineEdit(this);
-        edit->setObjectName(field);
-        m_boxes.insert(field, edit);
-        place(labelFor(edit, field, this), edit, f.wide);
-        if (field == kTitle) {
-            // The date sits beside the title so the banner line below stays wide.
-            DBDateEdit1 = new QDateEdit(this);
-            DBDateEdit1->setObjectName(kDate);
-            DBDateEdit1->setCalendarPopup(true);
-            DBDateEdit1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-            place(labelFor(DBDateEdit1, kDate, this), DBDateEdit1, false);
-        }
-    }
-    DBCheckBox1 = new QCheckBox(kRemind + QStringLiteral("："), this);
-    DBCheckBox1->setObjectName(kRemind);
-    DBCheckBox1->setAccessibleName(DBCheckBox1->text());
-    DBCheckBox2 = new QCheckBox(kWeb + QStringLiteral("："), this);
-    DBCheckBox2->setObjectName(kWeb);
-    DBCheckBox2->setAccessibleName(DBCheckBox2->text());
-    if (column != 0)
-        ++row;
-    grid->addWidget(DBCheckBox1, row, 1);
-    grid->addWidget(DBCheckBox2, row, 3);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-    box(kBanner)->setMinimumWidth(420);
-
-    bitbtn_save = new QPushButton(QStringLiteral("保存 (&S)"), this);
-    bitbtn_save->setObjectName(QStringLiteral("bitbtn_save"));
-    bitbtn_return = new QPushButton(QStringLiteral("返回 (&R)"), this);
-    bitbtn_return->setObjectName(QStringLiteral("bitbtn_return"));
-    // Enter belongs to the boxes' own order, never to a default button.
-    for (QPushButton *b : {bitbtn_save, bitbtn_return}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bitbtn_save);
-    buttons->addWidget(bitbtn_return);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    ui->setupUi(this);
+    DBDateEdit1 = ui->核算时间;
+    DBCheckBox1 = ui->自动提醒;
+    DBCheckBox2 = ui->自动进入网页;
+    bitbtn_save = ui->bitbtn_save;
+    bitbtn_return = ui->bitbtn_return;
+    // Each text box is named after the field of 公司信息 it shows.
+    for (QLineEdit *edit : {ui->公司名称, ui->公司地址, ui->联系人, ui->联系电话, ui->邮政编码, ui->开户银行,
+                            ui->银行帐号, ui->系统标题, ui->动态文字, ui->网页名称})
+        m_boxes.insert(edit->objectName(), edit);
 
     connect(bitbtn_save, &QPushButton::clicked, this, &TForm_gsxx_edit::bitbtn_saveClick);
     connect(bitbtn_return, &QPushButton::clicked, this, &TForm_gsxx_edit::bitbtn_returnClick);
@@ -140,6 +61,8 @@ TForm_gsxx_edit::TForm_gsxx_edit(QWidget *parent)
     for (auto it = m_onEnter.cbegin(); it != m_onEnter.cend(); ++it)
         it.key()->installEventFilter(this);
 }
+
+TForm_gsxx_edit::~TForm_gsxx_edit() = default;
 
 void TForm_gsxx_edit::showEvent(QShowEvent *event)
 {

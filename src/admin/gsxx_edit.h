@@ -5,16 +5,22 @@
 #include <QDialog>
 #include <QHash>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
 
+namespace Ui {
+class TForm_gsxx_edit;
+}
+
 class TForm_gsxx_edit : public QDialog {
     Q_OBJECT
 public:
     explicit TForm_gsxx_edit(QWidget *parent = nullptr);
+    ~TForm_gsxx_edit() override;
 
     // The text box of a field of 公司信息 (nullptr for other names).
     QLineEdit *box(const QString &field) const { return m_boxes.value(field); }
@@ -34,6 +40,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    std::unique_ptr<Ui::TForm_gsxx_edit> ui;
     QHash<QString, QLineEdit *> m_boxes;
     QHash<QObject *, std::function<void()>> m_onEnter;
 };

@@ -3,84 +3,31 @@
 #include "data/dm.h"
 #include "platform/services.h"
 
-#include <QCheckBox>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPalette>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include "ui_initialize.h"
 
 TForm_initialize::TForm_initialize(QWidget *parent)
     : QDialog(parent)
+    , ui(std::make_unique<Ui::TForm_initialize>())
 {
-    setObjectName(QStringLiteral("Form_initialize"));
-    setWindowTitle(QStringLiteral("数据初始化"));
-
-    auto *panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setFrameShape(QFrame::StyledPanel);
-    panel->setAutoFillBackground(true);
-    QPalette white = panel->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    panel->setPalette(white);
-    panel->setFixedWidth(220);
-    auto *panelText = new QVBoxLayout(panel);
-    for (const QString &text : {QStringLiteral("提示：数据初始化就是清空选中项目数据库中的数据。"),
-                                QStringLiteral("  如果用户第一次使用本系统时或者需要清空数据库时，请使用本功能，清除原来的数据，便于录入新的数据。")}) {
-        auto *label = new QLabel(text, panel);
-        label->setWordWrap(true);
-        panelText->addWidget(label);
-    }
-    panelText->addStretch();
-
-    Button_all = new QPushButton(QStringLiteral("全选"), this);
-    Button_all->setObjectName(QStringLiteral("Button_all"));
-    Button_none = new QPushButton(QStringLiteral("不选"), this);
-    Button_none->setObjectName(QStringLiteral("Button_none"));
-    auto *middle = new QVBoxLayout;
-    middle->addStretch();
-    middle->addWidget(Button_all);
-    middle->addWidget(Button_none);
-    middle->addStretch();
-
-    auto *boxes = new QVBoxLayout;
-    int n = 0;
-    for (const QString &table : tableNames()) {
-        auto *box = new QCheckBox(table, this);
-        box->setObjectName(QStringLiteral("CheckBox%1").arg(++n));
-        CheckBoxes << box;
-        boxes->addWidget(box);
-    }
-
-    bitbtn_ok = new QPushButton(QStringLiteral("确定"), this);
-    bitbtn_ok->setObjectName(QStringLiteral("bitbtn_ok"));
-    bitbtn_cancel = new QPushButton(QStringLiteral("取消"), this);
-    bitbtn_cancel->setObjectName(QStringLiteral("bitbtn_cancel"));
-    for (QPushButton *b : {Button_all, Button_none, bitbtn_ok})
-        b->setAutoDefault(false);
-    // Enter must never empty tables by accident.
-    bitbtn_cancel->setDefault(true);
-
-    auto *top = new QHBoxLayout;
-    top->addWidget(panel);
-    top->addLayout(middle);
-    top->addLayout(boxes);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bitbtn_ok);
-    buttons->addWidget(bitbtn_cancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    ui->setupUi(this);
+    CheckBoxes = {ui->CheckBox1, ui->CheckBox2, ui->CheckBox3, ui->CheckBox4,
+                  ui->CheckBox5, ui->CheckBox6, ui->CheckBox7, ui->CheckBox8};
+    Button_all = ui->Button_all;
+    Button_none = ui->Button_none;
+    bitbtn_ok = ui->bitbtn_ok;
+    bitbtn_cancel = ui->bitbtn_cancel;
+    // What a box says must be the table its tick empties.
+    Q_ASSERT(CheckBoxes.size() == tableNames().size());
+    for (int i = 0; i < CheckBoxes.size(); ++i)
+        Q_ASSERT(CheckBoxes.at(i)->text() == tableNames().at(i));
 
     connect(Button_all, &QPushButton::clicked, this, &TForm_initialize::Button_allClick);
     connect(Button_none, &QPushButton::clicked, this, &TForm_initialize::Button_noneClick);
     connect(bitbtn_ok, &QPushButton::clicked, this, &TForm_initialize::bitbtn_okClick);
     connect(bitbtn_cancel, &QPushButton::clicked, this, &TForm_initialize::bitbtn_cancelClick);
 }
+
+TForm_initialize::~TForm_initialize() = default;
 
 const QStringList &TForm_initialize::tableNames()
 {

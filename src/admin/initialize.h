@@ -4,13 +4,20 @@
 #include <QDialog>
 #include <QList>
 
+#include <memory>
+
 class QCheckBox;
 class QPushButton;
+
+namespace Ui {
+class TForm_initialize;
+}
 
 class TForm_initialize : public QDialog {
     Q_OBJECT
 public:
     explicit TForm_initialize(QWidget *parent = nullptr);
+    ~TForm_initialize() override;
 
     // The tables that can be emptied, in the order of the check boxes.
     static const QStringList &tableNames();
@@ -25,6 +32,9 @@ public:
     void Button_noneClick();
     void bitbtn_okClick();
     void bitbtn_cancelClick();
+
+private:
+    std::unique_ptr<Ui::TForm_initialize> ui;
 };
 
 namespace admin {

@@ -1,4 +1,5 @@
 #include "enter.h"
+#include "ui_enter.h"
 #include "upper_case_edit.h"
 
 #include "data/dm.h"
@@ -7,14 +8,11 @@
 #include "platform/services.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace operators {
 
@@ -37,44 +35,17 @@ QPixmap loginPicture()
 
 TForm_Enter::TForm_Enter(QWidget *parent, std::function<void()> endProgram)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , m_list(new QComboBox(this))
-    , m_password(new QLineEdit(this))
-    , m_ok(new QPushButton(QStringLiteral("确认"), this))
-    , m_cancel(new QPushButton(QStringLiteral("终止"), this))
+    , ui(std::make_unique<Ui::TForm_Enter>())
     , m_endProgram(std::move(endProgram))
 {
-    setObjectName(QStringLiteral("Form_Enter"));
-    setWindowTitle(QStringLiteral("系统登录"));
-    m_list->setObjectName(QStringLiteral("ComboBox1"));
-    m_list->setAccessibleName(QStringLiteral("操作员："));
-    m_list->setMaxVisibleItems(8);
-    m_password->setObjectName(QStringLiteral("Edit1"));
-    m_password->setAccessibleName(QStringLiteral("操作口令："));
+    ui->setupUi(this);
+    m_list = ui->ComboBox1;
+    m_password = ui->Edit1;
+    m_ok = ui->bitbtn_ok;
+    m_cancel = ui->bitbtn_cancel;
     makeUpperCasePasswordBox(m_password);
-    m_ok->setObjectName(QStringLiteral("bitbtn_ok"));
-    m_cancel->setObjectName(QStringLiteral("bitbtn_cancel"));
-    m_ok->setAutoDefault(false);
-    m_cancel->setAutoDefault(false);
-
-    auto *picture = new QLabel(this);
-    picture->setPixmap(loginPicture());
-    auto *form = new QGridLayout;
-    auto *l1 = new QLabel(QStringLiteral("操作员："), this);
-    auto *l2 = new QLabel(QStringLiteral("操作口令："), this);
-    l1->setBuddy(m_list);
-    l2->setBuddy(m_password);
-    form->addWidget(l1, 0, 0);
-    form->addWidget(m_list, 0, 1);
-    form->addWidget(l2, 1, 0);
-    form->addWidget(m_password, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    form->addLayout(buttons, 2, 0, 1, 2);
-    auto *top = new QHBoxLayout(this);
-    top->addWidget(picture);
-    top->addLayout(form);
+    ui->picture->setPixmap(loginPicture());
+    // The size follows the font in use, so it is fixed only once the picture is in place.
     setFixedSize(sizeHint().expandedTo(QSize(380, 170)));
 
     connect(m_ok, &QPushButton::clicked, this, &TForm_Enter::bitbtn_okClick);
@@ -85,6 +56,8 @@ TForm_Enter::TForm_Enter(QWidget *parent, std::function<void()> endProgram)
     fillList();
     m_list->setFocus();
 }
+
+TForm_Enter::~TForm_Enter() = default;
 
 void TForm_Enter::fillList()
 {

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLineEdit;
@@ -11,11 +12,16 @@ class QPushButton;
 
 namespace operators {
 
+namespace Ui {
+class TForm_Enter;
+}
+
 class TForm_Enter : public QDialog {
     Q_OBJECT
 public:
     // endProgram runs when "终止" is pressed before the first login.
     explicit TForm_Enter(QWidget *parent, std::function<void()> endProgram);
+    ~TForm_Enter() override;
 
     QComboBox *operatorList() const { return m_list; }
     QLineEdit *passwordBox() const { return m_password; }
@@ -35,10 +41,11 @@ private:
     void fillList();
     bool countFailure();            // true when the attempt has ended
 
-    QComboBox *m_list;
-    QLineEdit *m_password;
-    QPushButton *m_ok;
-    QPushButton *m_cancel;
+    std::unique_ptr<Ui::TForm_Enter> ui;
+    QComboBox *m_list = nullptr;
+    QLineEdit *m_password = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
     std::function<void()> m_endProgram;
     int m_attempts = 0;
 };

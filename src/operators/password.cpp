@@ -1,4 +1,5 @@
 #include "password.h"
+#include "ui_password.h"
 #include "upper_case_edit.h"
 
 #include "data/dm.h"
@@ -6,13 +7,10 @@
 #include "data/session.h"
 #include "platform/services.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace operators {
 
@@ -20,69 +18,33 @@ namespace {
 
 constexpr int kPasswordLength = 10;
 
-QLineEdit *passwordBox(QWidget *parent, const char *objectName, const QString &label)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(objectName));
-    box->setAccessibleName(label);
-    makeUpperCasePasswordBox(box, kPasswordLength);
-    return box;
-}
-
 } // namespace
 
 TForm_password::TForm_password(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , label_name(new QLabel(data::CurrentOperator().OperatorName, this))
-    , edit_old(passwordBox(this, "edit_old", QStringLiteral("旧口令：")))
-    , edit_new(passwordBox(this, "edit_new", QStringLiteral("新口令：")))
-    , edit_confirm(passwordBox(this, "edit_confirm", QStringLiteral("确认新口令：")))
-    , bitbtn_save(new QPushButton(QStringLiteral("保存"), this))
-    , bitbtn_return(new QPushButton(QStringLiteral("返回"), this))
+    , ui(std::make_unique<Ui::TForm_password>())
 {
-    setObjectName(QStringLiteral("Form_password"));
-    setWindowTitle(QStringLiteral("修改当前操作员口令"));
-    label_name->setObjectName(QStringLiteral("label_name"));
-    label_name->setAccessibleName(QStringLiteral("用户名称："));
-    bitbtn_save->setObjectName(QStringLiteral("bitbtn_save"));
-    bitbtn_return->setObjectName(QStringLiteral("bitbtn_return"));
-    // Enter belongs to the boxes' own order, never to a default button.
-    for (QPushButton *b : {bitbtn_save, bitbtn_return}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
-
-    auto *form = new QGridLayout;
-    int row = 0;
-    const auto addRow = [&](const QString &caption, QWidget *field) {
-        auto *label = new QLabel(caption, this);
-        label->setBuddy(field);
-        form->addWidget(label, row, 0, Qt::AlignRight);
-        form->addWidget(field, row, 1);
-        ++row;
-    };
-    addRow(QStringLiteral("用户名称："), label_name);
-    addRow(QStringLiteral("旧口令："), edit_old);
-    addRow(QStringLiteral("新口令："), edit_new);
-    addRow(QStringLiteral("确认新口令："), edit_confirm);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bitbtn_save);
-    buttons->addWidget(bitbtn_return);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The form turns autoDefault and default off on both buttons: Enter belongs to the boxes'
+    // own order, never to a default button.
+    ui->setupUi(this);
+    label_name = ui->label_name;
+    edit_old = ui->edit_old;
+    edit_new = ui->edit_new;
+    edit_confirm = ui->edit_confirm;
+    bitbtn_save = ui->bitbtn_save;
+    bitbtn_return = ui->bitbtn_return;
+    label_name->setText(data::CurrentOperator().OperatorName);
+    for (QLineEdit *box : {edit_old, edit_new, edit_confirm})
+        makeUpperCasePasswordBox(box, kPasswordLength);
 
     connect(bitbtn_save, &QPushButton::clicked, this, &TForm_password::bitbtn_saveClick);
     connect(bitbtn_return, &QPushButton::clicked, this, &TForm_password::bitbtn_returnClick);
     for (QLineEdit *box : {edit_old, edit_new, edit_confirm})
         box->installEventFilter(this);
-    setTabOrder(edit_old, edit_new);
-    setTabOrder(edit_new, edit_confirm);
-    setTabOrder(edit_confirm, bitbtn_save);
     edit_old->setFocus();
 }
+
+TForm_password::~TForm_password() = default;
 
 void TForm_password::bitbtn_saveClick()
 {

@@ -4,29 +4,39 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace operators {
 
+namespace Ui {
+class TForm_password;
+}
+
 class TForm_password : public QDialog {
     Q_OBJECT
 public:
     explicit TForm_password(QWidget *parent = nullptr);
+    ~TForm_password() override;
 
-    QLabel *label_name;         // OperatorName beside "用户名称："
-    QLineEdit *edit_old;        // 旧口令
-    QLineEdit *edit_new;        // 新口令
-    QLineEdit *edit_confirm;    // 确认新口令
-    QPushButton *bitbtn_save;
-    QPushButton *bitbtn_return;
+    QLabel *label_name = nullptr;            // OperatorName beside "用户名称："
+    QLineEdit *edit_old = nullptr;           // 旧口令
+    QLineEdit *edit_new = nullptr;           // 新口令
+    QLineEdit *edit_confirm = nullptr;       // 确认新口令
+    QPushButton *bitbtn_save = nullptr;
+    QPushButton *bitbtn_return = nullptr;
 
     void bitbtn_saveClick();
     void bitbtn_returnClick();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::unique_ptr<Ui::TForm_password> ui;
 };
 
 // The command "修改操作员口令": opens q_qxb on the logged-in operator's row, shows the window

@@ -1,4 +1,5 @@
 #include "qxb_edit.h"
+#include "ui_qxb_edit.h"
 
 #include "data/dm.h"
 #include "data/session.h"
@@ -6,15 +7,11 @@
 #include "platform/services.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 namespace operators {
 
@@ -28,62 +25,28 @@ const QString kNote = QStringLiteral("备注");
 
 data::Dataset &qxb() { return data::Dm1()->q_qxb; }
 
-QPushButton *button(QWidget *parent, const QString &caption, const char *objectName)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(objectName));
-    // Enter belongs to the boxes' own order, never to a default button.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
 } // namespace
 
 TForm_qxb_edit::TForm_qxb_edit(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , DBEdit_name(new QLineEdit(this))
-    , DBEdit_id(new QLineEdit(this))
-    , DBEdit_phone(new QLineEdit(this))
-    , DBComboBox_ime(new QComboBox(this))
-    , DBMemo_note(new QPlainTextEdit(this))
-    , bitbtn_add(button(this, QStringLiteral("增加 (&A)"), "bitbtn_add"))
-    , bitbtn_save(button(this, QStringLiteral("存盘 (&S)"), "bitbtn_save"))
-    , bitbtn_cancel(button(this, QStringLiteral("取消 (&C)"), "bitbtn_cancel"))
-    , bitbtn_return(button(this, QStringLiteral("返回 (&R)"), "bitbtn_return"))
+    , ui(std::make_unique<Ui::TForm_qxb_edit>())
 {
-    setObjectName(QStringLiteral("Form_qxb_edit"));
-    setWindowTitle(QStringLiteral("操作员编辑"));
+    // The boxes carry their field names as object names. The form turns autoDefault and
+    // default off on every button: Enter belongs to the boxes' own order.
+    ui->setupUi(this);
+    DBEdit_name = ui->姓名;
+    DBEdit_id = ui->身份证号;
+    DBEdit_phone = ui->联系电话;
+    DBComboBox_ime = ui->输入法;
+    DBMemo_note = ui->备注;
+    bitbtn_add = ui->bitbtn_add;
+    bitbtn_save = ui->bitbtn_save;
+    bitbtn_cancel = ui->bitbtn_cancel;
+    bitbtn_return = ui->bitbtn_return;
 
-    DBComboBox_ime->setEditable(true);
-    DBComboBox_ime->setInsertPolicy(QComboBox::NoInsert);
     DBComboBox_ime->addItems(platform::ui().inputMethods());
-    DBMemo_note->setTabChangesFocus(true);
+    // Four lines of the font in use.
     DBMemo_note->setFixedHeight(DBMemo_note->fontMetrics().lineSpacing() * 4 + 12);
-
-    auto *form = new QGridLayout;
-    const std::pair<const QString &, QWidget *> rows[] = {
-        {kName, DBEdit_name}, {kId, DBEdit_id}, {kPhone, DBEdit_phone}, {kIme, DBComboBox_ime}, {kNote, DBMemo_note},
-    };
-    int row = 0;
-    for (const auto &[field, box] : rows) {
-        const QString caption = field + QStringLiteral("：");
-        box->setObjectName(field);
-        box->setAccessibleName(caption);
-        auto *label = new QLabel(caption, this);
-        label->setBuddy(box);
-        form->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignTop);
-        form->addWidget(box, row, 1);
-        ++row;
-    }
-    form->setColumnMinimumWidth(1, 260);
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {bitbtn_add, bitbtn_save, bitbtn_cancel, bitbtn_return})
-        buttons->addWidget(b);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     const QString ime = data::CurrentOperator().OperatorIme;
     platform::setInputMethod(DBEdit_name, ime);
@@ -100,6 +63,8 @@ TForm_qxb_edit::TForm_qxb_edit(QWidget *parent)
     connect(bitbtn_return, &QPushButton::clicked, this, &TForm_qxb_edit::bitbtn_returnClick);
     loadBoxes();
 }
+
+TForm_qxb_edit::~TForm_qxb_edit() = default;
 
 void TForm_qxb_edit::showEvent(QShowEvent *event)
 {

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QHash>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLineEdit;
@@ -13,20 +14,25 @@ class QPushButton;
 
 namespace operators {
 
+namespace Ui {
+class TForm_qxb_edit;
+}
+
 class TForm_qxb_edit : public QDialog {
     Q_OBJECT
 public:
     explicit TForm_qxb_edit(QWidget *parent = nullptr);
+    ~TForm_qxb_edit() override;
 
-    QLineEdit *DBEdit_name;         // 姓名
-    QLineEdit *DBEdit_id;           // 身份证号
-    QLineEdit *DBEdit_phone;        // 联系电话
-    QComboBox *DBComboBox_ime;      // 输入法
-    QPlainTextEdit *DBMemo_note;    // 备注
-    QPushButton *bitbtn_add;
-    QPushButton *bitbtn_save;
-    QPushButton *bitbtn_cancel;
-    QPushButton *bitbtn_return;
+    QLineEdit *DBEdit_name = nullptr;         // 姓名
+    QLineEdit *DBEdit_id = nullptr;           // 身份证号
+    QLineEdit *DBEdit_phone = nullptr;        // 联系电话
+    QComboBox *DBComboBox_ime = nullptr;      // 输入法
+    QPlainTextEdit *DBMemo_note = nullptr;    // 备注
+    QPushButton *bitbtn_add = nullptr;
+    QPushButton *bitbtn_save = nullptr;
+    QPushButton *bitbtn_cancel = nullptr;
+    QPushButton *bitbtn_return = nullptr;
 
     void FormActivate();
     void bitbtn_addClick();
@@ -44,6 +50,7 @@ private:
     void storeBoxes();          // the boxes' text into the row being edited
     void afterSaveOrCancel();
 
+    std::unique_ptr<Ui::TForm_qxb_edit> ui;
     QHash<QObject *, QWidget *> m_enterNext;
 };
 

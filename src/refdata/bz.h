@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -16,10 +18,15 @@ namespace data {
 class Dataset;
 }
 
+namespace Ui {
+class TForm_bz;
+}
+
 class TForm_bz : public QDialog {
     Q_OBJECT
 public:
     explicit TForm_bz(QWidget *owner = nullptr);
+    ~TForm_bz() override;
 
     void bind(data::Dataset *dataset, const QString &field = QStringLiteral("备注"));
     QString field() const { return m_field; }
@@ -33,6 +40,7 @@ public:
 private:
     void DBMemo1Change();
 
+    std::unique_ptr<Ui::TForm_bz> ui;
     QPointer<data::Dataset> m_dataset;
     QString m_field;
     bool m_loading = false;

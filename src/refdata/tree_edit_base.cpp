@@ -1,4 +1,5 @@
 #include "tree_edit_base.h"
+#include "ui_tree_edit_base.h"
 
 #include "code_format.h"
 #include "type_edit.h"
@@ -11,12 +12,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -42,52 +40,29 @@ struct WaitCursor {
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-QPushButton *button(const QString &text, const char *name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    // Enter belongs to the tree (choose) and must not press a button as well.
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TfrmTreeEditBase::TfrmTreeEditBase(QWidget *owner)
-    : QDialog(owner)
+    : QDialog(owner), ui(std::make_unique<Ui::TfrmTreeEditBase>())
 {
-    setObjectName(QStringLiteral("frmTreeEditBase"));
+    ui->setupUi(this);
+    tvType = ui->tvType;
+    btnAddNew = ui->btnAddNew;
+    btnEdit = ui->btnEdit;
+    btnDel = ui->btnDel;
+    btnOK = ui->btnOK;
+    btnClose = ui->btnClose;
+    N1 = ui->N1;
+    N3 = ui->N3;
+    // The form turns autoDefault off on every button: Enter belongs to the tree (choose) and
+    // must not press a button as well.
 
-    tvType = new QTreeWidget(this);
-    tvType->setObjectName(QStringLiteral("tvType"));
-    tvType->setColumnCount(1);
-    tvType->header()->hide();
     // Siblings are kept in the order of their names; the view re-sorts on every insert and rename.
-    tvType->setSortingEnabled(true);
     tvType->sortByColumn(0, Qt::AscendingOrder);
-    tvType->setContextMenuPolicy(Qt::ActionsContextMenu);
     tvType->installEventFilter(this);
-
-    N1 = new QAction(QStringLiteral("全部展开"), this);
-    N1->setObjectName(QStringLiteral("N1"));
-    N3 = new QAction(QStringLiteral("全部合拢"), this);
-    N3->setObjectName(QStringLiteral("N3"));
+    // The tree's pop-up menu shows the actions it holds.
     tvType->addAction(N1);
     tvType->addAction(N3);
-
-    btnAddNew = button(QStringLiteral("新增"), "btnAddNew", this);
-    btnEdit = button(QStringLiteral("修改"), "btnEdit", this);
-    btnDel = button(QStringLiteral("删除"), "btnDel", this);
-    btnOK = button(QStringLiteral("确定"), "btnOK", this);
-    btnClose = button(QStringLiteral("退出"), "btnClose", this);
-
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnAddNew, btnEdit, btnDel, btnOK, btnClose})
-        buttons->addWidget(b);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(tvType);
-    layout->addLayout(buttons);
-    resize(360, 420);
 
     connect(btnAddNew, &QPushButton::clicked, this, &TfrmTreeEditBase::acNewExecute);
     connect(btnEdit, &QPushButton::clicked, this, &TfrmTreeEditBase::acEditExecute);

@@ -13,11 +13,17 @@
 #include <QDialog>
 #include <QString>
 
+#include <memory>
+
 class QAction;
 class QKeyEvent;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+namespace Ui {
+class TfrmTreeEditBase;
+}
 
 class TfrmTreeEditBase : public QDialog {
     Q_OBJECT
@@ -90,5 +96,6 @@ private:
     QString nameColumn() const;
     QString keyColumn() const;
 
+    std::unique_ptr<Ui::TfrmTreeEditBase> ui;
     bool m_maintenance = false;
 };

@@ -5,14 +5,21 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QLineEdit;
 class QPushButton;
+
+namespace Ui {
+class TfrmTypeEdit;
+}
 
 class TfrmTypeEdit : public QDialog {
     Q_OBJECT
 public:
     // enteredName receives the result; it must outlive the dialog.
     TfrmTypeEdit(QString &enteredName, QWidget *parent = nullptr);
+    ~TfrmTypeEdit() override;
 
     void setCode(const QString &code);
     void setName(const QString &name);
@@ -31,5 +38,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    std::unique_ptr<Ui::TfrmTypeEdit> ui;
     QString &m_enteredName;
 };
