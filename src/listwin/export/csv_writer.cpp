@@ -42,29 +42,9 @@ QString CsvWriter::field(const QString &text)
 
 bool CsvWriter::write(const TableSource &source, QIODevice &device, QString *error) const
 {
-    const QVector<TableColumn> columns = source.columns();
-    const int columnCount = int(columns.size());
     ChunkedOutput out(device);
     out.append("\xEF\xBB\xBF", 3);
-
-    QStringList cells;
-    for (const TableColumn &column : columns)
-        cells << flatCaption(column.caption);
-    appendRecord(out, cells);
-
-    const int rows = source.rowCount();
-    for (int r = 0; r < rows; ++r) {
-        cells.clear();
-        for (int c = 0; c < columnCount; ++c)
-            cells << cellText(source.cell(r, c), columns.at(c).kind);
-        appendRecord(out, cells);
-    }
-    if (hasFooter(source, columnCount)) {
-        cells.clear();
-        for (int c = 0; c < columnCount; ++c)
-            cells << source.footer(c);
-        appendRecord(out, cells);
-    }
+    forEachTextRecord(source, [&out](RecordKind, const QStringList &cells) { appendRecord(out, cells); });
     return out.finish(error);
 }
 

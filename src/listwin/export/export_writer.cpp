@@ -37,6 +37,31 @@ QString flatCaption(const QString &caption)
     return captionLevels(caption).join(QLatin1Char(' '));
 }
 
+void forEachTextRecord(const TableSource &source,
+                       const std::function<void(RecordKind kind, const QStringList &cells)> &emitRecord)
+{
+    const QVector<TableColumn> columns = source.columns();
+    const int columnCount = int(columns.size());
+    QStringList cells;
+    cells.reserve(columnCount);
+    for (const TableColumn &column : columns)
+        cells << flatCaption(column.caption);
+    emitRecord(RecordKind::Title, cells);
+    const int rows = source.rowCount();
+    for (int r = 0; r < rows; ++r) {
+        cells.clear();
+        for (int c = 0; c < columnCount; ++c)
+            cells << cellText(source.cell(r, c), columns.at(c).kind);
+        emitRecord(RecordKind::Row, cells);
+    }
+    if (hasFooter(source, columnCount)) {
+        cells.clear();
+        for (int c = 0; c < columnCount; ++c)
+            cells << source.footer(c);
+        emitRecord(RecordKind::Footer, cells);
+    }
+}
+
 bool hasFooter(const TableSource &source, int columnCount)
 {
     for (int c = 0; c < columnCount; ++c) {

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QIODevice;
 
@@ -33,6 +34,11 @@ QStringList captionLevels(const QString &caption);
 QString flatCaption(const QString &caption);
 // True when at least one footer text is non-empty; only then is a footer row written.
 bool hasFooter(const TableSource &source, int columnCount);
+// Walks a table as flat text records: the title row (captions on one line), every row as
+// display text, then the footer row when there is one. kind tells which of the three it is.
+enum class RecordKind { Title, Row, Footer };
+void forEachTextRecord(const TableSource &source,
+                       const std::function<void(RecordKind kind, const QStringList &cells)> &emitRecord);
 // True for kinds shown right-aligned (numbers and money).
 bool isNumericKind(CellKind kind);
 

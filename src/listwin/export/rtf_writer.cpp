@@ -86,26 +86,10 @@ bool RtfWriter::write(const TableSource &source, QIODevice &device, QString *err
     // The font name 宋体 in the document's code page 936.
     out.append(QByteArrayLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1\n"
                                  "{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\n"));
-    if (columnCount > 0) {
-        QStringList cells;
-        for (const TableColumn &column : columns)
-            cells << flatCaption(column.caption);
-        appendRow(out, columns, cells, true);
-
-        const int rows = source.rowCount();
-        for (int r = 0; r < rows; ++r) {
-            cells.clear();
-            for (int c = 0; c < columnCount; ++c)
-                cells << cellText(source.cell(r, c), columns.at(c).kind);
-            appendRow(out, columns, cells, false);
-        }
-        if (hasFooter(source, columnCount)) {
-            cells.clear();
-            for (int c = 0; c < columnCount; ++c)
-                cells << source.footer(c);
-            appendRow(out, columns, cells, false);
-        }
-    }
+    if (columnCount > 0)
+        forEachTextRecord(source, [&](RecordKind kind, const QStringList &cells) {
+            appendRow(out, columns, cells, kind == RecordKind::Title);
+        });
     out.append(QByteArrayLiteral("\\pard\\plain\\par\n}\n"));
     return out.finish(error);
 }

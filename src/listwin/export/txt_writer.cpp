@@ -31,29 +31,9 @@ void appendLine(ChunkedOutput &out, const QStringList &cells)
 
 bool TxtWriter::write(const TableSource &source, QIODevice &device, QString *error) const
 {
-    const QVector<TableColumn> columns = source.columns();
-    const int columnCount = int(columns.size());
     ChunkedOutput out(device);
     out.append("\xEF\xBB\xBF", 3);
-
-    QStringList cells;
-    for (const TableColumn &column : columns)
-        cells << flatCaption(column.caption);
-    appendLine(out, cells);
-
-    const int rows = source.rowCount();
-    for (int r = 0; r < rows; ++r) {
-        cells.clear();
-        for (int c = 0; c < columnCount; ++c)
-            cells << cellText(source.cell(r, c), columns.at(c).kind);
-        appendLine(out, cells);
-    }
-    if (hasFooter(source, columnCount)) {
-        cells.clear();
-        for (int c = 0; c < columnCount; ++c)
-            cells << source.footer(c);
-        appendLine(out, cells);
-    }
+    forEachTextRecord(source, [&out](RecordKind, const QStringList &cells) { appendLine(out, cells); });
     return out.finish(error);
 }
 
