@@ -52,6 +52,18 @@ public:
     QRandomGenerator r;
 };
 
+bool insertRow(data::Statement &st, const QVariantList &values, QString *error)
+{
+    st.reset();
+    for (int i = 0; i < values.size(); ++i)
+        st.bind(i + 1, values.at(i));
+    if (st.run())
+        return true;
+    if (error)
+        *error = st.error();
+    return false;
+}
+
 bool exec(sqlite3 *db, const char *sql, QString *error)
 {
     char *msg = nullptr;
@@ -89,14 +101,8 @@ bool generate(sqlite3 *db, const DataSize &size, QString *error)
                 g.date(2026, 2028), g.date(2026, 2028), qint64(g.pick(5000)) * 1.0,
                 g.pick(10) ? QString() : QStringLiteral("老客户，车辆保养记录齐全。"), QStringLiteral("系统管理员"),
                 g.date(2020, 2026)};
-            st.reset();
-            for (int c = 0; c < v.size(); ++c)
-                st.bind(c + 1, v.at(c));
-            if (!st.run()) {
-                if (error)
-                    *error = st.error();
+            if (!insertRow(st, v, error))
                 return false;
-            }
         }
     }
     {
@@ -110,14 +116,8 @@ bool generate(sqlite3 *db, const DataSize &size, QString *error)
             const QVariantList v{QStringLiteral("FW%1").arg(i + 1, 8, 10, QLatin1Char('0')),
                                  QStringLiteral("HY%1").arg(c, 7, 10, QLatin1Char('0')), g.name(), g.plate(), g.of(kStaff),
                                  when, g.of(kServices), g.of(kStaff), QStringLiteral("系统管理员"), when};
-            st.reset();
-            for (int k = 0; k < v.size(); ++k)
-                st.bind(k + 1, v.at(k));
-            if (!st.run()) {
-                if (error)
-                    *error = st.error();
+            if (!insertRow(st, v, error))
                 return false;
-            }
         }
     }
     {
@@ -129,14 +129,8 @@ bool generate(sqlite3 *db, const DataSize &size, QString *error)
             const QVariantList v{QStringLiteral("TS%1").arg(i + 1, 7, 10, QLatin1Char('0')),
                                  QStringLiteral("HY%1").arg(g.pick(size.customers) + 1, 7, 10, QLatin1Char('0')), g.name(), when,
                                  QStringLiteral("服务态度"), g.pick(3) ? 1 : 0, QStringLiteral("系统管理员"), when};
-            st.reset();
-            for (int k = 0; k < v.size(); ++k)
-                st.bind(k + 1, v.at(k));
-            if (!st.run()) {
-                if (error)
-                    *error = st.error();
+            if (!insertRow(st, v, error))
                 return false;
-            }
         }
     }
     return exec(db, "COMMIT", error) && exec(db, "ANALYZE", error);
