@@ -16,6 +16,22 @@ void touch(const QString &s) { sink = sink + s.size(); }
 QVector<Operation> dataOperations(data::TDm1 &dm)
 {
     QVector<Operation> ops;
+    ops.append({QStringLiteral("open_database"),
+                [&dm] {
+                    // What start-up and the reconnection after a restore pay.
+                    dm.ADO_system.close();
+                    dm.ADO_system.open();
+                },
+                [&dm] {
+                    sqlite3 *db = nullptr;
+                    sqlite3_open_v2(dm.ADO_system.path().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+                    {
+                        data::Statement st(db, QStringLiteral("select count(*) from sqlite_master"));
+                        st.step();
+                        sink = sink + st.int64(0);
+                    }
+                    sqlite3_close(db);
+                }});
     ops.append({QStringLiteral("open_member_list"),
                 [&dm] {
                     data::Dataset &q = dm.q_hyzlb;

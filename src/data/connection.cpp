@@ -30,15 +30,22 @@ QString uriFor(const QString &path, const char *mode)
            + QStringLiteral("?mode=") + QString::fromLatin1(mode);
 }
 
-// Tables and version of this system in an open handle.
-FileCheck checkSchemaOn(sqlite3 *db, bool thorough)
+enum class Integrity { Skip, Quick, Full };
+
+// Tables and version of this system in an open handle; with an integrity check first when
+// a file is about to replace the database. Opening the live database skips it: it reads every
+// page, seconds on a large club's file, and SQLite reports a damaged page when it meets one.
+FileCheck checkSchemaOn(sqlite3 *db, Integrity integrity)
 {
     FileCheck r;
-    Statement integrity(db, thorough ? QStringLiteral("PRAGMA integrity_check") : QStringLiteral("PRAGMA quick_check"));
-    if (!integrity.ok() || !integrity.step() || integrity.text(0) != QLatin1String("ok")) {
-        r.failure = OpenFailure::Damaged;
-        r.detail = integrity.ok() ? integrity.text(0) : integrity.error();
-        return r;
+    if (integrity != Integrity::Skip) {
+        Statement check(db, integrity == Integrity::Full ? QStringLiteral("PRAGMA integrity_check")
+                                                         : QStringLiteral("PRAGMA quick_check"));
+        if (!check.ok() || !check.step() || check.text(0) != QLatin1String("ok")) {
+            r.failure = OpenFailure::Damaged;
+            r.detail = check.ok() ? check.text(0) : check.error();
+            return r;
+        }
     }
     Statement appId(db, QStringLiteral("PRAGMA application_id"));
     Statement version(db, QStringLiteral("PRAGMA user_version"));
@@ -89,7 +96,7 @@ FileCheck checkDatabaseFile(const QString &path, bool thorough)
         sqlite3_close(db);
         return r;
     }
-    r = checkSchemaOn(db, thorough);
+    r = checkSchemaOn(db, thorough ? Integrity::Full : Integrity::Quick);
     sqlite3_close(db);
     return r;
 }
@@ -147,7 +154,7 @@ bool Connection::open()
         QSqlDatabase::removeDatabase(m_name);
         return false;
     }
-    const FileCheck schema = checkSchemaOn(m_handle, false);
+    const FileCheck schema = checkSchemaOn(m_handle, Integrity::Skip);
     if (!schema.ok()) {
         m_failure = schema.failure;
         m_error = schema.detail;
