@@ -6,6 +6,7 @@
 #include "app/wiring.h"
 #include "data/session.h"
 #include "operators/enter.h"
+#include "refdata/simple_list_window.h"
 #include "scripted_ui.h"
 #include "test_db.h"
 
@@ -14,6 +15,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTest>
 #include <QToolButton>
@@ -273,6 +275,36 @@ private slots:
         QCOMPARE(ui.shown.value(0), window);
         QCOMPARE(seen, caption);
         QVERIFY(ui.messages.isEmpty());
+    }
+
+    // From the login to a saved row: the menu command prepares the list query, the window
+    // saves through it with the logged-in operator's stamp, and the query is closed after.
+    void aStaffMemberAddedFromTheMenuIsStoredWithTheStamp()
+    {
+        ScriptedUi ui;
+        TestDb db;
+        data::setLoggedIn(false);
+        scriptLogin(ui);
+        TForm_main w;
+        wireCommands(w);
+        w.StartupSequence();
+        ui.onModal(QStringLiteral("TForm_staff"), [](QDialog *d) {
+            auto *list = static_cast<SimpleListWindow *>(d);
+            list->bitbtn_addClick();
+            auto *name = qobject_cast<QLineEdit *>(list->entryBox(QStringLiteral("员工姓名")));
+            QVERIFY(name);
+            name->setText(QStringLiteral("李四"));
+            list->bitbtn_saveClick();
+            list->bitbtn_returnClick();
+        });
+        QVERIFY(w.runCommand(QStringLiteral("公司员工资料")));
+        QCOMPARE(ui.texts(), QStringList{QStringLiteral("保存完毕！")});
+        QVERIFY(!db.dm().q_change.isActive());
+        QVERIFY(data::TDm1::load(db.dm().q_search, {QStringLiteral("select * from 公司员工")}));
+        QCOMPARE(db.dm().q_search.recordCount(), 1);
+        QCOMPARE(db.dm().q_search.asString(QStringLiteral("员工姓名")), QStringLiteral("李四"));
+        QCOMPARE(db.dm().q_search.asString(QStringLiteral("操作员")), QStringLiteral("系统管理员"));
+        QCOMPARE(db.dm().q_search.asDateTime(QStringLiteral("操作日期")), ui.now());
     }
 
     void switchingAndGivingUpKeepsThePreviousOperator()
