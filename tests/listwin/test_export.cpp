@@ -1,6 +1,7 @@
 // Writes lists in every export format and reads the files back with readers that share no code
 // with the writers: xlrd and libfreexl for .xls, Python's csv and HTML parsers, unrtf for .rtf.
 
+#include "memory_table.h"
 #include "listwin/export/export_format.h"
 
 #include <QDate>
@@ -17,18 +18,6 @@
 using namespace listwin;
 
 namespace {
-
-class MemoryTable : public TableSource {
-public:
-    QVector<TableColumn> cols;
-    QVector<QVector<QVariant>> rows;
-    QStringList footers;
-
-    QVector<TableColumn> columns() const override { return cols; }
-    int rowCount() const override { return int(rows.size()); }
-    QVariant cell(int r, int c) const override { return rows.at(r).value(c); }
-    QString footer(int c) const override { return footers.value(c); }
-};
 
 // Large lists computed cell by cell.
 class GeneratedTable : public TableSource {

@@ -1,5 +1,6 @@
 // Prints lists to PDF and reads them back with poppler's pdftotext, by text and by word boxes.
 
+#include "memory_table.h"
 #include "listwin/print/grid_printer.h"
 
 #include <QPrinter>
@@ -14,18 +15,6 @@
 using namespace listwin;
 
 namespace {
-
-class MemoryTable : public TableSource {
-public:
-    QVector<TableColumn> cols;
-    QVector<QVector<QVariant>> rows;
-    QStringList footers;
-
-    QVector<TableColumn> columns() const override { return cols; }
-    int rowCount() const override { return int(rows.size()); }
-    QVariant cell(int r, int c) const override { return rows[r][c]; }
-    QString footer(int c) const override { return footers.value(c); }
-};
 
 struct Word {
     int page;
