@@ -20,6 +20,9 @@
 #ifdef ROTAF_BENCH_LISTWIN
 #include "listwin_ops.h"
 #endif
+#ifdef ROTAF_BENCH_CUSTOMERS
+#include "customers_ops.h"
+#endif
 
 int main(int argc, char **argv)
 {
@@ -69,6 +72,9 @@ int main(int argc, char **argv)
     QVector<bench::Operation> ops = bench::dataOperations(dm);
 #ifdef ROTAF_BENCH_LISTWIN
     ops += bench::listwinOperations(dm);
+#endif
+#ifdef ROTAF_BENCH_CUSTOMERS
+    ops += bench::customersOperations(dm);
 #endif
     const QStringList wanted = parser.value(QStringLiteral("ops")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const int repeats = qMax(1, parser.value(QStringLiteral("repeat")).toInt());

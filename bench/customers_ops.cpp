@@ -1,0 +1,109 @@
+#include "customers_ops.h"
+
+#include "customers/expiry_filter.h"
+#include "customers/member_columns.h"
+#include "customers/search_criteria.h"
+#include "data/dm.h"
+#include "data/sql_values.h"
+#include "data/statement.h"
+#include "listwin/db_grid.h"
+
+#include <QCoreApplication>
+#include <QTableView>
+
+#include <sqlite3.h>
+#include <memory>
+
+namespace bench {
+
+namespace {
+
+volatile qint64 sink = 0;
+
+// What the operator fills in: part of a name, the tail of a plate, a range of joining dates
+// and a level.
+customers::SearchInput typicalSearch()
+{
+    customers::SearchInput in;
+    in.texts.insert(QStringLiteral("会员姓名"), QStringLiteral("王"));
+    in.texts.insert(QStringLiteral("车牌号"), QStringLiteral("8"));
+    in.plateTail = true;
+    in.texts.insert(QStringLiteral("会员级别"), QStringLiteral("金卡会员"));
+    in.ranges.insert(QStringLiteral("入会时间"), {customers::DateBoxValue::of(QDate(2010, 1, 1)),
+                                                  customers::DateBoxValue::of(QDate(2020, 12, 31))});
+    return in;
+}
+
+struct MemberGrid {
+    std::unique_ptr<listwin::DbGrid> grid;
+    explicit MemberGrid(data::TDm1 &dm)
+        : grid(std::make_unique<listwin::DbGrid>())
+    {
+        grid->setDataSource(&dm.ds_hyzlb);
+        grid->setColumns(customers::memberListColumns());
+        grid->resize(1280, 800);
+        grid->show();
+    }
+};
+
+void paintFirstScreen(listwin::DbGrid &grid)
+{
+    grid.view()->viewport()->repaint();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+QVector<Operation> customersOperations(data::TDm1 &dm)
+{
+    auto fixture = std::make_shared<MemberGrid>(dm);
+    QVector<Operation> ops;
+
+    ops.append({QStringLiteral("search_customers"),
+                [&dm, fixture] {
+                    const auto built = customers::buildSearchCondition(customers::CustomerKind::Member, typicalSearch());
+                    data::TDm1::load(dm.q_hyzlb, customers::searchSqlLines(built.condition), built.condition.values());
+                    paintFirstScreen(*fixture->grid);
+                    sink = sink + dm.q_hyzlb.recordCount();
+                },
+                [&dm] {
+                    data::Statement st(dm.ADO_system.handle(),
+                                       QStringLiteral("select * from 会员资料 where 客户类别='会员' and 会员姓名 like '%王%' "
+                                                      "and 车牌号 like '%8' and 会员级别='金卡会员' and 入会时间 between "
+                                                      "'2010-01-01 00:00:00' and '2020-12-31 23:59:59' order by 会员姓名"));
+                    qint64 n = 0;
+                    while (st.step()) {
+                        if (n < 40)
+                            for (int c = 0; c < st.columnCount(); ++c)
+                                sink = sink + st.text(c).size();
+                        ++n;
+                    }
+                    sink = sink + n;
+                }});
+
+    // Each run turns every member over (all levels ended, then none), so both sides write
+    // the same rows every time.
+    auto turn = std::make_shared<int>(0);
+    auto nextToday = [turn] { return (++*turn % 2) ? QDate(2030, 1, 1) : QDate(2000, 1, 1); };
+    ops.append({QStringLiteral("expiry_filter"),
+                [&dm, nextToday] {
+                    const auto r = customers::filterExpiredMembers(dm.ADO_system, nextToday());
+                    sink = sink + r.changed;
+                },
+                [&dm, nextToday] {
+                    sqlite3 *db = dm.ADO_system.handle();
+                    data::Statement begin(db, QStringLiteral("BEGIN IMMEDIATE"));
+                    begin.run();
+                    data::Statement st(db, QStringLiteral(
+                        "UPDATE 会员资料 SET 停用 = (CASE WHEN 级别结束日期 IS NOT NULL AND 级别结束日期 <> '' AND "
+                        "级别结束日期 <= ? THEN 1 ELSE 0 END) WHERE 客户类别 = '会员'"));
+                    st.bind(1, data::dayStartText(nextToday()));
+                    st.run();
+                    sink = sink + st.changes();
+                    data::Statement commit(db, QStringLiteral("COMMIT"));
+                    commit.run();
+                }});
+    return ops;
+}
+
+} // namespace bench

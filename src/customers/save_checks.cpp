@@ -1,0 +1,92 @@
+#include "save_checks.h"
+#include "photo.h"
+
+#include "data/condition_builder.h"
+#include "data/connection.h"
+#include "data/statement.h"
+
+namespace customers {
+
+namespace {
+
+CheckFailure warning(const QString &message, const QString &focus = {}) { return {message, focus, false, false}; }
+
+bool blank(const CustomerEntry &e, const QString &field) { return e.text.value(field).trimmed().isEmpty(); }
+
+} // namespace
+
+bool levelDatesInOrder(const QDate &start, const QDate &end)
+{
+    if (!start.isValid())
+        return true;
+    return end.isValid() && start <= end;
+}
+
+std::optional<int> countOthers(data::Connection &db, const QString &field, const QString &value, DuplicateMatch match,
+                               qint64 ownKey, QString *error)
+{
+    const QString name = data::ConditionBuilder::quoteName(field);
+    const QString test = match == DuplicateMatch::Exact ? name + QStringLiteral(" = ?")
+                                                        : name + QStringLiteral(" like ? escape '\\'");
+    data::Statement st(db.handle(), QStringLiteral("select count(*) from \"会员资料\" where %1 and id <> ?").arg(test));
+    st.bind(1, match == DuplicateMatch::Exact
+                   ? value
+                   : QLatin1Char('%') + data::ConditionBuilder::escapeLike(value) + QLatin1Char('%'));
+    st.bind(2, ownKey);
+    if (!st.step()) {
+        if (error)
+            *error = st.error();
+        return std::nullopt;
+    }
+    return int(st.int64(0));
+}
+
+std::optional<CheckFailure> checkCustomer(data::Connection &db, CustomerKind kind, const CustomerEntry &e)
+{
+    const bool member = kind == CustomerKind::Member;
+    if (member) {
+        if (!levelDatesInOrder(e.levelStart, e.levelEnd))
+            return warning(QStringLiteral("级别结束日期小于级别开始日期,请重新输入!"), QStringLiteral("级别开始日期"));
+        if (blank(e, QStringLiteral("会员卡号")))
+            return warning(QStringLiteral("会员卡号不能为空,请重新输入!"), QStringLiteral("会员卡号"));
+        if (blank(e, QStringLiteral("会员姓名")))
+            return warning(QStringLiteral("会员姓名不能为空,请重新输入!"), QStringLiteral("会员姓名"));
+    } else if (blank(e, QStringLiteral("会员姓名"))) {
+        return warning(QStringLiteral("姓名不能为空,请重新输入!"), QStringLiteral("会员姓名"));
+    }
+    if (blank(e, QStringLiteral("所属区域")))
+        return warning(QStringLiteral("所属区域不能为空,请重新输入!"));
+    if (blank(e, QStringLiteral("性别")))
+        return warning(QStringLiteral("性别不能为空,请重新输入!"), QStringLiteral("性别"));
+    // The photo file is named after the card number.
+    if (!isSafeCardNumber(e.text.value(QStringLiteral("会员卡号"))))
+        return warning(kUnsafeCardNumber, QStringLiteral("会员卡号"));
+
+    struct Unique {
+        QString field;
+        DuplicateMatch match;
+        bool memberOnly;
+    };
+    static const Unique uniques[] = {
+        {QStringLiteral("会员卡号"), DuplicateMatch::Exact, true},
+        {QStringLiteral("档案编号"), DuplicateMatch::Exact, false},
+        {QStringLiteral("车牌号"), DuplicateMatch::Contains, false},
+    };
+    for (const Unique &u : uniques) {
+        if (u.memberOnly && !member)
+            continue;
+        const QString value = e.text.value(u.field);
+        // A plate of blanks is no plate; the other two are looked up even when empty.
+        if (u.match == DuplicateMatch::Contains && value.trimmed().isEmpty())
+            continue;
+        QString error;
+        const std::optional<int> others = countOthers(db, u.field, value, u.match, e.key, &error);
+        if (!others)
+            return CheckFailure{error, u.field, false, true};
+        if (*others > 0)
+            return CheckFailure{u.field + QStringLiteral("重复,请重新输入!"), u.field, true, false};
+    }
+    return std::nullopt;
+}
+
+} // namespace customers
