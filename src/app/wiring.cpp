@@ -12,6 +12,7 @@
 #include "platform/services.h"
 #include "refdata/code_tree_openers.h"
 #include "refdata/simple_list_openers.h"
+#include "sms/xq_message.h"
 
 namespace app {
 
@@ -38,6 +39,7 @@ void wireCommands(TForm_main &mainWindow)
         TForm_about about(w);
         platform::ui().showModal(&about);
     });
+    mainWindow.setCommand(QStringLiteral("短信平台"), [](TForm_main *w) { sms::runSmsWindow(w); });
 }
 
 } // namespace app

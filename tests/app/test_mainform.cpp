@@ -258,6 +258,7 @@ private slots:
         QTest::newRow("restore") << "数据恢复" << "TForm_restore" << "系统恢复管理";
         QTest::newRow("initialisation") << "数据初始化" << "TForm_initialize" << "数据初始化";
         QTest::newRow("about") << "关于系统" << "TForm_about" << "关于本系统";
+        QTest::newRow("sms gateway") << "短信平台" << "TForm_xq_message" << "短信平台";
     }
     void wiredCommandsOpenTheirWindows()
     {
