@@ -1,9 +1,9 @@
 #include "restore.h"
 
 #include "data/dm.h"
+#include "platform/places.h"
 #include "platform/services.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,8 +89,8 @@ void runRestore(QWidget *owner)
         platform::ui().showModal(&form);
         safetyCopy = form.result().safetyCopy;
     }
-    // The file dialog may have moved the current folder; relative paths start from the program.
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    // The file dialog may have moved the current folder; relative paths start from the data folder.
+    QDir::setCurrent(platform::dataDir());
     QString error;
     switch (reopenAfterRestore(connection, safetyCopy, &error)) {
     case Reopen::Opened:

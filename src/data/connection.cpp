@@ -1,8 +1,8 @@
 #include "connection.h"
 #include "schema.h"
 #include "statement.h"
+#include "platform/places.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -115,7 +115,7 @@ Connection::~Connection()
 
 QString Connection::defaultPath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/rotaf.db");
+    return platform::dataFile(QStringLiteral("rotaf.db"));
 }
 
 QSqlDatabase Connection::database() const { return QSqlDatabase::database(m_name, false); }

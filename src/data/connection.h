@@ -30,7 +30,7 @@ public:
     explicit Connection(QObject *parent = nullptr);
     ~Connection() override;
 
-    // The file the connection opens; by default rotaf.db in the program folder.
+    // The file the connection opens; by default rotaf.db in the data folder.
     void setPath(const QString &path) { m_path = path; }
     QString path() const { return m_path; }
 

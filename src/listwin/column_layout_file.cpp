@@ -1,7 +1,7 @@
 #include "column_layout_file.h"
 #include "db_grid.h"
+#include "platform/places.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QPointer>
@@ -51,7 +51,7 @@ private:
 
 QString pathFor(const QString &name)
 {
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name + QStringLiteral(".ini");
+    return platform::dataFile(name + QStringLiteral(".ini"));
 }
 
 bool save(const DbGrid &grid, const QString &path)

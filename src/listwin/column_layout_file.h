@@ -1,6 +1,6 @@
 #pragma once
-// A grid's column layout kept from one run to the next in an .ini file in the program's
-// folder, named after the window ("accuse" -> <program folder>/accuse.ini). It holds the
+// A grid's column layout kept from one run to the next in an .ini file in the data
+// folder, named after the window ("accuse" -> <data folder>/accuse.ini). It holds the
 // stretch setting and, for every column in order, its field name, caption, footer,
 // visibility and width. Columns are found again by field name; a missing file leaves the
 // designed layout. The list of hidden columns of ToolButton1 is not kept: columns hidden at
@@ -16,7 +16,7 @@ class DbGrid;
 
 namespace ColumnLayoutFile {
 
-// <program folder>/<name>.ini
+// <data folder>/<name>.ini
 QString pathFor(const QString &name);
 
 bool save(const DbGrid &grid, const QString &path);
