@@ -54,7 +54,7 @@ QString newTempBeside(const QString &beside, QString *error)
 QString copyDatabaseToTemp(sqlite3 *src, const QString &beside, QString *error)
 {
     if (!src) {
-        setError(error, QStringLiteral("no source database"));
+        setError(error, QStringLiteral("没有要备份的数据库"));
         return {};
     }
     const QString temp = newTempBeside(beside, error);
@@ -86,7 +86,7 @@ QString copyDatabaseToTemp(sqlite3 *src, const QString &beside, QString *error)
         message = dst ? QString::fromUtf8(sqlite3_errmsg(dst)) : QString::fromUtf8(sqlite3_errstr(rc));
     if (dst && sqlite3_close(dst) != SQLITE_OK && rc == SQLITE_OK) {
         rc = SQLITE_ERROR;
-        message = QStringLiteral("the copy could not be closed");
+        message = QStringLiteral("副本无法写完");
     }
     if (rc == SQLITE_OK && !syncPath(temp, false)) {
         rc = SQLITE_IOERR;

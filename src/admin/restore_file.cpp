@@ -104,7 +104,7 @@ RestoreResult restoreDatabase(const QString &source, const QString &database,
     // A journal left beside the old file would be played back into the new one.
     for (const QString &journal : journalsOf(database)) {
         if (QFileInfo::exists(journal) && !QFile::remove(journal)) {
-            RestoreResult f = failed(QStringLiteral("cannot remove %1").arg(journal), temp);
+            RestoreResult f = failed(QStringLiteral("无法删除 %1").arg(journal), temp);
             f.safetyCopy = r.safetyCopy;
             return f;
         }

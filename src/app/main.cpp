@@ -1,24 +1,21 @@
 // Program entry: the application, the main window, then the data module, then the loop.
+#include "application.h"
 #include "mainform.h"
 #include "wiring.h"
 
 #include "data/dm.h"
+#include "platform/places.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFont>
 #include <QScreen>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("rotaf"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Velnor"));
-    // Files beside the program (database, picture, layouts) are found from its folder.
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
-    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
-    font.setPixelSize(12);
-    QApplication::setFont(font);
+    QApplication application(argc, argv);
+    app::setUpApplication(application);
+    // Relative paths (picture, photo folder) start from the data folder.
+    QDir::setCurrent(platform::dataDir());
 
     app::TForm_main mainWindow;
     data::TDm1 dm;
@@ -26,5 +23,5 @@ int main(int argc, char **argv)
     // Without a window manager a maximize request is not honoured: fill the screen anyway.
     mainWindow.setGeometry(mainWindow.screen()->availableGeometry());
     mainWindow.showMaximized();
-    return app.exec();
+    return application.exec();
 }

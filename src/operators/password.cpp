@@ -70,7 +70,7 @@ void TForm_password::bitbtn_saveClick()
     data::Dataset &q = data::Dm1()->q_qxb;
     QString error;
     if (hash.isEmpty())
-        error = QStringLiteral("the password could not be hashed");
+        error = QStringLiteral("口令无法加密保存");
     else if (!q.edit() || !q.setValue(QStringLiteral("操作口令"), hash) || !q.post())
         error = q.lastError();
     if (!error.isEmpty()) {

@@ -51,6 +51,8 @@ static QString runFileDialog(QWidget *parent, FileDialogRequest &request, QFileD
 {
     QFileDialog dlg(parent, request.title);
     dlg.setAcceptMode(mode);
+    // A desktop's own dialog speaks the machine's language; Qt's speaks the program's Chinese.
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!request.filters.isEmpty()) {
         dlg.setNameFilters(request.filters);
