@@ -2,24 +2,20 @@
 
 #include "data/dm.h"
 #include "data/session.h"
-#include "platform/input_method.h"
+#include "listwin/date_box.h"
+#include "listwin/enter_order.h"
+#include "listwin/field_binder.h"
+#include "listwin/record_editor.h"
 #include "platform/services.h"
 
 #include "ui_gsxx_edit.h"
 
-#include <QKeyEvent>
+#include <QShowEvent>
 
 namespace {
 
-const QString kName = QStringLiteral("公司名称");
-const QString kTitle = QStringLiteral("系统标题");
 const QString kBanner = QStringLiteral("动态文字");
 const QString kDate = QStringLiteral("核算时间");
-const QString kRemind = QStringLiteral("自动提醒");
-const QString kWeb = QStringLiteral("自动进入网页");
-
-// Boxes where Chinese is typed.
-constexpr const char *kChineseFields[] = {"公司地址", "公司名称", "联系人", "开户银行", "系统标题", "动态文字"};
 
 data::Dataset &gsxx() { return data::Dm1()->q_gsxx; }
 
@@ -35,34 +31,43 @@ TForm_gsxx_edit::TForm_gsxx_edit(QWidget *parent)
     DBCheckBox2 = ui->自动进入网页;
     bitbtn_save = ui->bitbtn_save;
     bitbtn_return = ui->bitbtn_return;
-    // Each text box is named after the field of 公司信息 it shows.
-    for (QLineEdit *edit : {ui->公司名称, ui->公司地址, ui->联系人, ui->联系电话, ui->邮政编码, ui->开户银行,
-                            ui->银行帐号, ui->系统标题, ui->动态文字, ui->网页名称})
-        m_boxes.insert(edit->objectName(), edit);
+
+    // Each box is named after the field of 公司信息 it shows. Enter moves along the order the
+    // details are usually read out in; 动态文字 and the check boxes save.
+    m_editor = new listwin::RecordEditor(this, gsxx());
+    m_editor->setBoxes({{ui->公司名称, QStringLiteral("公司名称"), true},
+                        {ui->公司地址, QStringLiteral("公司地址"), true},
+                        {ui->联系电话, QStringLiteral("联系电话")},
+                        {ui->联系人, QStringLiteral("联系人"), true},
+                        {ui->邮政编码, QStringLiteral("邮政编码")},
+                        {ui->开户银行, QStringLiteral("开户银行"), true},
+                        {ui->银行帐号, QStringLiteral("银行帐号")},
+                        {ui->系统标题, QStringLiteral("系统标题"), true},
+                        {ui->动态文字, kBanner, true}});
+    m_editor->addBoxes({{ui->网页名称, QStringLiteral("网页名称")},
+                        {DBDateEdit1, kDate},
+                        {DBCheckBox1, QStringLiteral("自动提醒")},
+                        {DBCheckBox2, QStringLiteral("自动进入网页")}});
+    listwin::EnterOrder &enter = m_editor->enter();
+    enter.link(ui->网页名称, ui->动态文字);
+    for (QWidget *saving : std::initializer_list<QWidget *>{ui->动态文字, DBCheckBox1, DBCheckBox2})
+        enter.press(saving, bitbtn_save);
+    listwin::SaveRules rules;
+    rules.required = {QStringLiteral("公司名称"), QStringLiteral("系统标题")};
+    rules.stamp = false;
+    m_editor->setSaveRules(rules);
+    m_editor->ignoreEscape();
 
     connect(bitbtn_save, &QPushButton::clicked, this, &TForm_gsxx_edit::bitbtn_saveClick);
     connect(bitbtn_return, &QPushButton::clicked, this, &TForm_gsxx_edit::bitbtn_returnClick);
-
-    const QString ime = data::CurrentOperator().OperatorIme;
-    for (const char *field : kChineseFields)
-        platform::setInputMethod(box(QString::fromUtf8(field)), ime);
-
-    // Enter moves along the order the details are usually read out in.
-    const char *chain[] = {"公司名称", "公司地址", "联系电话", "联系人", "邮政编码",
-                           "开户银行", "银行帐号", "系统标题", "动态文字"};
-    for (std::size_t i = 0; i + 1 < std::size(chain); ++i) {
-        QLineEdit *next = box(QString::fromUtf8(chain[i + 1]));
-        m_onEnter.insert(box(QString::fromUtf8(chain[i])), [next] { next->setFocus(); });
-    }
-    QLineEdit *banner = box(kBanner);
-    m_onEnter.insert(box(QStringLiteral("网页名称")), [banner] { banner->setFocus(); });
-    for (QObject *o : std::initializer_list<QObject *>{banner, DBCheckBox1, DBCheckBox2})
-        m_onEnter.insert(o, [this] { bitbtn_save->click(); });
-    for (auto it = m_onEnter.cbegin(); it != m_onEnter.cend(); ++it)
-        it.key()->installEventFilter(this);
 }
 
 TForm_gsxx_edit::~TForm_gsxx_edit() = default;
+
+QLineEdit *TForm_gsxx_edit::box(const QString &field) const
+{
+    return qobject_cast<QLineEdit *>(m_editor->binder().boxOf(field));
+}
 
 void TForm_gsxx_edit::showEvent(QShowEvent *event)
 {
@@ -71,59 +76,18 @@ void TForm_gsxx_edit::showEvent(QShowEvent *event)
         FormShow();
 }
 
-bool TForm_gsxx_edit::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (const auto action = m_onEnter.value(watched)) {
-                action();
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void TForm_gsxx_edit::FormShow()
 {
-    const data::Dataset &q = gsxx();
-    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
-        it.value()->setText(q.asString(it.key()));
-    const QDate date = q.asDate(kDate);
-    DBDateEdit1->setDate(date.isValid() ? date : platform::ui().today());
-    DBCheckBox1->setChecked(q.asBool(kRemind));
-    DBCheckBox2->setChecked(q.asBool(kWeb));
-    box(kName)->setFocus();
+    m_editor->binder().load();
+    ui->公司名称->setFocus();
 }
 
 void TForm_gsxx_edit::bitbtn_saveClick()
 {
-    data::Dataset &q = gsxx();
-    if (!q.edit())
-        return;   // no row to store into
-    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
-        q.setValue(it.key(), it.value()->text());
-    q.setValue(kDate, DBDateEdit1->date());
-    q.setValue(kRemind, DBCheckBox1->isChecked());
-    q.setValue(kWeb, DBCheckBox2->isChecked());
-
-    if (q.asString(kName).trimmed().isEmpty()) {
-        platform::warn(this, QStringLiteral("公司名称不能为空,请重新输入!"));
-        box(kName)->setFocus();
-        return;
-    }
-    if (q.asString(kTitle).trimmed().isEmpty()) {
-        platform::warn(this, QStringLiteral("系统标题不能为空,请重新输入!"));
-        box(kTitle)->setFocus();
-        return;
-    }
-    if (!q.post()) {
-        q.cancel();
-        return;
-    }
+    if (m_editor->save() != listwin::SaveResult::Saved)
+        return;   // refused with a message, or a failed post dropped without one
     platform::warn(this, QStringLiteral("已经保存！"));
-    data::setAccountingDate(q.asDate(kDate));
+    data::setAccountingDate(gsxx().asDate(kDate));
 }
 
 void TForm_gsxx_edit::bitbtn_returnClick() { close(); }

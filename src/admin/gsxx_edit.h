@@ -3,14 +3,17 @@
 // organisation's details and the system settings read at start-up.
 
 #include <QDialog>
-#include <QHash>
 #include <functional>
 #include <memory>
 
 class QCheckBox;
-class QDateEdit;
 class QLineEdit;
 class QPushButton;
+
+namespace listwin {
+class DateBox;
+class RecordEditor;
+}
 
 namespace Ui {
 class TForm_gsxx_edit;
@@ -23,9 +26,10 @@ public:
     ~TForm_gsxx_edit() override;
 
     // The text box of a field of 公司信息 (nullptr for other names).
-    QLineEdit *box(const QString &field) const { return m_boxes.value(field); }
+    QLineEdit *box(const QString &field) const;
+    listwin::RecordEditor *editor() const { return m_editor; }
 
-    QDateEdit *DBDateEdit1;         // 核算时间
+    listwin::DateBox *DBDateEdit1;  // 核算时间
     QCheckBox *DBCheckBox1;         // 自动提醒
     QCheckBox *DBCheckBox2;         // 自动进入网页
     QPushButton *bitbtn_save;
@@ -37,12 +41,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::unique_ptr<Ui::TForm_gsxx_edit> ui;
-    QHash<QString, QLineEdit *> m_boxes;
-    QHash<QObject *, std::function<void()>> m_onEnter;
+    listwin::RecordEditor *m_editor;
 };
 
 namespace admin {

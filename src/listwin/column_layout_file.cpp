@@ -49,8 +49,20 @@ private:
 
 } // namespace
 
+namespace {
+QString &folderOverride()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+void setFolder(const QString &folder) { folderOverride() = folder; }
+
 QString pathFor(const QString &name)
 {
+    if (!folderOverride().isEmpty())
+        return folderOverride() + QLatin1Char('/') + name + QStringLiteral(".ini");
     return platform::dataFile(name + QStringLiteral(".ini"));
 }
 

@@ -18,6 +18,8 @@ namespace ColumnLayoutFile {
 
 // <data folder>/<name>.ini
 QString pathFor(const QString &name);
+// Another folder for the layout files (tests use a temporary one); empty: the data folder.
+void setFolder(const QString &folder);
 
 bool save(const DbGrid &grid, const QString &path);
 // False (and the grid untouched) when the file is missing.

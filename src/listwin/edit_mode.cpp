@@ -1,5 +1,6 @@
 #include "edit_mode.h"
 #include "field_binder.h"
+#include "record_editor.h"
 
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -36,12 +37,18 @@ CommandFlags CommandFlags::dailyBusiness()
 }
 
 EditModeController::EditModeController(QWidget *window, data::Dataset *dataset, FieldBinder *binder)
-    : QObject(window)
-    , m_window(window)
-    , m_dataset(dataset)
-    , m_binder(binder)
+    : EditModeController(new RecordEditor(window, *dataset, binder))
 {
-    window->installEventFilter(this);
+}
+
+EditModeController::EditModeController(RecordEditor *editor)
+    : QObject(editor->window())
+    , m_window(editor->window())
+    , m_dataset(&editor->dataset())
+    , m_editor(editor)
+    , m_binder(&editor->binder())
+{
+    m_window->installEventFilter(this);
 }
 
 void EditModeController::setCommands(const EditCommands &commands, const CommandFlags &flags)
@@ -62,10 +69,17 @@ void EditModeController::setBrowseWidgets(const QList<QWidget *> &widgets)
     setMode(m_mode);
 }
 
+void EditModeController::setRequired(const QStringList &fields) { m_editor->saveRules().required = fields; }
+
 void EditModeController::setKeyField(const QString &field, const QString &table)
 {
-    m_keyField = field;
-    m_keyTable = table;
+    m_editor->saveRules().keyField = field;
+    m_editor->saveRules().keyTable = table;
+}
+
+void EditModeController::setExtraCheck(std::function<bool()> check)
+{
+    m_editor->saveRules().check = std::move(check);
 }
 
 bool EditModeController::allowed(const QString &flag) const
@@ -148,58 +162,12 @@ bool EditModeController::add()
 
 bool EditModeController::edit()
 {
+    if (!m_dataset || !m_dataset->isActive() || m_dataset->recNo() < 0) {
+        platform::warn(m_window, QStringLiteral("记录为空，请增加!"));
+        return false;
+    }
     setMode(EditMode::Edit);
     focusBox(m_first);
-    return true;
-}
-
-bool EditModeController::checkRequired()
-{
-    for (const QString &field : m_required) {
-        if (m_dataset->asString(field).trimmed().isEmpty()) {
-            platform::warn(m_window, field + QStringLiteral("不能为空,请重新输入!"));
-            focusBox(m_binder ? m_binder->boxOf(field) : nullptr);
-            return false;
-        }
-    }
-    return true;
-}
-
-bool EditModeController::checkUnique()
-{
-    if (m_keyField.isEmpty() || !data::Dm1())
-        return true;
-    const QString table = m_keyTable.isEmpty() ? m_dataset->tableName() : m_keyTable;
-    // The key as the entry box shows it; bound, so any character typed is just text.
-    QWidget *keyBox = m_binder ? m_binder->boxOf(m_keyField) : nullptr;
-    const QString key = keyBox ? m_binder->text(keyBox) : m_dataset->asString(m_keyField);
-    data::Dataset &check = data::Dm1()->q_search;
-    check.setSql({QStringLiteral("select * from ") + table + QLatin1Char(' '),
-                  QStringLiteral("where ") + m_keyField + QStringLiteral("=?")},
-                 {key});
-    if (!check.open()) {
-        platform::ui().reportError(m_window, check.lastError());
-        return false;
-    }
-    // Adding, any row with the key is a duplicate; editing, any row other than the one
-    // being edited (so changing a key to another row's key is caught too).
-    bool duplicate = false;
-    if (m_mode == EditMode::Edit && m_dataset->state() == data::Dataset::State::Edit && check.canModify()
-        && m_dataset->currentKey() >= 0) {
-        const qint64 own = m_dataset->currentKey();
-        for (int r = 0; r < check.recordCount() && !duplicate; ++r) {
-            check.moveTo(r);
-            duplicate = check.currentKey() != own;
-        }
-    } else {
-        duplicate = check.recordCount() >= (m_mode == EditMode::Edit ? 2 : 1);
-    }
-    check.close();
-    if (duplicate) {
-        platform::inform(m_window, m_keyField + QStringLiteral("重复,请重新输入!"));
-        focusBox(keyBox);
-        return false;
-    }
     return true;
 }
 
@@ -208,45 +176,28 @@ bool EditModeController::save()
     if (!m_dataset)
         return false;
     if (!m_dataset->isEditing() && !m_dataset->edit()) {
-        // Nothing to save into (an empty list): back to browsing, as after a failed post.
-        m_dataset->cancel();
-        if (m_binder)
-            m_binder->load();
+        // Nothing to save into: back to browsing, as after a failed post.
+        m_editor->cancel();
         setMode(EditMode::Browse);
         return false;
     }
-    if (m_binder && !m_binder->store()) {
-        QWidget *bad = m_binder->invalidBox();
-        platform::warn(m_window, m_binder->fieldOf(bad) + QStringLiteral("格式不正确,请重新输入!"));
-        focusBox(bad);
-        return false;
-    }
-    if (!checkRequired() || !checkUnique())
-        return false;
-    if (m_extraCheck && !m_extraCheck())
-        return false;
-    if (m_dataset->hasField(QStringLiteral("操作员")))
-        m_dataset->setValue(QStringLiteral("操作员"), data::CurrentOperator().OperatorName);
-    if (m_dataset->hasField(QStringLiteral("操作日期")))
-        m_dataset->setValue(QStringLiteral("操作日期"), platform::ui().now());
-    const bool posted = m_dataset->post();
-    if (posted) {
+    switch (m_editor->save()) {
+    case SaveResult::Refused:
+        return false;   // the window stays in its mode with what was typed
+    case SaveResult::Saved:
         emit saved();
-    } else {
-        m_dataset->cancel();
-        if (m_binder)
-            m_binder->load();
+        setMode(EditMode::Browse);
+        return true;
+    case SaveResult::Failed:
+        break;
     }
     setMode(EditMode::Browse);
-    return posted;
+    return false;
 }
 
 void EditModeController::cancel()
 {
-    if (m_dataset)
-        m_dataset->cancel();
-    if (m_binder)
-        m_binder->load();
+    m_editor->cancel();
     setMode(EditMode::Browse);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The browse/add/edit modes of an editable list window and its standard sequence of
-// "增加", "编辑", "存盘", "取消" and "删除". The window keeps its own handlers
-// (bitbtn_addClick ...) and calls these; the controller sets the command buttons, entry
-// boxes, grid and navigator for each mode and applies the operator's permissions.
+// "增加", "编辑", "存盘", "取消" and "删除". ListWindow drives it from its command table;
+// the controller sets the command buttons, entry boxes, grid and navigator for each mode
+// and applies the operator's permissions. The save itself is the record editor's
+// (RecordEditor::save), so list windows and stand-alone editors check and stamp alike.
 
 #include <QObject>
 #include <QPointer>
@@ -20,6 +21,7 @@ class Dataset;
 namespace listwin {
 
 class FieldBinder;
+class RecordEditor;
 
 enum class EditMode { Browse, Add, Edit };
 
@@ -50,24 +52,27 @@ public:
     // The controller watches the window: permissions on activation, pending changes
     // discarded when it closes.
     EditModeController(QWidget *window, data::Dataset *dataset, FieldBinder *binder);
+    // Over a record editor of the window (its binder, boxes and save rules).
+    explicit EditModeController(RecordEditor *editor);
+
+    RecordEditor *editor() const { return m_editor; }
 
     void setCommands(const EditCommands &commands, const CommandFlags &flags);
     // Widgets usable only while browsing: the grid, the record navigator.
     void setBrowseWidgets(const QList<QWidget *> &widgets);
     // The box that takes the focus on "增加" and "编辑".
     void setFirstField(QWidget *box) { m_first = box; }
-    // Required fields in the window's order; an empty (trimmed) one stops the save.
-    void setRequired(const QStringList &fields) { m_required = fields; }
-    // The key field checked for uniqueness in this table (default: the dataset's table).
+    // Shorthands for the editor's save rules (SaveRules): required fields in the window's
+    // order, the unique key, the window's own check.
+    void setRequired(const QStringList &fields);
     void setKeyField(const QString &field, const QString &table = {});
-    // A window's own checks after the required and uniqueness checks; false stops the save
-    // in the current mode (the check shows its own message).
-    void setExtraCheck(std::function<bool()> check) { m_extraCheck = std::move(check); }
+    void setExtraCheck(std::function<bool()> check);
 
     EditMode mode() const { return m_mode; }
     bool isBrowsing() const { return m_mode == EditMode::Browse; }
 
-    // The standard sequence; each returns whether it did its work.
+    // The standard sequence; each returns whether it did its work. "编辑" on an empty list
+    // is refused with "记录为空，请增加!" (there is no row to take the typing).
     bool add();
     bool edit();
     bool save();
@@ -94,20 +99,15 @@ private:
     enum Command { Add, Edit, Remove, Save, Cancel, Print, Export, CommandCount };
     void enable(Command c, bool on);
     void focusBox(QWidget *box);
-    bool checkRequired();
-    bool checkUnique();
 
     QPointer<QWidget> m_window;
     QPointer<data::Dataset> m_dataset;
+    RecordEditor *m_editor;
     FieldBinder *m_binder;
     QPointer<QAbstractButton> m_buttons[CommandCount];
     CommandFlags m_flags;
     QList<QPointer<QWidget>> m_browseWidgets;
     QPointer<QWidget> m_first;
-    QStringList m_required;
-    QString m_keyField;
-    QString m_keyTable;
-    std::function<bool()> m_extraCheck;
     EditMode m_mode = EditMode::Browse;
 };
 

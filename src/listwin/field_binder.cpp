@@ -1,11 +1,11 @@
 #include "field_binder.h"
+#include "date_box.h"
 
 #include "data/dataset.h"
 #include "data/sql_values.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,15 +15,6 @@ namespace listwin {
 
 namespace {
 const QString kDay = QStringLiteral("yyyy-MM-dd");
-
-QDate parseDay(const QString &text)
-{
-    const QString t = text.trimmed();
-    QDate d = QDate::fromString(t, kDay);
-    if (!d.isValid())
-        d = QDate::fromString(t, QStringLiteral("yyyy-M-d"));
-    return d;
-}
 
 QWidget *memoViewport(QWidget *box)
 {
@@ -52,11 +43,6 @@ void FieldBinder::bind(QWidget *box, const QString &field)
     m_bindings.append({box, field, {}, {}});
     if (box->accessibleName().isEmpty())
         box->setAccessibleName(field);
-    if (auto *d = qobject_cast<QDateEdit *>(box)) {
-        d->setDisplayFormat(kDay);
-        d->setMinimumDate(emptyDate());
-        d->setSpecialValueText(QStringLiteral(" "));
-    }
     if (QWidget *vp = memoViewport(box))
         vp->installEventFilter(this);
     show(m_bindings.last());
@@ -106,8 +92,6 @@ QString FieldBinder::shownText(const Binding &b) const
         return p->toPlainText();
     if (auto *t = qobject_cast<QTextEdit *>(box))
         return t->toPlainText();
-    if (auto *d = qobject_cast<QDateEdit *>(box))
-        return d->date() == emptyDate() ? QString() : d->date().toString(kDay);
     if (auto *c = qobject_cast<QCheckBox *>(box))
         return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     if (auto *c = qobject_cast<QComboBox *>(box))
@@ -121,7 +105,7 @@ QString FieldBinder::valueText(const Binding &b) const
         return qobject_cast<QCheckBox *>(b.box) ? QStringLiteral("0") : QString();
     if (qobject_cast<QCheckBox *>(b.box))
         return m_dataset->asBool(b.field) ? QStringLiteral("1") : QStringLiteral("0");
-    if (isDateField(b.field) && (qobject_cast<QDateEdit *>(b.box) || qobject_cast<QLineEdit *>(b.box))) {
+    if (isDateField(b.field) && qobject_cast<QLineEdit *>(b.box)) {
         const QDate d = m_dataset->asDate(b.field);
         return d.isValid() ? d.toString(kDay) : QString();
     }
@@ -141,9 +125,6 @@ void FieldBinder::show(Binding &b)
         p->setPlainText(text);
     } else if (auto *t = qobject_cast<QTextEdit *>(box)) {
         t->setPlainText(text);
-    } else if (auto *d = qobject_cast<QDateEdit *>(box)) {
-        const QDate day = parseDay(text);
-        d->setDate(day.isValid() ? day : emptyDate());
     } else if (auto *c = qobject_cast<QCheckBox *>(box)) {
         c->setChecked(text == QLatin1String("1"));
     } else if (auto *c = qobject_cast<QComboBox *>(box)) {
@@ -200,7 +181,7 @@ QVariant FieldBinder::boxValue(const Binding &b, bool *ok) const
     case data::FieldType::DateTime: {
         if (text.trimmed().isEmpty())
             return {};
-        const QDate d = parseDay(text);
+        const QDate d = parseDateText(text);
         *ok = d.isValid();
         return d;
     }
@@ -258,6 +239,15 @@ bool FieldBinder::store()
     return true;
 }
 
+QList<QWidget *> FieldBinder::changedBoxes() const
+{
+    QList<QWidget *> out;
+    for (const Binding &b : m_bindings)
+        if (b.box && shownText(b) != b.loaded)
+            out << b.box;
+    return out;
+}
+
 void FieldBinder::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
@@ -269,8 +259,6 @@ void FieldBinder::setReadOnly(bool readOnly)
             p->setReadOnly(readOnly);
         else if (auto *t = qobject_cast<QTextEdit *>(box))
             t->setReadOnly(readOnly);
-        else if (auto *d = qobject_cast<QDateEdit *>(box))
-            d->setReadOnly(readOnly);
         else if (box)
             box->setEnabled(!readOnly);
     }

@@ -4,11 +4,10 @@
 // writing one field shows at once without touching what was typed in the others); store()
 // takes what the boxes show into the row being edited.
 //
-// Supported boxes: QLineEdit (any field; a date field takes "yyyy-MM-dd" or nothing),
-// QPlainTextEdit and QTextEdit (plain text), QDateEdit (see emptyDate), QCheckBox (yes/no),
-// and QComboBox (its text; usually editable).
+// Supported boxes: QLineEdit (any field; on a date field use DateBox, which reads the date
+// forms a clerk types), QPlainTextEdit and QTextEdit (plain text), QCheckBox (yes/no), and
+// QComboBox (its text; usually editable).
 
-#include <QDate>
 #include <QObject>
 #include <QPointer>
 #include <QVector>
@@ -24,9 +23,6 @@ namespace listwin {
 class FieldBinder : public QObject {
     Q_OBJECT
 public:
-    // A QDateEdit shows an empty date as its minimum date, drawn blank; bind() sets this up.
-    static QDate emptyDate() { return QDate(1900, 1, 1); }
-
     explicit FieldBinder(data::Dataset *dataset, QObject *parent = nullptr);
 
     // Binds a box to a field; the box's accessible name becomes the field name when it has
@@ -37,7 +33,7 @@ public:
     QString fieldOf(const QWidget *box) const;
     QList<QWidget *> boxes() const;
 
-    // What a box shows, as text (a date box "yyyy-MM-dd", a check box "1"/"0").
+    // What a box shows, as text (a check box "1"/"0").
     QString text(const QWidget *box) const;
     // The text of the box bound to a field.
     QString text(const QString &field) const;
@@ -54,6 +50,8 @@ public:
     // tells which, nothing is stored.
     bool store();
     QWidget *invalidBox() const { return m_invalid; }
+    // Boxes whose text the operator changed since they were last loaded.
+    QList<QWidget *> changedBoxes() const;
 
     // Entry boxes are read-only while browsing and editable while adding or editing.
     void setReadOnly(bool readOnly);

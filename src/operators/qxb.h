@@ -3,39 +3,17 @@
 // operator is edited, given permissions, deleted or printed. Operators are added in the
 // edit window.
 
-#include <QDialog>
-
-class QPushButton;
-
-namespace listwin {
-class DbGrid;
-}
+#include "listwin/list_window.h"
 
 namespace operators {
 
-class TForm_qxb : public QDialog {
+class TForm_qxb : public listwin::ListWindow {
     Q_OBJECT
 public:
     explicit TForm_qxb(QWidget *parent = nullptr);
 
-    listwin::DbGrid *DBGridEh1;
-    QPushButton *bitbtn_edit;
-    QPushButton *bitbtn_delete;
-    QPushButton *bitbtn_print;
-    QPushButton *bitbtn_return;
-    QPushButton *bitbtn_export;     // never enabled
-    QPushButton *bitbtn_qx;         // 权限
-
-    void FormActivate();
-    void bitbtn_editClick();
-    void bitbtn_deleteClick();
-    void bitbtn_printClick();
-    void bitbtn_returnClick();
-    void bitbtn_qxClick();
-    void DBGridEh1DblClick();
-
-protected:
-    void showEvent(QShowEvent *event) override;
+    void bitbtn_editClick();    // 编辑: the operator edit window on the current row
+    void bitbtn_qxClick();      // 权限: the permission window on the current row
 };
 
 // The command "操作员及权限设置" (gated by 系统维护权 in the main window): opens q_qxb on every

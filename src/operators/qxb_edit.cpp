@@ -3,11 +3,11 @@
 
 #include "data/dm.h"
 #include "data/session.h"
-#include "platform/input_method.h"
+#include "listwin/field_binder.h"
+#include "listwin/record_editor.h"
 #include "platform/services.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,10 +18,6 @@ namespace operators {
 namespace {
 
 const QString kName = QStringLiteral("姓名");
-const QString kId = QStringLiteral("身份证号");
-const QString kPhone = QStringLiteral("联系电话");
-const QString kIme = QStringLiteral("输入法");
-const QString kNote = QStringLiteral("备注");
 
 data::Dataset &qxb() { return data::Dm1()->q_qxb; }
 
@@ -48,20 +44,22 @@ TForm_qxb_edit::TForm_qxb_edit(QWidget *parent)
     // Four lines of the font in use.
     DBMemo_note->setFixedHeight(DBMemo_note->fontMetrics().lineSpacing() * 4 + 12);
 
-    const QString ime = data::CurrentOperator().OperatorIme;
-    platform::setInputMethod(DBEdit_name, ime);
-    platform::setInputMethod(DBMemo_note, ime);
-
-    m_enterNext = {{DBEdit_name, DBEdit_id}, {DBEdit_id, DBEdit_phone}, {DBEdit_phone, DBComboBox_ime},
-                   {DBComboBox_ime, DBMemo_note}};
-    for (auto it = m_enterNext.cbegin(); it != m_enterNext.cend(); ++it)
-        it.key()->installEventFilter(this);
+    m_editor = new listwin::RecordEditor(this, qxb());
+    m_editor->setBoxes({{DBEdit_name, kName, true},
+                        {DBEdit_id, QStringLiteral("身份证号")},
+                        {DBEdit_phone, QStringLiteral("联系电话")},
+                        {DBComboBox_ime, QStringLiteral("输入法")},
+                        {DBMemo_note, QStringLiteral("备注"), true}});
+    listwin::SaveRules rules;
+    rules.required = {kName};
+    m_editor->setSaveRules(rules);
+    // No title-bar buttons: Escape would close the window and drop an operator being added.
+    m_editor->ignoreEscape();
 
     connect(bitbtn_add, &QPushButton::clicked, this, &TForm_qxb_edit::bitbtn_addClick);
     connect(bitbtn_save, &QPushButton::clicked, this, &TForm_qxb_edit::bitbtn_saveClick);
     connect(bitbtn_cancel, &QPushButton::clicked, this, &TForm_qxb_edit::bitbtn_cancelClick);
     connect(bitbtn_return, &QPushButton::clicked, this, &TForm_qxb_edit::bitbtn_returnClick);
-    loadBoxes();
 }
 
 TForm_qxb_edit::~TForm_qxb_edit() = default;
@@ -81,40 +79,6 @@ void TForm_qxb_edit::FormActivate()
     DBEdit_name->setFocus();
 }
 
-bool TForm_qxb_edit::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (QWidget *next = m_enterNext.value(watched)) {
-                next->setFocus();
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TForm_qxb_edit::loadBoxes()
-{
-    const data::Dataset &q = qxb();
-    DBEdit_name->setText(q.asString(kName));
-    DBEdit_id->setText(q.asString(kId));
-    DBEdit_phone->setText(q.asString(kPhone));
-    DBComboBox_ime->setEditText(q.asString(kIme));
-    DBMemo_note->setPlainText(q.asString(kNote));
-}
-
-void TForm_qxb_edit::storeBoxes()
-{
-    data::Dataset &q = qxb();
-    q.setValue(kName, DBEdit_name->text());
-    q.setValue(kId, DBEdit_id->text());
-    q.setValue(kPhone, DBEdit_phone->text());
-    q.setValue(kIme, DBComboBox_ime->currentText());
-    q.setValue(kNote, DBMemo_note->toPlainText());
-}
-
 void TForm_qxb_edit::afterSaveOrCancel()
 {
     // Adding comes back only where the operator holds the right to add.
@@ -125,17 +89,23 @@ void TForm_qxb_edit::afterSaveOrCancel()
 void TForm_qxb_edit::bitbtn_addClick()
 {
     data::Dataset &q = qxb();
-    // A row without a name is never left behind; an empty list may always get its first row.
-    if (!q.isEmpty() && DBEdit_name->text().trimmed().isEmpty()) {
-        platform::warn(this, QStringLiteral("姓名不能为空,请重新输入!"));
+    // The current row's name, as stored or as a refused save left it: a row without a name is
+    // never left behind. An empty list may always get its first row.
+    if (!q.isEmpty() && q.asString(kName).trimmed().isEmpty()) {
+        platform::warn(this, kName + QStringLiteral("不能为空,请重新输入!"));
         DBEdit_name->setFocus();
+        return;
+    }
+    // Appending would post a pending row unchecked and drop what the boxes show: the operator
+    // saves or cancels it first.
+    if (m_editor->isDirty()) {
+        platform::warn(this, QStringLiteral("当前记录尚未存盘,请先存盘或取消!"));
         return;
     }
     if (!q.append()) {
         platform::ui().reportError(this, q.lastError());
         return;
     }
-    loadBoxes();
     bitbtn_add->setEnabled(false);
     bitbtn_return->setEnabled(false);
     DBEdit_name->setFocus();
@@ -144,30 +114,23 @@ void TForm_qxb_edit::bitbtn_addClick()
 void TForm_qxb_edit::bitbtn_saveClick()
 {
     data::Dataset &q = qxb();
-    if (!q.edit()) {
-        platform::ui().reportError(this, q.lastError());
-        return;
+    switch (m_editor->save()) {
+    case listwin::SaveResult::Refused:
+        return;   // the row stays in edit with what was typed
+    case listwin::SaveResult::Saved:
+        if (!q.requery())
+            platform::ui().reportError(this, q.lastError());
+        m_editor->binder().load();
+        break;
+    case listwin::SaveResult::Failed:
+        break;
     }
-    storeBoxes();
-    if (q.asString(kName).trimmed().isEmpty()) {
-        platform::warn(this, QStringLiteral("姓名不能为空,请重新输入!"));
-        DBEdit_name->setFocus();
-        return;
-    }
-    q.setValue(QStringLiteral("操作员"), data::CurrentOperator().OperatorName);
-    q.setValue(QStringLiteral("操作日期"), platform::ui().now());
-    if (q.post())
-        q.requery();
-    else
-        q.cancel();
-    loadBoxes();
     afterSaveOrCancel();
 }
 
 void TForm_qxb_edit::bitbtn_cancelClick()
 {
-    qxb().cancel();
-    loadBoxes();
+    m_editor->cancel();
     afterSaveOrCancel();
 }
 
@@ -175,9 +138,7 @@ void TForm_qxb_edit::bitbtn_returnClick() { reject(); }
 
 void TForm_qxb_edit::done(int result)
 {
-    data::Dataset &q = qxb();
-    if (q.isEditing())
-        q.cancel();
+    m_editor->cancel();
     QDialog::done(result);
 }
 

@@ -1,16 +1,19 @@
 #pragma once
 // The operator edit window: name and details of the operator list's current row, and new
-// operators. A new operator has no password and the permission fields' defaults.
+// operators. A new operator has no password and the permission fields' defaults. The boxes
+// are always editable; "增加" never leaves typing or a refused save behind unsaved.
 
 #include <QDialog>
-#include <QHash>
-#include <functional>
 #include <memory>
 
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+
+namespace listwin {
+class RecordEditor;
+}
 
 namespace operators {
 
@@ -33,6 +36,7 @@ public:
     QPushButton *bitbtn_save = nullptr;
     QPushButton *bitbtn_cancel = nullptr;
     QPushButton *bitbtn_return = nullptr;
+    listwin::RecordEditor *editor() const { return m_editor; }
 
     void FormActivate();
     void bitbtn_addClick();
@@ -43,15 +47,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void loadBoxes();           // the boxes show the current row
-    void storeBoxes();          // the boxes' text into the row being edited
     void afterSaveOrCancel();
 
     std::unique_ptr<Ui::TForm_qxb_edit> ui;
-    QHash<QObject *, QWidget *> m_enterNext;
+    listwin::RecordEditor *m_editor;
 };
 
 } // namespace operators

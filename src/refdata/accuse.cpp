@@ -1,8 +1,5 @@
 #include "accuse.h"
 
-#include "data/dm.h"
-#include "platform/services.h"
-
 namespace {
 
 refdata::SimpleListConfig accuseConfig()
@@ -22,6 +19,7 @@ refdata::SimpleListConfig accuseConfig()
     };
     c.listTools = true;
     c.layoutName = QStringLiteral("accuse");
+    c.pickCloses = false;
     return c;
 }
 
@@ -31,13 +29,4 @@ TForm_accuse::TForm_accuse(QWidget *owner)
     : SimpleListWindow(accuseConfig(), owner)
 {
     setObjectName(QStringLiteral("Form_accuse"));
-}
-
-void TForm_accuse::pick()
-{
-    if (modeLabel() != QLatin1String("accuse_mxb"))
-        return;
-    if (!writeInto(data::Dm1()->q_accuse_mxb, QStringLiteral("投诉内容"), current(QStringLiteral("投诉内容")), true))
-        return;
-    platform::warn(this, QStringLiteral("已经选择！"));
 }

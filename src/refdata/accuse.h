@@ -1,7 +1,7 @@
 #pragma once
 // "投诉内容设置": the complaint subjects, with its column layout kept in accuse.ini. As a
-// picker of the complaint records (mode "accuse_mxb") it stays open and every "选中" adds
-// the chosen 投诉内容 to the complaint being edited.
+// picker it stays open and every "选中" hands the chosen 投诉内容 to the opener's target
+// (added to 投诉内容 of the complaint being edited).
 
 #include "simple_list_window.h"
 
@@ -9,7 +9,4 @@ class TForm_accuse : public SimpleListWindow {
     Q_OBJECT
 public:
     explicit TForm_accuse(QWidget *owner = nullptr);
-
-protected:
-    void pick() override;
 };

@@ -1,7 +1,5 @@
 #include "bxgs.h"
 
-#include "data/dm.h"
-
 namespace refdata {
 
 SimpleListConfig unitListConfig(const QString &caption, const QString &table)
@@ -38,10 +36,4 @@ TForm_bxgs::TForm_bxgs(QWidget *owner)
     : SimpleListWindow(refdata::unitListConfig(QStringLiteral("保险公司设置"), QStringLiteral("保险公司")), owner)
 {
     setObjectName(QStringLiteral("Form_bxgs"));
-}
-
-void TForm_bxgs::pick()
-{
-    if (writeInto(data::Dm1()->q_hyzlb, QStringLiteral("保险公司"), current(QStringLiteral("单位名称")), false))
-        close();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// "保险公司设置": the insurers. As a picker of the customer editor, "选中" writes the chosen
-// 单位名称 into 保险公司 of the customer being edited and closes.
+// "保险公司设置": the insurers. As a picker, "选中" hands the chosen 单位名称 to the opener's
+// target (保险公司 of the customer being edited) and closes.
 
 #include "simple_list_window.h"
 
@@ -13,7 +13,4 @@ class TForm_bxgs : public SimpleListWindow {
     Q_OBJECT
 public:
     explicit TForm_bxgs(QWidget *owner = nullptr);
-
-protected:
-    void pick() override;
 };

@@ -1,26 +1,5 @@
 #include "fun.h"
 
-#include "data/dm.h"
-#include "listwin/pick.h"
-#include "platform/services.h"
-
-#include <QLineEdit>
-#include <QPointer>
-
-namespace refdata {
-
-TextTarget TextTarget::of(QLineEdit *box)
-{
-    QPointer<QLineEdit> guarded(box);
-    return {[guarded] { return guarded ? guarded->text() : QString(); },
-            [guarded](const QString &text) {
-                if (guarded)
-                    guarded->setText(text);
-            }};
-}
-
-} // namespace refdata
-
 namespace {
 
 refdata::SimpleListConfig funConfig()
@@ -39,6 +18,7 @@ refdata::SimpleListConfig funConfig()
         GridColumn::of(QStringLiteral("操作日期"), 140).noTitleButton(),
     };
     c.listTools = true;
+    c.pickCloses = false;
     return c;
 }
 
@@ -48,18 +28,4 @@ TForm_fun::TForm_fun(QWidget *owner)
     : SimpleListWindow(funConfig(), owner)
 {
     setObjectName(QStringLiteral("Form_fun"));
-}
-
-void TForm_fun::pick()
-{
-    const QString hobby = current(QStringLiteral("兴趣爱好"));
-    if (modeLabel() == QLatin1String("hyzlb")) {
-        if (!writeInto(data::Dm1()->q_hyzlb, QStringLiteral("个人兴趣爱好"), hobby, true))
-            return;
-    } else if (modeLabel() == QLatin1String("hyzlb_cx") && m_searchHobbies.isSet()) {
-        m_searchHobbies.setText(listwin::joinPick(m_searchHobbies.text(), hobby));
-    } else {
-        return;
-    }
-    platform::warn(this, QStringLiteral("已经选择！"));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// "合作单位设置": the cooperating units, in the insurers' shape. As a picker of the customer
-// editor, "选中" writes the chosen 单位名称 into 合作单位 and closes.
+// "合作单位设置": the cooperating units, in the insurers' shape. As a picker, "选中" hands
+// the chosen 单位名称 to the opener's target (合作单位 of the customer) and closes.
 
 #include "simple_list_window.h"
 
@@ -8,7 +8,4 @@ class TForm_hzdw : public SimpleListWindow {
     Q_OBJECT
 public:
     explicit TForm_hzdw(QWidget *owner = nullptr);
-
-protected:
-    void pick() override;
 };

@@ -1,21 +1,19 @@
 #include "simple_list_openers.h"
 #include "accuse.h"
 #include "bxgs.h"
+#include "fun.h"
 #include "hzdw.h"
 #include "staff.h"
 
 #include "data/dm.h"
 #include "platform/services.h"
 
-#include <functional>
-
 namespace refdata {
 
 namespace {
 
 template <class Window>
-void openList(QWidget *owner, const QStringList &sql, bool pick, const QString &modeLabel = {},
-              const std::function<void(Window &)> &prepare = {})
+void openList(QWidget *owner, const QStringList &sql, const listwin::PickTarget &target = {})
 {
     data::Dataset &q = data::Dm1()->q_change;
     q.close();
@@ -25,10 +23,7 @@ void openList(QWidget *owner, const QStringList &sql, bool pick, const QString &
     }
     {
         Window window(owner);
-        window.setPickEnabled(pick);
-        window.setModeLabel(modeLabel);
-        if (prepare)
-            prepare(window);
+        window.setPickTarget(target);
         platform::ui().showModal(&window);
     }
     q.close();
@@ -36,40 +31,36 @@ void openList(QWidget *owner, const QStringList &sql, bool pick, const QString &
 
 QStringList insurers() { return {QStringLiteral("select * from 保险公司"), QStringLiteral("order by 单位名称")}; }
 QStringList partners() { return {QStringLiteral("select * from 合作单位"), QStringLiteral("order by 单位名称")}; }
-QStringList hobbies() { return {QStringLiteral("select * from 兴趣爱好"), QStringLiteral("order by 兴趣爱好")}; }
 
 } // namespace
 
-void runInsurerList(QWidget *owner) { openList<TForm_bxgs>(owner, insurers(), false); }
+void runInsurerList(QWidget *owner) { openList<TForm_bxgs>(owner, insurers()); }
 
-void runPartnerList(QWidget *owner) { openList<TForm_hzdw>(owner, partners(), false); }
+void runPartnerList(QWidget *owner) { openList<TForm_hzdw>(owner, partners()); }
 
 void runStaffList(QWidget *owner)
 {
-    openList<TForm_staff>(owner, {QStringLiteral("select * from 公司员工 "), QStringLiteral("order by 入职日期")}, false);
+    openList<TForm_staff>(owner, {QStringLiteral("select * from 公司员工 "), QStringLiteral("order by 入职日期")});
 }
 
-void pickInsurer(QWidget *owner) { openList<TForm_bxgs>(owner, insurers(), true); }
+void pickInsurer(QWidget *owner, const listwin::PickTarget &target) { openList<TForm_bxgs>(owner, insurers(), target); }
 
-void pickPartner(QWidget *owner) { openList<TForm_hzdw>(owner, partners(), true); }
+void pickPartner(QWidget *owner, const listwin::PickTarget &target) { openList<TForm_hzdw>(owner, partners(), target); }
 
-void pickStaff(QWidget *owner)
+void pickStaff(QWidget *owner, const listwin::PickTarget &target)
 {
-    openList<TForm_staff>(owner, {QStringLiteral("select * from 公司员工"), QStringLiteral("order by 员工姓名")}, true);
+    openList<TForm_staff>(owner, {QStringLiteral("select * from 公司员工"), QStringLiteral("order by 员工姓名")}, target);
 }
 
-void pickHobbies(QWidget *owner) { openList<TForm_fun>(owner, hobbies(), true, QStringLiteral("hyzlb")); }
-
-void pickSearchHobbies(QWidget *owner, const TextTarget &hobbyBox)
+void pickHobbies(QWidget *owner, const listwin::PickTarget &target)
 {
-    openList<TForm_fun>(owner, hobbies(), true, QStringLiteral("hyzlb_cx"),
-                        [&hobbyBox](TForm_fun &window) { window.setSearchHobbies(hobbyBox); });
+    openList<TForm_fun>(owner, {QStringLiteral("select * from 兴趣爱好"), QStringLiteral("order by 兴趣爱好")}, target);
 }
 
-void pickComplaintSubjects(QWidget *owner)
+void pickComplaintSubjects(QWidget *owner, const listwin::PickTarget &target)
 {
-    openList<TForm_accuse>(owner, {QStringLiteral("select * from 投诉内容 "), QStringLiteral("order by 投诉内容 ")}, true,
-                           QStringLiteral("accuse_mxb"));
+    openList<TForm_accuse>(owner, {QStringLiteral("select * from 投诉内容 "), QStringLiteral("order by 投诉内容 ")},
+                           target);
 }
 
 } // namespace refdata

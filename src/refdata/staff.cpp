@@ -1,9 +1,5 @@
 #include "staff.h"
 
-#include "data/dm.h"
-#include "listwin/edit_mode.h"
-#include "platform/services.h"
-
 namespace {
 
 refdata::SimpleListConfig staffConfig()
@@ -33,6 +29,7 @@ refdata::SimpleListConfig staffConfig()
         GridColumn::of(QStringLiteral("入职日期"), 100),
         GridColumn::of(QStringLiteral("离职日期"), 100),
     };
+    c.savedMessage = QStringLiteral("保存完毕！");
     return c;
 }
 
@@ -42,12 +39,4 @@ TForm_staff::TForm_staff(QWidget *owner)
     : SimpleListWindow(staffConfig(), owner)
 {
     setObjectName(QStringLiteral("Form_staff"));
-    connect(modes(), &listwin::EditModeController::saved, this,
-            [this] { platform::warn(this, QStringLiteral("保存完毕！")); });
-}
-
-void TForm_staff::pick()
-{
-    if (writeInto(data::Dm1()->q_hyzlb, QStringLiteral("责任人"), current(QStringLiteral("员工姓名")), false))
-        close();
 }

@@ -13,7 +13,7 @@
 #include "test_db.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
+#include "listwin/date_box.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -291,12 +291,12 @@ private slots:
         w.StartupSequence();
         ui.onModal(QStringLiteral("TForm_staff"), [](QDialog *d) {
             auto *list = static_cast<SimpleListWindow *>(d);
-            list->bitbtn_addClick();
+            list->runCommand(QStringLiteral("bitbtn_add"));
             auto *name = qobject_cast<QLineEdit *>(list->entryBox(QStringLiteral("员工姓名")));
             QVERIFY(name);
             name->setText(QStringLiteral("李四"));
-            list->bitbtn_saveClick();
-            list->bitbtn_returnClick();
+            list->runCommand(QStringLiteral("bitbtn_save"));
+            list->runCommand(QStringLiteral("bitbtn_return"));
         });
         QVERIFY(w.runCommand(QStringLiteral("公司员工资料")));
         QCOMPARE(ui.texts(), QStringList{QStringLiteral("保存完毕！")});

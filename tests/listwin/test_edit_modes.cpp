@@ -1,6 +1,7 @@
 // The browse/add/edit modes of an editable list and its standard commands, on the staff
 // table of a real database, with a small entry panel bound through FieldBinder.
 
+#include "listwin/date_box.h"
 #include "listwin/db_grid.h"
 #include "listwin/edit_mode.h"
 #include "listwin/field_binder.h"
@@ -12,7 +13,6 @@
 #include "test_db.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -34,7 +34,7 @@ struct StaffWindow {
         out{QStringLiteral("导出")};
     QLineEdit name, phone, born;
     QPlainTextEdit address;
-    QDateEdit joined;
+    DateBox joined;
     DbGrid *grid;
     RecordNavigator *navigator;
     FieldBinder *binder;
@@ -434,7 +434,7 @@ void TestEditModes::untouchedBoxesKeepTheirValues()
     StaffWindow &w = *f.w;
     QComboBox idBox;
     idBox.addItems({QStringLiteral("甲"), QStringLiteral("乙")});
-    QDateEdit leftBox;
+    DateBox leftBox;
     w.binder->bind(&idBox, QStringLiteral("身份证号"));
     w.binder->bind(&leftBox, QStringLiteral("离职日期"));
     w.phone.setMaxLength(12);
@@ -459,7 +459,7 @@ void TestEditModes::datesEmptyAndInvalid()
     StaffWindow &w = *f.w;
     w.modes->edit();
     QCOMPARE(w.joined.date(), QDate(2008, 1, 1));
-    w.joined.setDate(FieldBinder::emptyDate());   // cleared
+    w.joined.clear();   // cleared
     w.born.setText(QStringLiteral("1980-2-3"));
     QVERIFY(w.modes->save());
     QVERIFY(f.storedText(QStringLiteral("入职日期"), QStringLiteral("张三")).isEmpty());

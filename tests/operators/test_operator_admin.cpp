@@ -9,6 +9,7 @@
 #include "platform/input_method.h"
 #include "scripted_ui.h"
 #include "test_db.h"
+#include "typing.h"
 #include "listwin/db_grid.h"
 
 #include <QCheckBox>
@@ -373,10 +374,10 @@ private slots:
         data::Dataset &q = f.openList();
         operators::TForm_qxb_edit w;
         w.show();
-        // Adding from a row whose name was emptied: refused, no new row.
+        // Adding while the name box was emptied: the typing is not thrown away, no new row.
         w.DBEdit_name->clear();
         w.bitbtn_addClick();
-        QCOMPARE(f.ui.texts(), QStringList{QStringLiteral("姓名不能为空,请重新输入!")});
+        QCOMPARE(f.ui.texts(), QStringList{QStringLiteral("当前记录尚未存盘,请先存盘或取消!")});
         QCOMPARE(q.state(), data::Dataset::State::Browse);
         QCOMPARE(q.recordCount(), 2);
         // Saving a new row without a name: refused, the row keeps what was typed and stays in insert.
@@ -397,6 +398,78 @@ private slots:
         w.bitbtn_returnClick();
         QCOMPARE(q.state(), data::Dataset::State::Browse);
         QCOMPARE(f.count(QStringLiteral("select count(*) from 权限表")), 2);
+    }
+
+    // Before, 增加 after a refused save posted the pending row: 张三 stored with an empty name
+    // and no stamp, and that operator could no longer log in.
+    void addAfterARefusedSaveLosesNothing()
+    {
+        Fixture f({QStringLiteral("系统维护增加权"), QStringLiteral("系统维护编辑权")});
+        data::Dataset &q = f.openList();
+        operators::TForm_qxb_edit w;
+        w.show();
+        w.DBEdit_name->setFocus();
+        retype(w.DBEdit_name, {});
+        QTest::mouseClick(w.bitbtn_save, Qt::LeftButton);
+        QCOMPARE(f.ui.texts(), QStringList{QStringLiteral("姓名不能为空,请重新输入!")});
+        typeText(w.DBEdit_name, QStringLiteral("王五"));
+        f.ui.clear();
+        QTest::mouseClick(w.bitbtn_add, Qt::LeftButton);
+        QCOMPARE(f.ui.texts(), QStringList{QStringLiteral("姓名不能为空,请重新输入!")});
+        QCOMPARE(f.count(QStringLiteral("select count(*) from 权限表")), 2);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from 权限表 where 姓名=? and 操作员 is null"), {kMe}), 1);
+        QCOMPARE(w.DBEdit_name->text(), QStringLiteral("王五"));
+        // The typing is still there to be saved.
+        f.ui.clear();
+        QTest::mouseClick(w.bitbtn_save, Qt::LeftButton);
+        QVERIFY(f.ui.messages.isEmpty());
+        QCOMPARE(f.count(QStringLiteral("select count(*) from 权限表 where 姓名=? and 操作员=?"),
+                         {QStringLiteral("王五"), kMe}),
+                 1);
+        QCOMPARE(q.recordCount(), 2);
+    }
+
+    // Before, 增加 silently dropped what was typed into an existing operator's boxes.
+    void addKeepsTypingIntoAnExistingRow()
+    {
+        Fixture f({QStringLiteral("系统维护增加权"), QStringLiteral("系统维护编辑权")});
+        data::Dataset &q = f.openList();
+        operators::TForm_qxb_edit w;
+        w.show();
+        w.DBEdit_phone->setFocus();
+        typeText(w.DBEdit_phone, QStringLiteral("13900000000"));
+        QTest::mouseClick(w.bitbtn_add, Qt::LeftButton);
+        QCOMPARE(f.ui.texts(), QStringList{QStringLiteral("当前记录尚未存盘,请先存盘或取消!")});
+        QCOMPARE(q.recordCount(), 2);
+        QCOMPARE(w.DBEdit_phone->text(), QStringLiteral("13900000000"));
+        QTest::mouseClick(w.bitbtn_save, Qt::LeftButton);
+        QCOMPARE(f.stored(kMe, QStringLiteral("联系电话")).toString(), QStringLiteral("13900000000"));
+        // Saved, the next 增加 starts a new row.
+        f.ui.clear();
+        QTest::mouseClick(w.bitbtn_add, Qt::LeftButton);
+        QVERIFY(f.ui.messages.isEmpty());
+        QCOMPARE(q.state(), data::Dataset::State::Insert);
+    }
+
+    // Before, Escape closed the window during an add and the new operator was gone.
+    void escapeKeepsTheWindowAndTheRow()
+    {
+        Fixture f({QStringLiteral("系统维护增加权"), QStringLiteral("系统维护编辑权")});
+        data::Dataset &q = f.openList();
+        bool stillOpen = false;
+        f.ui.onModal<operators::TForm_qxb_edit>([&](operators::TForm_qxb_edit *w) {
+            QTest::mouseClick(w->bitbtn_add, Qt::LeftButton);
+            typeText(w->DBEdit_name, QStringLiteral("Wang"));
+            QTest::keyClick(w->DBEdit_name, Qt::Key_Escape);
+            QTest::keyClick(w, Qt::Key_Escape);
+            stillOpen = w->isVisible();
+            QCOMPARE(q.state(), data::Dataset::State::Insert);
+            QTest::mouseClick(w->bitbtn_save, Qt::LeftButton);
+        });
+        operators::TForm_qxb_edit w;
+        platform::ui().showModal(&w);
+        QVERIFY(stillOpen);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from 权限表 where 姓名='Wang'")), 1);
     }
 
     void aRefusedWriteIsCancelledSilently()
@@ -481,17 +554,17 @@ private slots:
         f.ui.onModal(QStringLiteral("operators::TForm_qxb"), [&](QDialog *d) {
             auto *w = static_cast<operators::TForm_qxb *>(d);
             QVERIFY(w->windowState() & Qt::WindowMaximized);
-            QCOMPARE(w->DBGridEh1->fieldNames(),
+            QCOMPARE(w->grid()->fieldNames(),
                      (QStringList{QStringLiteral("姓名"), QStringLiteral("身份证号"), QStringLiteral("联系电话"),
                                   QStringLiteral("输入法"), QStringLiteral("备注")}));
-            QCOMPARE(w->DBGridEh1->footerText(0), QStringLiteral("记录数"));
-            QCOMPARE(w->DBGridEh1->footerText(1), QStringLiteral("2"));
-            QCOMPARE(w->bitbtn_edit->isEnabled(), edit);
-            QCOMPARE(w->bitbtn_qx->isEnabled(), edit);
-            QCOMPARE(w->bitbtn_delete->isEnabled(), remove);
-            QCOMPARE(w->bitbtn_print->isEnabled(), print);
-            QVERIFY(w->bitbtn_return->isEnabled());
-            QVERIFY(!w->bitbtn_export->isEnabled());
+            QCOMPARE(w->grid()->footerText(0), QStringLiteral("记录数"));
+            QCOMPARE(w->grid()->footerText(1), QStringLiteral("2"));
+            QCOMPARE(w->command(QStringLiteral("bitbtn_edit"))->isEnabled(), edit);
+            QCOMPARE(w->command(QStringLiteral("bitbtn_qx"))->isEnabled(), edit);
+            QCOMPARE(w->command(QStringLiteral("bitbtn_delete"))->isEnabled(), remove);
+            QCOMPARE(w->command(QStringLiteral("bitbtn_print"))->isEnabled(), print);
+            QVERIFY(w->command(QStringLiteral("bitbtn_return"))->isEnabled());
+            QVERIFY(!w->command(QStringLiteral("bitbtn_export"))->isEnabled());
         });
         operators::runOperatorList(nullptr);
         QCOMPARE(f.ui.shown, QStringList{QStringLiteral("operators::TForm_qxb")});
@@ -520,14 +593,14 @@ private slots:
         w.show();
         QCOMPARE(q.asString(QStringLiteral("姓名")), kMe);
         f.ui.answer(yes);
-        w.bitbtn_deleteClick();
+        w.runCommand(QStringLiteral("bitbtn_delete"));
         QCOMPARE(f.ui.questions, QStringList{QStringLiteral("要删除当前记录吗? ")});
         QCOMPARE(f.ui.messages.size(), 1);
         QCOMPARE(f.ui.messages.last().title, QStringLiteral("请选择"));
         QCOMPARE(f.count(QStringLiteral("select count(*) from 权限表")), left);
         QCOMPARE(q.recordCount(), left);
         QVERIFY(!q.isEditing());
-        QCOMPARE(w.DBGridEh1->footerText(1), QString::number(left));
+        QCOMPARE(w.grid()->footerText(1), QString::number(left));
         // The session outlives the own row.
         QCOMPARE(data::CurrentOperator().OperatorName, kMe);
         QVERIFY(data::CurrentOperator().can(QStringLiteral("系统维护删除权")));
@@ -539,12 +612,12 @@ private slots:
         f.openList();
         operators::TForm_qxb w;
         w.show();
-        QVERIFY(!w.bitbtn_edit->isEnabled());
+        QVERIFY(!w.command(QStringLiteral("bitbtn_edit"))->isEnabled());
         QString shownName;
         f.ui.onModal(QStringLiteral("operators::TForm_qxb_edit"), [&](QDialog *d) {
             shownName = static_cast<operators::TForm_qxb_edit *>(d)->DBEdit_name->text();
         });
-        QTableView *view = w.DBGridEh1->view();
+        QTableView *view = w.grid()->view();
         const QPoint at = view->visualRect(view->model()->index(1, 0)).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
@@ -558,7 +631,7 @@ private slots:
         f.openList();
         operators::TForm_qxb w;
         w.show();
-        w.bitbtn_printClick();
+        w.runCommand(QStringLiteral("bitbtn_print"));
         QCOMPARE(f.ui.printedPdfs.size(), 1);
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {f.ui.printedPdfs.first(), QStringLiteral("-")});

@@ -13,6 +13,8 @@
 
 #include "data/session.h"
 #include "data/statement.h"
+#include "listwin/column_layout_file.h"
+#include "listwin/date_box.h"
 #include "listwin/db_grid.h"
 #include "listwin/edit_mode.h"
 #include "listwin/record_navigator.h"
@@ -21,7 +23,6 @@
 #include "test_db.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,6 +150,18 @@ void doubleClickRow(listwin::DbGrid *grid, int r)
 }
 
 using Opener = std::function<void(QWidget *)>;
+using listwin::PickMode;
+using listwin::PickTarget;
+
+// A picker as its caller opens it: the customer editor's pickers write into q_hyzlb, the
+// complaint window's into q_accuse_mxb.
+Opener picking(void (*picker)(QWidget *, const PickTarget &), bool complaint, const char *field, PickMode mode)
+{
+    return [=](QWidget *owner) {
+        data::Dataset &record = complaint ? data::Dm1()->q_accuse_mxb : data::Dm1()->q_hyzlb;
+        picker(owner, PickTarget::field(record, QString::fromUtf8(field), mode));
+    };
+}
 
 Opener openerNamed(const QString &name)
 {
@@ -156,11 +169,12 @@ Opener openerNamed(const QString &name)
         {QStringLiteral("runInsurerList"), refdata::runInsurerList},
         {QStringLiteral("runPartnerList"), refdata::runPartnerList},
         {QStringLiteral("runStaffList"), refdata::runStaffList},
-        {QStringLiteral("pickInsurer"), refdata::pickInsurer},
-        {QStringLiteral("pickPartner"), refdata::pickPartner},
-        {QStringLiteral("pickStaff"), refdata::pickStaff},
-        {QStringLiteral("pickHobbies"), refdata::pickHobbies},
-        {QStringLiteral("pickComplaintSubjects"), refdata::pickComplaintSubjects},
+        {QStringLiteral("pickInsurer"), picking(refdata::pickInsurer, false, "保险公司", PickMode::Replace)},
+        {QStringLiteral("pickPartner"), picking(refdata::pickPartner, false, "合作单位", PickMode::Replace)},
+        {QStringLiteral("pickStaff"), picking(refdata::pickStaff, false, "责任人", PickMode::Replace)},
+        {QStringLiteral("pickHobbies"), picking(refdata::pickHobbies, false, "个人兴趣爱好", PickMode::Append)},
+        {QStringLiteral("pickComplaintSubjects"),
+         picking(refdata::pickComplaintSubjects, true, "投诉内容", PickMode::Append)},
     };
     return openers.value(name);
 }
@@ -173,15 +187,13 @@ class TestSimpleLists : public QObject {
     QTemporaryDir m_layouts;
 
 private slots:
-    void initTestCase() { refdata::setLayoutFolder(m_layouts.path()); }
+    void initTestCase() { listwin::ColumnLayoutFile::setFolder(m_layouts.path()); }
     void openers_data();
     void openers();
     void pickWritesIntoOpenerRow_data();
     void pickWritesIntoOpenerRow();
     void searchHobbiesAppended_data();
     void searchHobbiesAppended();
-    void otherModeLabelPicksNothing_data();
-    void otherModeLabelPicksNothing();
     void saveChecks_data();
     void saveChecks();
     void staffEditKeepingNameSaves();
@@ -207,25 +219,24 @@ void TestSimpleLists::openers_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("sql");
     QTest::addColumn<bool>("pickEnabled");
-    QTest::addColumn<QString>("mode");
 
     const auto lines = [](const char *a, const char *b) { return QStringList{QString::fromUtf8(a), QString::fromUtf8(b)}; };
     QTest::newRow("menu insurers") << "runInsurerList" << "TForm_bxgs" << "保险公司设置"
-                                   << lines("select * from 保险公司", "order by 单位名称") << false << "";
+                                   << lines("select * from 保险公司", "order by 单位名称") << false;
     QTest::newRow("menu partners") << "runPartnerList" << "TForm_hzdw" << "合作单位设置"
-                                   << lines("select * from 合作单位", "order by 单位名称") << false << "";
+                                   << lines("select * from 合作单位", "order by 单位名称") << false;
     QTest::newRow("menu staff") << "runStaffList" << "TForm_staff" << "公司员工设置"
-                                << lines("select * from 公司员工 ", "order by 入职日期") << false << "";
+                                << lines("select * from 公司员工 ", "order by 入职日期") << false;
     QTest::newRow("pick insurer") << "pickInsurer" << "TForm_bxgs" << "保险公司设置"
-                                  << lines("select * from 保险公司", "order by 单位名称") << true << "";
+                                  << lines("select * from 保险公司", "order by 单位名称") << true;
     QTest::newRow("pick partner") << "pickPartner" << "TForm_hzdw" << "合作单位设置"
-                                  << lines("select * from 合作单位", "order by 单位名称") << true << "";
+                                  << lines("select * from 合作单位", "order by 单位名称") << true;
     QTest::newRow("pick staff") << "pickStaff" << "TForm_staff" << "公司员工设置"
-                                << lines("select * from 公司员工", "order by 员工姓名") << true << "";
+                                << lines("select * from 公司员工", "order by 员工姓名") << true;
     QTest::newRow("pick hobbies") << "pickHobbies" << "TForm_fun" << "兴趣爱好设置"
-                                  << lines("select * from 兴趣爱好", "order by 兴趣爱好") << true << "hyzlb";
+                                  << lines("select * from 兴趣爱好", "order by 兴趣爱好") << true;
     QTest::newRow("pick subjects") << "pickComplaintSubjects" << "TForm_accuse" << "投诉内容设置"
-                                   << lines("select * from 投诉内容 ", "order by 投诉内容 ") << true << "accuse_mxb";
+                                   << lines("select * from 投诉内容 ", "order by 投诉内容 ") << true;
 }
 
 // Each opener loads q_change as given, sets up its window, and closes q_change afterwards.
@@ -237,7 +248,6 @@ void TestSimpleLists::openers()
     QFETCH(QString, caption);
     QFETCH(QStringList, sql);
     QFETCH(bool, pickEnabled);
-    QFETCH(QString, mode);
 
     ScriptedUi ui;
     TestDb db;
@@ -255,12 +265,11 @@ void TestSimpleLists::openers()
         QCOMPARE(lookup().sql(), sql);
         QVERIFY(lookup().isActive());
         QCOMPARE(w->bitbtn_select->isEnabled(), pickEnabled);
-        QCOMPARE(w->modeLabel(), mode);
         QVERIFY(!w->bitbtn_out->isEnabled());
         QVERIFY(!w->bitbtn_save->isEnabled());
         QVERIFY(w->bitbtn_add->isEnabled());
         if (!pickEnabled) {
-            w->bitbtn_selectClick();
+            w->runCommand(QStringLiteral("bitbtn_select"));
             QVERIFY(w->isVisible());
             QCOMPARE(db.dm().q_hyzlb.state(), data::Dataset::State::Browse);
         }
@@ -370,46 +379,14 @@ void TestSimpleLists::searchHobbiesAppended()
     QLineEdit hobbyBox(before);
     ui.onModal(QStringLiteral("TForm_fun"), [](QDialog *d) {
         auto *w = static_cast<TForm_fun *>(d);
-        QCOMPARE(w->modeLabel(), QStringLiteral("hyzlb_cx"));
         QVERIFY(lookup().locate(QStringLiteral("兴趣爱好"), QStringLiteral("摄影")));
-        w->bitbtn_selectClick();
+        w->runCommand(QStringLiteral("bitbtn_select"));
         QVERIFY(w->isVisible());
     });
-    refdata::pickSearchHobbies(nullptr, refdata::TextTarget::of(&hobbyBox));
+    refdata::pickHobbies(nullptr, listwin::PickTarget::lineEdit(&hobbyBox, listwin::PickMode::Append));
     QCOMPARE(hobbyBox.text(), after);
     QCOMPARE(ui.texts(), QStringList{kPicked});
     QVERIFY(!lookup().isActive());
-}
-
-void TestSimpleLists::otherModeLabelPicksNothing_data()
-{
-    QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("mode");
-    QTest::newRow("hobbies, no label") << "TForm_fun" << "";
-    QTest::newRow("hobbies, complaint label") << "TForm_fun" << "accuse_mxb";
-    QTest::newRow("hobbies, search label without a box") << "TForm_fun" << "hyzlb_cx";
-    QTest::newRow("subjects, customer label") << "TForm_accuse" << "hyzlb";
-}
-
-void TestSimpleLists::otherModeLabelPicksNothing()
-{
-    QFETCH(QString, window);
-    QFETCH(QString, mode);
-
-    ScriptedUi ui;
-    TestDb db;
-    QVERIFY(db.ok());
-    const WindowKind k = kindOf(window);
-    seed(db, k.table, k.key, {QStringLiteral("甲")});
-    openCustomer(db, QStringLiteral("旧"));
-    openComplaint(db, QStringLiteral("旧"));
-    auto w = openWindow(window);
-    w->setPickEnabled(true);
-    w->setModeLabel(mode);
-    w->bitbtn_selectClick();
-    QVERIFY(ui.messages.isEmpty());
-    QVERIFY(!db.dm().q_hyzlb.isEditing());
-    QVERIFY(!db.dm().q_accuse_mxb.isEditing());
 }
 
 void TestSimpleLists::saveChecks_data()
@@ -437,10 +414,10 @@ void TestSimpleLists::saveChecks()
     QWidget *keyBox = w->entryBox(k.key);
     QVERIFY(keyBox);
 
-    w->bitbtn_addClick();
+    w->runCommand(QStringLiteral("bitbtn_add"));
     QCOMPARE(w->modes()->mode(), Mode::Add);
     setBox(keyBox, QStringLiteral("   "));
-    w->bitbtn_saveClick();
+    w->runCommand(QStringLiteral("bitbtn_save"));
     QCOMPARE(ui.messages.size(), 1);
     QCOMPARE(ui.messages.at(0).title, QStringLiteral("提示"));
     QCOMPARE(ui.messages.at(0).text, k.key + QStringLiteral("不能为空,请重新输入!"));
@@ -450,7 +427,7 @@ void TestSimpleLists::saveChecks()
 
     ui.clear();
     setBox(keyBox, QStringLiteral("已有"));
-    w->bitbtn_saveClick();
+    w->runCommand(QStringLiteral("bitbtn_save"));
     QCOMPARE(ui.texts(), QStringList{k.key + QStringLiteral("重复,请重新输入!")});
     QCOMPARE(ui.messages.at(0).icon, platform::Icon::Information);
     QCOMPARE(w->modes()->mode(), Mode::Add);
@@ -458,7 +435,7 @@ void TestSimpleLists::saveChecks()
 
     ui.clear();
     setBox(keyBox, QStringLiteral("新来的"));
-    w->bitbtn_saveClick();
+    w->runCommand(QStringLiteral("bitbtn_save"));
     QCOMPARE(ui.texts(), confirmation);
     QCOMPARE(w->modes()->mode(), Mode::Browse);
     QVERIFY(w->bitbtn_add->isEnabled() && w->bitbtn_edit->isEnabled() && !w->bitbtn_save->isEnabled());
@@ -480,21 +457,21 @@ void TestSimpleLists::staffEditKeepingNameSaves()
     auto w = openWindow(QStringLiteral("TForm_staff"));
     QVERIFY(lookup().locate(QStringLiteral("员工姓名"), QStringLiteral("张三")));
 
-    w->bitbtn_editClick();
+    w->runCommand(QStringLiteral("bitbtn_edit"));
     setBox(w->entryBox(QStringLiteral("联系电话")), QStringLiteral("13800000000"));
-    w->bitbtn_saveClick();
+    w->runCommand(QStringLiteral("bitbtn_save"));
     QCOMPARE(ui.texts(), QStringList{QStringLiteral("保存完毕！")});
     QCOMPARE(row(db, QStringLiteral("select 联系电话 from 公司员工 where 员工姓名='张三'")).value(0).toString(),
              QStringLiteral("13800000000"));
 
     ui.clear();
     QVERIFY(lookup().locate(QStringLiteral("员工姓名"), QStringLiteral("张三")));
-    w->bitbtn_editClick();
+    w->runCommand(QStringLiteral("bitbtn_edit"));
     setBox(w->entryBox(QStringLiteral("员工姓名")), QStringLiteral("李四"));
-    w->bitbtn_saveClick();
+    w->runCommand(QStringLiteral("bitbtn_save"));
     QCOMPARE(ui.texts(), QStringList{QStringLiteral("员工姓名重复,请重新输入!")});
     QCOMPARE(w->modes()->mode(), Mode::Edit);
-    w->bitbtn_cancelClick();
+    w->runCommand(QStringLiteral("bitbtn_cancel"));
     QCOMPARE(count(db, QStringLiteral("公司员工"), QStringLiteral("员工姓名"), QStringLiteral("张三")), 1);
 }
 
@@ -521,16 +498,16 @@ void TestSimpleLists::keysWithSqlCharactersKeptExactly()
     auto w = openWindow(QStringLiteral("TForm_bxgs"));
     QWidget *key = w->entryBox(QStringLiteral("单位名称"));
 
-    w->bitbtn_addClick();
+    w->runCommand(QStringLiteral("bitbtn_add"));
     setBox(key, name);
-    w->bitbtn_saveClick();
+    w->runCommand(QStringLiteral("bitbtn_save"));
     QVERIFY2(ui.messages.isEmpty(), qPrintable(ui.texts().join(QLatin1Char('|'))));
     QVERIFY(ui.errors.isEmpty());
     QCOMPARE(count(db, QStringLiteral("保险公司"), QStringLiteral("单位名称"), name), 1);
 
-    w->bitbtn_addClick();
+    w->runCommand(QStringLiteral("bitbtn_add"));
     setBox(key, name);
-    w->bitbtn_saveClick();
+    w->runCommand(QStringLiteral("bitbtn_save"));
     QCOMPARE(ui.texts(), QStringList{QStringLiteral("单位名称重复,请重新输入!")});
     QCOMPARE(count(db, QStringLiteral("保险公司"), QStringLiteral("单位名称"), name), 1);
 }
@@ -569,7 +546,7 @@ void TestSimpleLists::entryPanel()
         order << box->accessibleName();
     QCOMPARE(order, enterOrder);
 
-    w->bitbtn_addClick();
+    w->runCommand(QStringLiteral("bitbtn_add"));
     const QList<QWidget *> boxes = w->entryBoxes();
     QCOMPARE(w->focusWidget(), boxes.first());
     for (int i = 0; i < boxes.size(); ++i) {
@@ -578,15 +555,15 @@ void TestSimpleLists::entryPanel()
     }
     for (QWidget *box : boxes) {
         const bool date = dateBoxes.contains(box->accessibleName());
-        QCOMPARE(qobject_cast<QDateEdit *>(box) != nullptr, date);
+        QCOMPARE(qobject_cast<listwin::DateBox *>(box) != nullptr, date);
         if (!date)
             QCOMPARE(platform::inputMethodOf(box), QStringLiteral("搜狗拼音"));
     }
     for (const QString &field : dateBoxes)
-        QVERIFY(!static_cast<QDateEdit *>(w->entryBox(field))->isReadOnly());
-    w->bitbtn_cancelClick();
+        QVERIFY(!static_cast<listwin::DateBox *>(w->entryBox(field))->isReadOnly());
+    w->runCommand(QStringLiteral("bitbtn_cancel"));
     for (const QString &field : dateBoxes)
-        QVERIFY(static_cast<QDateEdit *>(w->entryBox(field))->isReadOnly());
+        QVERIFY(static_cast<listwin::DateBox *>(w->entryBox(field))->isReadOnly());
 }
 
 void TestSimpleLists::rowDoubleClickEditsOnlyWithEditFlag_data()
@@ -620,7 +597,7 @@ void TestSimpleLists::rowDoubleClickEditsOnlyWithEditFlag()
     QCOMPARE(w->modes()->mode(), mayEdit ? Mode::Edit : Mode::Browse);
     if (mayEdit) {
         // Leaving the mode sets the commands from the flags again.
-        w->bitbtn_cancelClick();
+        w->runCommand(QStringLiteral("bitbtn_cancel"));
         QVERIFY(w->bitbtn_edit->isEnabled() && w->bitbtn_add->isEnabled() && !w->bitbtn_print->isEnabled());
     }
 }
@@ -649,9 +626,9 @@ void TestSimpleLists::memoOpensOnlyWhileEditable()
     seed(db, k.table, k.key, {QStringLiteral("甲")});
     auto w = openWindow(window);
     if (mode == QLatin1String("edit"))
-        w->bitbtn_editClick();
+        w->runCommand(QStringLiteral("bitbtn_edit"));
     else if (mode == QLatin1String("add"))
-        w->bitbtn_addClick();
+        w->runCommand(QStringLiteral("bitbtn_add"));
     const QString name = mode == QLatin1String("add") ? QStringLiteral("乙") : QStringLiteral("甲");
     setBox(w->entryBox(k.key), name);
     setBox(w->entryBox(QStringLiteral("联系人")), QStringLiteral("赵六"));
@@ -674,7 +651,7 @@ void TestSimpleLists::memoOpensOnlyWhileEditable()
     }
     QCOMPARE(ui.shown, QStringList{QStringLiteral("TForm_bz")});
     QCOMPARE(memo->toPlainText(), QStringLiteral("长备注"));
-    w->bitbtn_saveClick();
+    w->runCommand(QStringLiteral("bitbtn_save"));
     QVERIFY(ui.messages.isEmpty());
     const QVariantList saved = row(db, QStringLiteral("select 备注, 联系人 from ") + k.table + QStringLiteral(" where 单位名称=?"), {name});
     QCOMPARE(saved, (QVariantList{QStringLiteral("长备注"), QStringLiteral("赵六")}));
@@ -688,9 +665,9 @@ void TestSimpleLists::accuseLayoutKeptInIni()
     TestDb db;
     QVERIFY(db.ok());
     QTemporaryDir folder;
-    refdata::setLayoutFolder(folder.path());
+    listwin::ColumnLayoutFile::setFolder(folder.path());
     const QString ini = folder.path() + QStringLiteral("/accuse.ini");
-    QCOMPARE(refdata::layoutFilePath(QStringLiteral("accuse")), ini);
+    QCOMPARE(listwin::ColumnLayoutFile::pathFor(QStringLiteral("accuse")), ini);
     seed(db, QStringLiteral("投诉内容"), QStringLiteral("投诉内容"), {QStringLiteral("甲")});
 
     ui.onModal(QStringLiteral("TForm_accuse"), [](QDialog *d) {
@@ -700,9 +677,9 @@ void TestSimpleLists::accuseLayoutKeptInIni()
         QVERIFY(w->CheckBox1->isChecked());
         grid->setColumnVisible(grid->columnOfField(QStringLiteral("投诉内容说明")), false);
         w->CheckBox1->setChecked(false);
-        w->bitbtn_returnClick();
+        w->runCommand(QStringLiteral("bitbtn_return"));
     });
-    refdata::pickComplaintSubjects(nullptr);
+    openerNamed(QStringLiteral("pickComplaintSubjects"))(nullptr);
     QVERIFY(QFileInfo::exists(ini));
 
     bool checked = false;
@@ -715,9 +692,9 @@ void TestSimpleLists::accuseLayoutKeptInIni()
         QVERIFY(!w->ToolButton1->isEnabled());
         checked = true;
     });
-    refdata::pickComplaintSubjects(nullptr);
+    openerNamed(QStringLiteral("pickComplaintSubjects"))(nullptr);
     QVERIFY(checked);
-    refdata::setLayoutFolder(m_layouts.path());
+    listwin::ColumnLayoutFile::setFolder(m_layouts.path());
 }
 
 void TestSimpleLists::printTitle_data()
@@ -743,7 +720,7 @@ void TestSimpleLists::printTitle()
     auto w = openWindow(window);
     if (w->cbDichromatic)
         w->cbDichromatic->setChecked(false);
-    w->bitbtn_printClick();
+    w->runCommand(QStringLiteral("bitbtn_print"));
     QCOMPARE(ui.printedPdfs.size(), 1);
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {ui.printedPdfs.first(), QStringLiteral("-")});
@@ -809,12 +786,12 @@ void TestSimpleLists::gridAndOptionalParts()
     QCOMPARE(w->cbDichromatic->text(), QStringLiteral("区分列表"));
     QCOMPARE(w->CheckBox1->text(), QStringLiteral("满屏显示"));
     QVERIFY(w->DBNavigator1->isEnabled());
-    w->bitbtn_addClick();
+    w->runCommand(QStringLiteral("bitbtn_add"));
     QVERIFY(!w->DBNavigator1->isEnabled());
-    w->bitbtn_cancelClick();
-    w->bitbtn_editClick();
+    w->runCommand(QStringLiteral("bitbtn_cancel"));
+    w->runCommand(QStringLiteral("bitbtn_edit"));
     QVERIFY(!w->DBNavigator1->isEnabled());
-    w->bitbtn_cancelClick();
+    w->runCommand(QStringLiteral("bitbtn_cancel"));
     QVERIFY(w->DBNavigator1->isEnabled());
 }
 

@@ -24,6 +24,13 @@ ScriptedUi::~ScriptedUi()
         qWarning("ScriptedUi: %d scripted answers were never asked for", int(answers.size()));
 }
 
+void ScriptedUi::onModal(const QString &className, Script script)
+{
+    pending.append({className,
+                    [className](QDialog *d) { return QString::fromLatin1(d->metaObject()->className()) == className; },
+                    std::move(script)});
+}
+
 QStringList ScriptedUi::texts() const
 {
     QStringList out;
@@ -63,10 +70,12 @@ int ScriptedUi::showModal(QDialog *dialog)
     dialog->setResult(QDialog::Rejected);
     dialog->show();
     QCoreApplication::processEvents();
-    auto it = scripts.find(name);
-    if (it != scripts.end() && !it->isEmpty()) {
-        Script script = it->dequeue();
-        script(dialog);
+    for (int i = 0; i < pending.size(); ++i) {
+        if (pending.at(i).matches(dialog)) {
+            const Script script = pending.takeAt(i).run;
+            script(dialog);
+            break;
+        }
     }
     // A window the script left open is closed the way its title-bar button would.
     if (dialog->isVisible())

@@ -28,7 +28,17 @@ public:
 
     // --- scripting ---
     void answer(bool yes) { answers.enqueue(yes); }
-    void onModal(const QString &className, Script script) { scripts[className].enqueue(std::move(script)); }
+    // Runs the script when a window of this class (or one derived from it) is shown
+    // modally, once per script, in the order they were given:
+    //     ui.onModal<TForm_bz>([](TForm_bz *w) { ... });
+    template <class Window, class Run>
+    void onModal(Run run)
+    {
+        pending.append({QString::fromLatin1(Window::staticMetaObject.className()),
+                        [](QDialog *d) { return qobject_cast<Window *>(d) != nullptr; },
+                        [run](QDialog *d) { run(qobject_cast<Window *>(d)); }});
+    }
+    void onModal(const QString &className, Script script);
     void chooseFile(const QString &path, int filterIndex = 0) { files.enqueue({path, filterIndex}); }
     void cancelFileDialog() { files.enqueue({QString(), 0}); }
     void pinNow(const QDateTime &t) { pinned = t; }
@@ -65,8 +75,13 @@ public:
 
 private:
     QString nextFile(FileDialogRequest &request);
+    struct PendingScript {
+        QString window;
+        std::function<bool(QDialog *)> matches;
+        Script run;
+    };
     QQueue<bool> answers;
-    QMap<QString, QQueue<Script>> scripts;
+    QList<PendingScript> pending;
     QQueue<QPair<QString, int>> files;
     QDateTime pinned;
 };

@@ -1,0 +1,474 @@
+#include "list_window.h"
+#include "column_hider.h"
+#include "column_layout_file.h"
+#include "date_box.h"
+#include "db_grid.h"
+#include "enter_order.h"
+#include "field_binder.h"
+#include "grid_options.h"
+#include "list_export.h"
+#include "list_print.h"
+#include "record_navigator.h"
+
+#include "data/data_source.h"
+#include "data/dataset.h"
+#include "data/session.h"
+#include "platform/services.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace listwin {
+
+namespace {
+
+bool allowed(const QString &flag) { return flag.isEmpty() || data::CurrentOperator().can(flag); }
+
+} // namespace
+
+// --- ListCommand ---
+
+ListCommand ListCommand::standard(ListAction action, const QString &objectName, const QString &caption,
+                                  const QString &gate)
+{
+    ListCommand c;
+    c.objectName = objectName;
+    c.caption = caption;
+    c.action = action;
+    c.gate = gate;
+    return c;
+}
+
+ListCommand ListCommand::custom(const QString &objectName, const QString &caption, const QString &gate,
+                                std::function<void()> handler)
+{
+    ListCommand c = standard(ListAction::Custom, objectName, caption, gate);
+    c.handler = std::move(handler);
+    return c;
+}
+
+ListCommand &ListCommand::withHint(const QString &text)
+{
+    hint = text;
+    return *this;
+}
+
+ListCommand &ListCommand::alwaysDisabled()
+{
+    neverEnabled = true;
+    return *this;
+}
+
+ListCommand &ListCommand::onlyIn(const QList<EditMode> &modes)
+{
+    enabledIn = modes;
+    return *this;
+}
+
+ListCommand &ListCommand::runs(std::function<void()> work)
+{
+    handler = std::move(work);
+    return *this;
+}
+
+// --- ListWindow ---
+
+ListWindow::ListWindow(QWidget *owner, data::Dataset &dataset, data::DataSource &source)
+    : QDialog(owner, Qt::Window)
+    , m_dataset(&dataset)
+    , m_grid(new DbGrid(this))
+{
+    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
+    m_grid->setDataSource(&source);
+}
+
+ListWindow::~ListWindow()
+{
+    // The helpers watching the window go first: the window's own parts are gone before the
+    // widget hides for the last time. A change left pending is dropped as a close drops it.
+    if (m_modes && m_dataset && !m_modes->isBrowsing())
+        m_dataset->cancel();
+    delete m_modes;
+    delete m_editor;
+}
+
+data::Dataset &ListWindow::dataset() const { return *m_dataset; }
+
+void ListWindow::setUp(const ListWindowConfig &config)
+{
+    m_config = config;
+    setWindowTitle(config.caption);
+    resize(900, 600);
+    if (config.maximized)
+        setWindowState(Qt::WindowMaximized);
+
+    m_layout = new QVBoxLayout(this);
+    if (config.titleStrip) {
+        m_title = new QLabel(config.caption, this);
+        m_title->setObjectName(QStringLiteral("Panel_title"));
+        m_title->setAlignment(Qt::AlignCenter);
+        QFont big = m_title->font();
+        big.setPixelSize(20);
+        big.setBold(true);
+        m_title->setFont(big);
+        m_layout->addWidget(m_title);
+    }
+    buildCommandBar(m_layout);
+
+    if (!config.entries.isEmpty())
+        buildEntryPanel();
+    else if (config.entryPanel)
+        m_panel = config.entryPanel;
+    if (m_panel)
+        m_layout->addWidget(m_panel);
+
+    m_grid->setColumns(config.columns);
+    if (config.gridBar.any())
+        buildGridBar(m_layout);
+    m_layout->addWidget(m_grid, 1);
+
+    if (!config.popupMenu.isEmpty()) {
+        m_grid->view()->setContextMenuPolicy(Qt::ActionsContextMenu);
+        for (const MenuEntry &entry : config.popupMenu) {
+            auto *action = new QAction(entry.caption, m_grid->view());
+            connect(action, &QAction::triggered, this, entry.run);
+            m_grid->view()->addAction(action);
+        }
+    }
+    if (config.doubleClick)
+        connect(m_grid, &DbGrid::rowDoubleClicked, this, [this] { m_config.doubleClick(); });
+    if (!config.layoutName.isEmpty())
+        ColumnLayoutFile::keep(this, m_grid, ColumnLayoutFile::pathFor(config.layoutName));
+
+    if (m_panel)
+        setUpEditing();
+    applyGates();
+}
+
+void ListWindow::buildCommandBar(QVBoxLayout *layout)
+{
+    auto *bar = new QHBoxLayout;
+    for (const ListCommand &c : m_config.commands) {
+        auto *button = new QPushButton(c.caption, this);
+        button->setObjectName(c.objectName);
+        button->setAutoDefault(false);
+        button->setToolTip(c.hint);
+        m_buttons.insert(c.objectName, button);
+        m_commands.insert(c.objectName, c);
+        const QString name = c.objectName;
+        connect(button, &QPushButton::clicked, this, [this, name] { runCommand(name); });
+        if (c.action == ListAction::Select)
+            button->setEnabled(false);   // until an opener gives a target
+        bar->addWidget(button);
+    }
+    bar->addStretch();
+    layout->addLayout(bar);
+}
+
+void ListWindow::buildEntryPanel()
+{
+    using Kind = EntryField::Kind;
+    m_panel = new QWidget(this);
+    auto *grid = new QGridLayout(m_panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    int place = 0;
+    for (const EntryField &entry : m_config.entries) {
+        QWidget *box = nullptr;
+        switch (entry.kind) {
+        case Kind::Line:
+            box = new QLineEdit(m_panel);
+            break;
+        case Kind::Memo: {
+            auto *memo = new QPlainTextEdit(m_panel);
+            memo->setTabChangesFocus(true);
+            memo->setMaximumHeight(memo->fontMetrics().lineSpacing() * 3 + 10);
+            box = memo;
+            break;
+        }
+        case Kind::Date:
+            box = new DateBox(m_panel);
+            break;
+        }
+        box->setObjectName(QStringLiteral("DBEdit_") + entry.field);
+        auto *label = new QLabel(entry.field + QStringLiteral("："), m_panel);
+        label->setBuddy(box);
+        // Two label/box pairs a row; a memo takes a row of its own.
+        const bool wide = entry.kind == Kind::Memo;
+        if (wide && place % 2)
+            ++place;
+        const int row = place / 2;
+        const int col = (place % 2) * 2;
+        grid->addWidget(label, row, col);
+        grid->addWidget(box, row, col + 1, 1, wide ? 3 : 1);
+        place += wide ? 2 : 1;
+        m_config.entryBoxes.append({box, entry.field, entry.chinese && entry.kind != Kind::Date});
+    }
+}
+
+void ListWindow::buildGridBar(QVBoxLayout *layout)
+{
+    const GridBar &parts = m_config.gridBar;
+    auto *holder = new QWidget(this);
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    if (parts.navigator) {
+        m_navigator = new RecordNavigator(holder);
+        m_navigator->setObjectName(QStringLiteral("DBNavigator1"));
+        m_navigator->setDataset(m_dataset);
+        row->addWidget(m_navigator);
+    }
+    if (parts.dichromatic) {
+        m_dichromatic = new QCheckBox(holder);
+        m_dichromatic->setObjectName(QStringLiteral("cbDichromatic"));
+        bindDichromaticBox(m_grid, m_dichromatic);
+        row->addWidget(m_dichromatic);
+    }
+    if (parts.stretch) {
+        m_stretch = new QCheckBox(holder);
+        m_stretch->setObjectName(QStringLiteral("CheckBox1"));
+        bindStretchBox(m_grid, m_stretch);
+        row->addWidget(m_stretch);
+    }
+    row->addStretch();
+    if (parts.columnButtons) {
+        m_showColumns = new QToolButton(holder);
+        m_showColumns->setObjectName(QStringLiteral("ToolButton1"));
+        m_hideColumn = new QToolButton(holder);
+        m_hideColumn->setObjectName(QStringLiteral("ToolButton2"));
+        m_hider = new ColumnHider(m_grid, m_showColumns, m_hideColumn, this);
+        m_hider->menu()->setObjectName(QStringLiteral("PopupMenu1"));
+        row->addWidget(m_showColumns);
+        row->addWidget(m_hideColumn);
+    }
+    layout->addWidget(holder);
+}
+
+void ListWindow::setUpEditing()
+{
+    m_editor = new RecordEditor(this, *m_dataset);
+    m_editor->setBoxes(m_config.entryBoxes);
+    if (!m_config.entries.isEmpty())
+        m_editor->enter().ring(m_editor->boxes());
+    m_editor->setSaveRules(m_config.save);
+    m_editor->setMemoOpener(m_config.memo);
+
+    EditCommands buttons;
+    CommandFlags flags;
+    for (const ListCommand &c : std::as_const(m_config.commands)) {
+        QPushButton *b = m_buttons.value(c.objectName);
+        switch (c.action) {
+        case ListAction::Add: buttons.add = b; flags.add = c.gate; break;
+        case ListAction::Edit: buttons.edit = b; flags.edit = c.gate; break;
+        case ListAction::Delete: buttons.remove = b; flags.remove = c.gate; break;
+        case ListAction::Save: buttons.save = b; break;
+        case ListAction::Cancel: buttons.cancel = b; break;
+        case ListAction::Print: buttons.print = b; flags.print = c.gate; break;
+        case ListAction::Export:
+            buttons.exportList = b;
+            flags.exportList = c.gate;
+            flags.exportAvailable = !c.neverEnabled;
+            break;
+        default: break;
+        }
+    }
+    m_modes = new EditModeController(m_editor);
+    connect(m_modes, &EditModeController::modeChanged, this, &ListWindow::followMode);
+    m_modes->setCommands(buttons, flags);
+    QList<QWidget *> browseOnly{m_grid};
+    if (m_navigator)
+        browseOnly << m_navigator;
+    m_modes->setBrowseWidgets(browseOnly);
+    m_modes->setFirstField(m_editor->boxes().value(0));
+    if (!m_config.savedMessage.isEmpty())
+        connect(m_modes, &EditModeController::saved, this,
+                [this] { platform::warn(this, m_config.savedMessage); });
+}
+
+void ListWindow::followMode(EditMode mode)
+{
+    for (const ListCommand &c : std::as_const(m_commands)) {
+        if (c.enabledIn.isEmpty())
+            continue;
+        if (QPushButton *b = m_buttons.value(c.objectName))
+            b->setEnabled(!c.neverEnabled && c.enabledIn.contains(mode) && allowed(c.gate));
+    }
+}
+
+QString ListWindow::printTitle() const
+{
+    return m_config.printTitle.isEmpty() ? m_config.caption + QStringLiteral("打印清单") : m_config.printTitle;
+}
+
+QString ListWindow::exportName() const
+{
+    return m_config.exportName.isEmpty() ? m_config.caption : m_config.exportName;
+}
+
+QPushButton *ListWindow::command(const QString &objectName) const { return m_buttons.value(objectName); }
+
+QWidget *ListWindow::entryBox(const QString &field) const
+{
+    return m_editor ? m_editor->binder().boxOf(field) : nullptr;
+}
+
+void ListWindow::insertAboveGrid(QWidget *widget)
+{
+    m_layout->insertWidget(m_layout->indexOf(m_grid), widget);
+}
+
+void ListWindow::runCommand(const QString &objectName)
+{
+    const auto it = m_commands.constFind(objectName);
+    if (it == m_commands.constEnd())
+        return;
+    if (it->handler)
+        it->handler();
+    else
+        runStandard(it->action);
+}
+
+void ListWindow::clickIfEnabled(const QString &objectName)
+{
+    if (QPushButton *b = command(objectName); b && b->isEnabled())
+        runCommand(objectName);
+}
+
+void ListWindow::runStandard(ListAction action)
+{
+    switch (action) {
+    case ListAction::Custom:
+        break;
+    case ListAction::Add:
+        if (m_modes)
+            m_modes->add();
+        break;
+    case ListAction::Edit:
+        if (m_modes)
+            m_modes->edit();
+        break;
+    case ListAction::Save:
+        if (m_modes)
+            m_modes->save();
+        break;
+    case ListAction::Cancel:
+        if (m_modes)
+            m_modes->cancel();
+        break;
+    case ListAction::Delete:
+        deleteRow();
+        break;
+    case ListAction::Print: {
+        if (hasRows())
+            printList(m_grid, printTitle(), this, m_dichromatic);
+        break;
+    }
+    case ListAction::Export:
+        if (hasRows())
+            exportList(m_grid, exportName(), this);
+        break;
+    case ListAction::Refresh:
+        refresh();
+        break;
+    case ListAction::Select:
+        select();
+        break;
+    case ListAction::Close:
+        close();
+        break;
+    }
+}
+
+bool ListWindow::hasRows() const { return m_dataset && m_dataset->isActive() && m_dataset->recNo() >= 0; }
+
+void ListWindow::deleteRow()
+{
+    if (!hasRows())
+        return;   // nothing to delete
+    if (m_modes) {
+        m_modes->remove();
+        return;
+    }
+    if (!platform::ask(this, QStringLiteral("要删除当前记录吗? ")))
+        return;
+    // A failed delete is rolled back without a word, as the list windows always did.
+    if (!m_dataset->remove())
+        m_dataset->cancel();
+}
+
+void ListWindow::refresh()
+{
+    if (!m_dataset || !m_dataset->isActive())
+        return;
+    const qint64 key = m_dataset->currentKey();
+    if (!m_dataset->requery()) {
+        platform::ui().reportError(this, m_dataset->lastError());
+        return;
+    }
+    // Back to the remembered row; when it has gone, to the last one.
+    if (key < 0 || !m_dataset->moveToKey(key))
+        m_dataset->last();
+}
+
+void ListWindow::setPickTarget(const PickTarget &target)
+{
+    m_target = target;
+    for (const ListCommand &c : std::as_const(m_commands))
+        if (c.action == ListAction::Select)
+            if (QPushButton *b = m_buttons.value(c.objectName))
+                b->setEnabled(m_target.isSet());
+}
+
+void ListWindow::select()
+{
+    if (!m_target.isSet() || !hasRows())
+        return;
+    const QString value = m_config.pickField.isEmpty() ? QString() : m_dataset->asString(m_config.pickField);
+    QString error;
+    if (!m_target.take({*m_dataset, value}, &error)) {
+        if (!error.isEmpty())
+            platform::ui().reportError(this, error);
+        return;
+    }
+    if (m_config.pickCloses)
+        close();
+    else
+        platform::warn(this, QStringLiteral("已经选择！"));
+}
+
+void ListWindow::applyGates()
+{
+    for (const ListCommand &c : std::as_const(m_commands)) {
+        QPushButton *b = m_buttons.value(c.objectName);
+        if (b && (c.neverEnabled || !allowed(c.gate)))
+            b->setEnabled(false);
+    }
+    if (m_modes)
+        m_modes->applyPermissions();
+}
+
+void ListWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        applyGates();
+}
+
+bool ListWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        applyGates();
+    return QDialog::event(event);
+}
+
+} // namespace listwin

@@ -1,0 +1,211 @@
+#include "record_editor.h"
+#include "enter_order.h"
+#include "field_binder.h"
+
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/session.h"
+#include "platform/input_method.h"
+#include "platform/services.h"
+
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace listwin {
+
+RecordEditor::RecordEditor(QWidget *window, data::Dataset &dataset, FieldBinder *binder)
+    : QObject(window)
+    , m_window(window)
+    , m_dataset(&dataset)
+    , m_binder(binder ? binder : new FieldBinder(&dataset, this))
+    , m_enter(new EnterOrder(this))
+{
+    // A stand-alone editor's boxes take input at once; list windows switch them with the
+    // edit modes.
+    if (!binder)
+        m_binder->setReadOnly(false);
+    connect(m_binder, &FieldBinder::memoDoubleClicked, this,
+            [this](const QString &field, QWidget *, bool editable) { openMemo(field, editable); });
+}
+
+RecordEditor::~RecordEditor() = default;
+
+data::Dataset &RecordEditor::dataset() const { return *m_dataset; }
+
+QWidget *RecordEditor::window() const { return m_window; }
+
+void RecordEditor::setBoxes(const QVector<EditorBox> &boxes)
+{
+    addBoxes(boxes);
+    QList<QWidget *> order;
+    for (const EditorBox &b : boxes)
+        if (b.box)
+            order << b.box;
+    m_enter->chain(order);
+}
+
+void RecordEditor::addBoxes(const QVector<EditorBox> &boxes)
+{
+    const QString ime = data::CurrentOperator().OperatorIme;
+    for (const EditorBox &b : boxes) {
+        if (!b.box)
+            continue;
+        if (!b.field.isEmpty())
+            m_binder->bind(b.box, b.field);
+        if (b.chinese)
+            platform::setInputMethod(b.box, ime);
+        m_boxes << b.box;
+    }
+}
+
+QList<QWidget *> RecordEditor::boxes() const
+{
+    QList<QWidget *> out;
+    for (const auto &b : m_boxes)
+        if (b)
+            out << b;
+    return out;
+}
+
+void RecordEditor::ignoreEscape()
+{
+    if (!m_ignoreEscape && m_window)
+        m_window->installEventFilter(this);
+    m_ignoreEscape = true;
+}
+
+bool RecordEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_ignoreEscape && watched == m_window && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool RecordEditor::isDirty() const
+{
+    return (m_dataset && m_dataset->isEditing()) || !m_binder->changedBoxes().isEmpty();
+}
+
+void RecordEditor::focusField(const QString &field) const
+{
+    if (QWidget *box = m_binder->boxOf(field))
+        box->setFocus(Qt::OtherFocusReason);
+}
+
+bool RecordEditor::store()
+{
+    if (m_binder->store())
+        return true;
+    QWidget *bad = m_binder->invalidBox();
+    platform::warn(m_window, m_binder->fieldOf(bad) + QStringLiteral("格式不正确,请重新输入!"));
+    if (bad)
+        bad->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+bool RecordEditor::checkRequired()
+{
+    for (const QString &field : m_rules.required) {
+        if (m_dataset->asString(field).trimmed().isEmpty()) {
+            platform::warn(m_window, field + QStringLiteral("不能为空,请重新输入!"));
+            focusField(field);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RecordEditor::checkUnique()
+{
+    if (m_rules.keyField.isEmpty() || !data::Dm1())
+        return true;
+    const QString &keyField = m_rules.keyField;
+    const QString table = m_rules.keyTable.isEmpty() ? m_dataset->tableName() : m_rules.keyTable;
+    // The key as its box shows it; bound, so any character typed is just text.
+    QWidget *keyBox = m_binder->boxOf(keyField);
+    const QString key = keyBox ? m_binder->text(keyBox) : m_dataset->asString(keyField);
+    data::Dataset &check = data::Dm1()->q_search;
+    check.setSql({QStringLiteral("select * from ") + table + QLatin1Char(' '),
+                  QStringLiteral("where ") + keyField + QStringLiteral("=?")},
+                 {key});
+    if (!check.open()) {
+        platform::ui().reportError(m_window, check.lastError());
+        return false;
+    }
+    // Adding, any row with the key is a duplicate; editing, any row other than the one
+    // being edited (so changing a key to another row's key is caught too).
+    bool duplicate = false;
+    const bool editing = m_dataset->state() == data::Dataset::State::Edit;
+    if (editing && check.canModify() && m_dataset->currentKey() >= 0) {
+        const qint64 own = m_dataset->currentKey();
+        for (int r = 0; r < check.recordCount() && !duplicate; ++r) {
+            check.moveTo(r);
+            duplicate = check.currentKey() != own;
+        }
+    } else {
+        duplicate = check.recordCount() >= (editing ? 2 : 1);
+    }
+    check.close();
+    if (duplicate) {
+        platform::inform(m_window, keyField + QStringLiteral("重复,请重新输入!"));
+        if (keyBox)
+            keyBox->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
+SaveResult RecordEditor::save()
+{
+    data::Dataset &q = *m_dataset;
+    if (!q.isEditing() && !q.edit()) {
+        platform::ui().reportError(m_window, q.lastError());
+        return SaveResult::Failed;
+    }
+    if (!store() || !checkRequired() || !checkUnique())
+        return SaveResult::Refused;
+    if (m_rules.check && !m_rules.check())
+        return SaveResult::Refused;
+    if (m_rules.stamp) {
+        if (q.hasField(QStringLiteral("操作员")))
+            q.setValue(QStringLiteral("操作员"), data::CurrentOperator().OperatorName);
+        if (q.hasField(QStringLiteral("操作日期")))
+            q.setValue(QStringLiteral("操作日期"), platform::ui().now());
+    }
+    if (!q.post()) {
+        q.cancel();
+        m_binder->load();
+        return SaveResult::Failed;
+    }
+    m_binder->load();
+    emit saved();
+    return SaveResult::Saved;
+}
+
+void RecordEditor::cancel()
+{
+    if (m_dataset)
+        m_dataset->cancel();
+    m_binder->load();
+}
+
+void RecordEditor::openMemo(const QString &field, bool editable)
+{
+    if (!editable || !m_memo || !m_dataset)
+        return;
+    data::Dataset &q = *m_dataset;
+    // The memo window types straight into the row; the row goes into edit only now,
+    // keeping what the other boxes already show.
+    if (!q.isEditing() && !q.edit()) {
+        platform::ui().reportError(m_window, q.lastError());
+        return;
+    }
+    if (!store())
+        return;
+    m_memo(m_window, q, field);
+}
+
+} // namespace listwin

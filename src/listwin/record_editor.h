@@ -1,0 +1,128 @@
+#pragma once
+// The record-editor frame: what every entry window shares, installed once from a list of
+// boxes. It binds the boxes to the fields of the record (FieldBinder), gives the boxes that
+// take Chinese text the operator's input method, makes Enter walk the list (EnterOrder, with
+// side entries added by the window), opens the memo window on a double-click while a memo
+// box is editable, and runs the save sequence of the conventions:
+//
+//   row into edit -> boxes into the row -> required fields in order -> key unique ->
+//   the window's own check -> stamp 操作员/操作日期 -> post
+//
+// A refused save leaves the row in edit with everything typed; a failed post cancels the
+// row's changes without a message. Nothing typed is dropped silently: a box holding text
+// that is not a date (or number) is refused with the field's message before anything is
+// stored, and isDirty() tells a window that the operator has typing not yet saved.
+//
+// List windows with an entry panel get one through ListWindow; stand-alone editors create
+// one in their constructor (see docs/frames.md).
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+class QWidget;
+
+namespace data {
+class Dataset;
+}
+
+namespace listwin {
+
+class EnterOrder;
+class FieldBinder;
+
+struct EditorBox {
+    QWidget *box = nullptr;
+    QString field;            // the bound field; empty: the window reads the box itself
+    bool chinese = false;     // takes the operator's input method (OperatorIme)
+};
+
+// The checks of a save, in the order they run.
+struct SaveRules {
+    // Empty after trimming: "<field>不能为空,请重新输入!" and the focus on its box.
+    QStringList required;
+    // Unique key: "<field>重复,请重新输入!" (information icon) when another row holds the
+    // text of its box. The table defaults to the dataset's table.
+    QString keyField;
+    QString keyTable;
+    // The window's own checks after those; false refuses the save (the check shows its
+    // own message).
+    std::function<bool()> check;
+    // Writes 操作员 and 操作日期 (where the table has them) before posting.
+    bool stamp = true;
+};
+
+enum class SaveResult { Saved, Refused, Failed };
+
+class RecordEditor : public QObject {
+    Q_OBJECT
+public:
+    // The editor lives as long as the window. A binder may be handed in (it is then used
+    // as it is); otherwise the editor makes its own.
+    RecordEditor(QWidget *window, data::Dataset &dataset, FieldBinder *binder = nullptr);
+    ~RecordEditor() override;
+
+    // Binds every box that names a field, gives the Chinese boxes the input method and
+    // chains Enter through the boxes in list order (the window adds what the last box does
+    // and any side entries through enter()).
+    void setBoxes(const QVector<EditorBox> &boxes);
+    // Binds more boxes without putting them into the Enter chain (side boxes whose Enter
+    // the window sets through enter(), or boxes Enter does nothing in).
+    void addBoxes(const QVector<EditorBox> &boxes);
+    QList<QWidget *> boxes() const;
+
+    FieldBinder &binder() const { return *m_binder; }
+    EnterOrder &enter() const { return *m_enter; }
+    data::Dataset &dataset() const;
+    QWidget *window() const;
+
+    // Windows without title-bar buttons are left through their own buttons only.
+    void ignoreEscape();
+
+    // The memo window for a double-click on an editable memo box; the row goes into edit
+    // first, keeping what the other boxes show.
+    using MemoOpener = std::function<void(QWidget *owner, data::Dataset &record, const QString &field)>;
+    void setMemoOpener(MemoOpener opener) { m_memo = std::move(opener); }
+
+    void setSaveRules(const SaveRules &rules) { m_rules = rules; }
+    SaveRules &saveRules() { return m_rules; }
+
+    // The operator typed into a box since the row was shown, or the row holds changes not
+    // yet posted (a refused save, a pick).
+    bool isDirty() const;
+
+    // The save sequence above. Adding (the row is new) any row with the key is a
+    // duplicate; editing, any row other than the one edited.
+    SaveResult save();
+    // Drops the row's pending changes and shows the row again.
+    void cancel();
+    // Takes the boxes into the row being edited; false (with the field's message and the
+    // focus on the box) when a box holds text its field cannot take.
+    bool store();
+
+    void focusField(const QString &field) const;
+
+signals:
+    void saved();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool checkRequired();
+    bool checkUnique();
+    void openMemo(const QString &field, bool editable);
+
+    QPointer<QWidget> m_window;
+    QPointer<data::Dataset> m_dataset;
+    FieldBinder *m_binder;
+    EnterOrder *m_enter;
+    QList<QPointer<QWidget>> m_boxes;
+    SaveRules m_rules;
+    MemoOpener m_memo;
+    bool m_ignoreEscape = false;
+};
+
+} // namespace listwin
