@@ -30,6 +30,8 @@ FieldBinder::FieldBinder(data::Dataset *dataset, QObject *parent)
     : QObject(parent)
     , m_dataset(dataset)
 {
+    if (!dataset)
+        return;   // boxes only: nothing to show or store
     connect(dataset, &data::Dataset::currentChanged, this, [this] { load(); });
     connect(dataset, &data::Dataset::closed, this, [this] { load(); });
     connect(dataset, &data::Dataset::fieldChanged, this, [this](const QString &field) {

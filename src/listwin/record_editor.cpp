@@ -28,11 +28,22 @@ RecordEditor::RecordEditor(QWidget *window, data::Dataset &dataset, FieldBinder 
             [this](const QString &field, QWidget *, bool editable) { openMemo(field, editable); });
 }
 
+RecordEditor::RecordEditor(QWidget *window)
+    : QObject(window)
+    , m_window(window)
+    , m_binder(new FieldBinder(nullptr, this))
+    , m_enter(new EnterOrder(this))
+{
+    m_binder->setReadOnly(false);
+}
+
 RecordEditor::~RecordEditor() = default;
 
 data::Dataset &RecordEditor::dataset() const { return *m_dataset; }
 
 QWidget *RecordEditor::window() const { return m_window; }
+
+bool RecordEditor::hasRecord() const { return !m_dataset.isNull(); }
 
 void RecordEditor::setBoxes(const QVector<EditorBox> &boxes)
 {
@@ -160,6 +171,8 @@ bool RecordEditor::checkUnique()
 
 SaveResult RecordEditor::save()
 {
+    if (!m_dataset)
+        return SaveResult::Failed;
     data::Dataset &q = *m_dataset;
     if (!q.isEditing() && !q.edit()) {
         platform::ui().reportError(m_window, q.lastError());

@@ -34,9 +34,13 @@ class EnterOrder;
 class FieldBinder;
 
 struct EditorBox {
-    QWidget *box = nullptr;
+    EditorBox(QWidget *box = nullptr, const QString &field = {}, bool chinese = false)
+        : box(box), field(field), chinese(chinese)
+    {
+    }
+    QWidget *box;
     QString field;            // the bound field; empty: the window reads the box itself
-    bool chinese = false;     // takes the operator's input method (OperatorIme)
+    bool chinese;             // takes the operator's input method (OperatorIme)
 };
 
 // The checks of a save, in the order they run.
@@ -62,6 +66,9 @@ public:
     // The editor lives as long as the window. A binder may be handed in (it is then used
     // as it is); otherwise the editor makes its own.
     RecordEditor(QWidget *window, data::Dataset &dataset, FieldBinder *binder = nullptr);
+    // An entry window without a record (its boxes are read by the window itself): Enter
+    // order, input methods and Escape only.
+    explicit RecordEditor(QWidget *window);
     ~RecordEditor() override;
 
     // Binds every box that names a field, gives the Chinese boxes the input method and
@@ -75,7 +82,8 @@ public:
 
     FieldBinder &binder() const { return *m_binder; }
     EnterOrder &enter() const { return *m_enter; }
-    data::Dataset &dataset() const;
+    data::Dataset &dataset() const;   // only for an editor over a record
+    bool hasRecord() const;
     QWidget *window() const;
 
     // Windows without title-bar buttons are left through their own buttons only.

@@ -5,9 +5,10 @@
 #include "data/dm.h"
 #include "data/password_hash.h"
 #include "data/session.h"
+#include "listwin/enter_order.h"
+#include "listwin/record_editor.h"
 #include "platform/services.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,10 +38,15 @@ TForm_password::TForm_password(QWidget *parent)
     for (QLineEdit *box : {edit_old, edit_new, edit_confirm})
         makeUpperCasePasswordBox(box, kPasswordLength);
 
+    // The three boxes are read here, never bound: only a hash of the new password is stored.
+    auto *editor = new listwin::RecordEditor(this);
+    editor->setBoxes({{edit_old}, {edit_new}, {edit_confirm}});
+    editor->enter().press(edit_confirm, bitbtn_save);
+    // No title-bar buttons: the window is left through "返回".
+    editor->ignoreEscape();
+
     connect(bitbtn_save, &QPushButton::clicked, this, &TForm_password::bitbtn_saveClick);
     connect(bitbtn_return, &QPushButton::clicked, this, &TForm_password::bitbtn_returnClick);
-    for (QLineEdit *box : {edit_old, edit_new, edit_confirm})
-        box->installEventFilter(this);
     edit_old->setFocus();
 }
 
@@ -85,23 +91,6 @@ void TForm_password::bitbtn_saveClick()
 }
 
 void TForm_password::bitbtn_returnClick() { reject(); }
-
-bool TForm_password::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == edit_old)
-                edit_new->setFocus();
-            else if (watched == edit_new)
-                edit_confirm->setFocus();
-            else if (watched == edit_confirm)
-                bitbtn_save->click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
 
 void runChangePassword(QWidget *owner)
 {

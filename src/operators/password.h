@@ -32,9 +32,6 @@ public:
     void bitbtn_saveClick();
     void bitbtn_returnClick();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     std::unique_ptr<Ui::TForm_password> ui;
 };

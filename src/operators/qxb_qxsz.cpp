@@ -1,6 +1,8 @@
 #include "qxb_qxsz.h"
 
 #include "data/dm.h"
+#include "listwin/field_binder.h"
+#include "listwin/record_editor.h"
 #include "platform/services.h"
 
 #include <QCheckBox>
@@ -113,6 +115,12 @@ TForm_qxb_qxsz::TForm_qxb_qxsz(QWidget *parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    m_editor = new listwin::RecordEditor(this, qxb());
+    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
+        m_editor->addBoxes({{it.value(), it.key()}});
+    // No title-bar buttons: the window is left through "返回".
+    m_editor->ignoreEscape();
+
     connect(bitbtn_save, &QPushButton::clicked, this, &TForm_qxb_qxsz::bitbtn_saveClick);
     connect(bitbtn_return, &QPushButton::clicked, this, &TForm_qxb_qxsz::bitbtn_returnClick);
 }
@@ -130,43 +138,28 @@ void TForm_qxb_qxsz::FormActivate()
     if (q.isEditing())
         return;   // ticks not yet saved stay as they are
     q.edit();
-    loadBoxes();
-}
-
-void TForm_qxb_qxsz::loadBoxes()
-{
-    const data::Dataset &q = qxb();
-    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
-        it.value()->setChecked(q.asBool(it.key()));
+    m_editor->binder().load();
 }
 
 void TForm_qxb_qxsz::bitbtn_saveClick()
 {
     data::Dataset &q = qxb();
-    bool changed = false;
-    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
-        changed = changed || it.value()->isChecked() != q.asBool(it.key());
-    if (!changed)
-        return;
-    bool ok = q.edit();
-    for (auto it = m_boxes.cbegin(); ok && it != m_boxes.cend(); ++it)
-        ok = q.setValue(it.key(), it.value()->isChecked());
-    if (ok && q.post()) {
+    if (m_editor->binder().changedBoxes().isEmpty())
+        return;   // nothing ticked or unticked
+    if (q.edit() && m_editor->binder().store() && q.post()) {
+        m_editor->binder().load();
         platform::warn(this, QStringLiteral("存盘完毕！"));
         return;
     }
     platform::warn(this, QStringLiteral("存盘失败,请重新输入!"));
-    q.cancel();
-    loadBoxes();
+    m_editor->cancel();
 }
 
 void TForm_qxb_qxsz::bitbtn_returnClick() { reject(); }
 
 void TForm_qxb_qxsz::done(int result)
 {
-    data::Dataset &q = qxb();
-    if (q.isEditing())
-        q.cancel();
+    m_editor->cancel();
     QDialog::done(result);
 }
 

@@ -10,6 +10,10 @@ class QCheckBox;
 class QPushButton;
 class QTabWidget;
 
+namespace listwin {
+class RecordEditor;
+}
+
 namespace operators {
 
 class TForm_qxb_qxsz : public QDialog {
@@ -33,9 +37,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void loadBoxes();
-
     QHash<QString, QCheckBox *> m_boxes;
+    listwin::RecordEditor *m_editor = nullptr;
 };
 
 } // namespace operators

@@ -8,6 +8,8 @@
 #include <QInputMethod>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QScreen>
 #include <QPrinter>
 #include <QProcessEnvironment>
 #include <QUrl>
@@ -81,11 +83,21 @@ QString DesktopServices::openFileName(QWidget *parent, FileDialogRequest &reques
     return runFileDialog(parent, request, QFileDialog::AcceptOpen);
 }
 
+void preparePrintPreview(QPrintPreviewDialog &preview, QWidget *parent)
+{
+    QScreen *screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        preview.setGeometry(screen->availableGeometry());
+    preview.setWindowState(Qt::WindowMaximized);
+    if (auto *pages = preview.findChild<QPrintPreviewWidget *>())
+        pages->setZoomMode(QPrintPreviewWidget::FitToWidth);
+}
+
 void DesktopServices::printPreview(QWidget *parent, const std::function<void(QPrinter *)> &paint)
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog preview(&printer, parent);
-    preview.setWindowState(Qt::WindowMaximized);
+    preparePrintPreview(preview, parent);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&paint](QPrinter *p) { paint(p); });
     preview.exec();

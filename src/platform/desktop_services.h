@@ -1,7 +1,13 @@
 #pragma once
 #include "services.h"
 
+class QPrintPreviewDialog;
+
 namespace platform {
+
+// A print preview opens as large as the screen and shows a page fitted to its width, also
+// where no window manager honours a maximize request.
+void preparePrintPreview(QPrintPreviewDialog &preview, QWidget *parent);
 
 // The real desk: QMessageBox, QDialog::exec, QFileDialog, QPrintPreviewDialog,
 // QDesktopServices and the system clock.

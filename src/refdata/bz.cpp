@@ -17,6 +17,9 @@ TForm_bz::TForm_bz(QWidget *owner)
     bitbtn_return = ui->bitbtn_return;
     DBMemo1 = ui->DBMemo1;
     platform::setInputMethod(DBMemo1, data::CurrentOperator().OperatorIme);
+    // The window opens for typing: the focus is in the text, never on "返回" (a space typed
+    // there would close the window and send the rest of the typing elsewhere).
+    DBMemo1->setFocus();
 
     connect(bitbtn_return, &QPushButton::clicked, this, &TForm_bz::bitbtn_returnClick);
     connect(DBMemo1, &QPlainTextEdit::textChanged, this, &TForm_bz::DBMemo1Change);

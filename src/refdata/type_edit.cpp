@@ -2,6 +2,8 @@
 #include "ui_type_edit.h"
 
 #include "data/session.h"
+#include "listwin/enter_order.h"
+#include "listwin/record_editor.h"
 #include "platform/input_method.h"
 
 #include <QLineEdit>
@@ -15,12 +17,13 @@ TfrmTypeEdit::TfrmTypeEdit(QString &enteredName, QWidget *parent)
     edtName = ui->edtName;
     btnSave = ui->btnSave;
     btnExit = ui->btnExit;
-    // The form turns autoDefault off on both buttons: Enter in the name box saves through
-    // returnPressed, and no button may take it a second time.
+    // The form turns autoDefault off on both buttons: Enter in the name box saves, and no
+    // button may take it a second time.
+    auto *editor = new listwin::RecordEditor(this);
+    editor->enter().press(edtName, btnSave);
 
     connect(btnSave, &QPushButton::clicked, this, &TfrmTypeEdit::btnSaveClick);
     connect(btnExit, &QPushButton::clicked, this, &TfrmTypeEdit::btnExitClick);
-    connect(edtName, &QLineEdit::returnPressed, this, &TfrmTypeEdit::btnSaveClick);
     // Closing by the title bar or Escape leaves the name empty, as "退出" does.
     m_enteredName.clear();
 }

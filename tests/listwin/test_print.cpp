@@ -2,8 +2,12 @@
 
 #include "memory_table.h"
 #include "listwin/print/grid_printer.h"
+#include "platform/desktop_services.h"
 
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -102,6 +106,7 @@ class TestPrint : public QObject {
     QString pdfPath(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
 
 private slots:
+    void previewOpensLargeEnoughToReadAPage();
     void everyPageCarriesHeaderAndTitles();
     void memoTextWrapsInsideItsColumn_data();
     void memoTextWrapsInsideItsColumn();
@@ -248,6 +253,20 @@ void TestPrint::wideGridIsScaledToThePage()
     const double step = left[2] - left[1];
     QVERIFY(std::abs((left[1] - left[0]) - 2 * step) < 1.0);
     QVERIFY(std::abs((left[17] - left[16]) - step) < 1.0);
+}
+
+// Before, the preview opened 749x109 pixels at 5% zoom where maximize was not honoured.
+void TestPrint::previewOpensLargeEnoughToReadAPage()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer);
+    platform::preparePrintPreview(preview, nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(preview.width() >= screen.width() * 9 / 10 && preview.height() >= screen.height() * 9 / 10,
+             qPrintable(QStringLiteral("%1x%2").arg(preview.width()).arg(preview.height())));
+    auto *pages = preview.findChild<QPrintPreviewWidget *>();
+    QVERIFY(pages);
+    QCOMPARE(pages->zoomMode(), QPrintPreviewWidget::FitToWidth);
 }
 
 QTEST_MAIN(TestPrint)

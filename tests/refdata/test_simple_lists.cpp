@@ -205,6 +205,7 @@ private slots:
     void rowDoubleClickEditsOnlyWithEditFlag();
     void memoOpensOnlyWhileEditable_data();
     void memoOpensOnlyWhileEditable();
+    void memoOpensWithTheFocusInItsText();
     void accuseLayoutKeptInIni();
     void printTitle_data();
     void printTitle();
@@ -655,6 +656,32 @@ void TestSimpleLists::memoOpensOnlyWhileEditable()
     QVERIFY(ui.messages.isEmpty());
     const QVariantList saved = row(db, QStringLiteral("select 备注, 联系人 from ") + k.table + QStringLiteral(" where 单位名称=?"), {name});
     QCOMPARE(saved, (QVariantList{QStringLiteral("长备注"), QStringLiteral("赵六")}));
+}
+
+// Before, the memo window opened with the focus on "返回": the space of "line one" closed it
+// and the rest of the typing, and a second line, went into 单位名称.
+void TestSimpleLists::memoOpensWithTheFocusInItsText()
+{
+    ScriptedUi ui;
+    TestDb db;
+    QVERIFY(db.ok());
+    seed(db, QStringLiteral("保险公司"), QStringLiteral("单位名称"), {QStringLiteral("甲")});
+    auto w = openWindow(QStringLiteral("TForm_bxgs"));
+    w->runCommand(QStringLiteral("bitbtn_edit"));
+    ui.onModal<TForm_bz>([](TForm_bz *bz) {
+        QWidget *typing = bz->focusWidget();
+        QCOMPARE(typing, bz->DBMemo1);
+        QTest::keyClicks(typing, QStringLiteral("line one"));
+        QTest::keyClick(typing, Qt::Key_Return);
+        QTest::keyClicks(typing, QStringLiteral("line two"));
+        QVERIFY(bz->isVisible());
+        QTest::mouseClick(bz->bitbtn_return, Qt::LeftButton);
+    });
+    auto *memo = static_cast<QPlainTextEdit *>(w->entryBox(QStringLiteral("备注")));
+    QTest::mouseDClick(memo->viewport(), Qt::LeftButton);
+    w->runCommand(QStringLiteral("bitbtn_save"));
+    QCOMPARE(row(db, QStringLiteral("select 单位名称, 备注 from 保险公司")),
+             (QVariantList{QStringLiteral("甲"), QStringLiteral("line one\nline two")}));
 }
 
 // The complaint subjects keep their column layout in accuse.ini: written when the window
