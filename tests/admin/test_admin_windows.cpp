@@ -11,6 +11,7 @@
 #include "platform/input_method.h"
 #include "scripted_ui.h"
 #include "test_db.h"
+#include "typing.h"
 
 #include <QCheckBox>
 #include "listwin/date_box.h"
@@ -127,7 +128,9 @@ void TestAdminWindows::companyDateTakesEffectAtOnce()
     const QDate chosen(2027, 3, 15);
     ui.onModal(QStringLiteral("TForm_gsxx_edit"), [&](QDialog *d) {
         auto *form = static_cast<TForm_gsxx_edit *>(d);
-        form->DBDateEdit1->setDate(chosen);
+        // Typed over the date shown, as a clerk does (before, the year of the old date stayed).
+        form->DBDateEdit1->setFocus();
+        retype(form->DBDateEdit1, QStringLiteral("2027-3-15"));
         form->DBCheckBox1->setChecked(!form->DBCheckBox1->isChecked());
         form->bitbtn_saveClick();
         QCOMPARE(data::AccountingDate(), chosen);

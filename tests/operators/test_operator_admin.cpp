@@ -24,6 +24,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <memory>
+
 using platform::Icon;
 using platform::ScriptedUi;
 
@@ -470,6 +472,32 @@ private slots:
         platform::ui().showModal(&w);
         QVERIFY(stillOpen);
         QCOMPARE(f.count(QStringLiteral("select count(*) from 权限表 where 姓名='Wang'")), 1);
+    }
+
+    void escapeLeavesTheWindowOpen_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("password") << "password";
+        QTest::newRow("permissions") << "permissions";
+        QTest::newRow("operator editor") << "editor";
+    }
+    // Windows without title-bar buttons are left through their own buttons only.
+    void escapeLeavesTheWindowOpen()
+    {
+        QFETCH(QString, window);
+        Fixture f;
+        f.openList();
+        std::unique_ptr<QDialog> w;
+        if (window == QLatin1String("password"))
+            w = std::make_unique<operators::TForm_password>();
+        else if (window == QLatin1String("permissions"))
+            w = std::make_unique<operators::TForm_qxb_qxsz>();
+        else
+            w = std::make_unique<operators::TForm_qxb_edit>();
+        w->show();
+        QWidget *focus = w->focusWidget() ? w->focusWidget() : w.get();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QVERIFY(w->isVisible());
     }
 
     void aRefusedWriteIsCancelledSilently()
