@@ -1,6 +1,5 @@
 #include "mainform.h"
 #include "banner.h"
-#include "command_table.h"
 #include "picture_area.h"
 
 #include "data/dm.h"
@@ -38,6 +37,9 @@ TForm_main::TForm_main(QWidget *parent)
     layout->setSpacing(0);
     setCentralWidget(central);
     buildMenus();
+    // The two commands the main window itself carries out.
+    setCommand(CommandId::Exit, [](TForm_main *w) { w->close(); });
+    setCommand(CommandId::SwitchOperator, [](TForm_main *w) { w->switchOperator(); });
     buildTopPanel();
     m_picture = new PictureArea(central);
     layout->addWidget(m_picture, 1);
@@ -57,9 +59,9 @@ void TForm_main::buildMenus()
         QAction *action = menus.value(def.menu)->addAction(def.caption);
         action->setVisible(def.visible);
         action->setObjectName(def.caption);
-        const QString caption = def.caption;
-        connect(action, &QAction::triggered, this, [this, caption] { runCommand(caption); });
-        m_actions.insert(def.caption, action);
+        const CommandId id = def.id;
+        connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
+        m_actions.insert(id, action);
     }
 }
 
@@ -87,7 +89,7 @@ void TForm_main::buildTopPanel()
         b->setAutoRaise(true);
         b->setFixedSize(65, 39);
         b->setCursor(Qt::PointingHandCursor);
-        const QString command = def.command;
+        const CommandId command = def.command;
         connect(b, &QToolButton::clicked, this, [this, command] { runCommand(command); });
         row->addWidget(b);
         m_toolButtons << b;
@@ -126,33 +128,21 @@ QToolButton *TForm_main::toolButton(const QString &caption) const
     return nullptr;
 }
 
-void TForm_main::setCommand(const QString &caption, Command command)
+void TForm_main::setCommand(CommandId id, Command command)
 {
-    Q_ASSERT_X(m_actions.contains(caption), "TForm_main::setCommand", qPrintable(caption));
-    m_commands.insert(caption, std::move(command));
+    if (!m_actions.contains(id))
+        qFatal("command \"%s\" has no menu item", qPrintable(commandDef(id).caption));
+    m_commands.insert(id, std::move(command));
 }
 
-bool TForm_main::runCommand(const QString &caption)
+bool TForm_main::runCommand(CommandId id)
 {
-    const CommandDef *def = nullptr;
-    for (const CommandDef &c : commandTable())
-        if (c.caption == caption)
-            def = &c;
-    if (!def)
-        return false;
-    if (!def->gate.isEmpty() && !data::CurrentOperator().can(def->gate)) {
+    const CommandDef &def = commandDef(id);
+    if (!def.gate.isEmpty() && !data::CurrentOperator().can(def.gate)) {
         platform::warn(this, kNoPermission);
         return false;
     }
-    if (caption == QStringLiteral("退出系统")) {
-        close();
-        return true;
-    }
-    if (caption == QStringLiteral("更换操作员") && !m_commands.contains(caption)) {
-        switchOperator();
-        return true;
-    }
-    if (const auto it = m_commands.constFind(caption); it != m_commands.constEnd() && *it)
+    if (const auto it = m_commands.constFind(id); it != m_commands.constEnd() && *it)
         (*it)(this);
     return true;
 }

@@ -2,8 +2,10 @@
 // The main window: menu, toolbar, moving banner, picture and status bar; runs the start-up
 // sequence once and dispatches the command table through each command's permission gate.
 
-#include <QHash>
+#include "command_table.h"
+
 #include <QMainWindow>
+#include <QMap>
 #include <functional>
 
 class QAction;
@@ -24,10 +26,11 @@ public:
     ~TForm_main() override;
 
     // Attaches what a command opens; a command without one tests its gate and opens nothing.
-    void setCommand(const QString &caption, Command command);
+    void setCommand(CommandId id, Command command);
+    bool isWired(CommandId id) const { return m_commands.contains(id); }
     // Runs a command through its gate; false when the operator lacks the permission.
-    bool runCommand(const QString &caption);
-    QAction *commandAction(const QString &caption) const { return m_actions.value(caption); }
+    bool runCommand(CommandId id);
+    QAction *commandAction(CommandId id) const { return m_actions.value(id); }
     QToolButton *toolButton(const QString &caption) const;
 
     // The automatic reminder after login; left empty until the reminder window exists.
@@ -56,8 +59,8 @@ private:
     void buildStatusBar();
     bool showLogin();
 
-    QHash<QString, QAction *> m_actions;
-    QHash<QString, Command> m_commands;
+    QMap<CommandId, QAction *> m_actions;
+    QMap<CommandId, Command> m_commands;
     QList<QToolButton *> m_toolButtons;
     QList<QLabel *> m_panels;
     Banner *m_banner = nullptr;

@@ -1,5 +1,6 @@
 #include "wiring.h"
 #include "banner.h"
+#include "command_table.h"
 #include "mainform.h"
 
 #include "admin/about.h"
@@ -18,28 +19,29 @@ namespace app {
 
 void wireCommands(TForm_main &mainWindow)
 {
+    // A command wired here comes off commandsStillToCome() in command_table.cpp.
     // The main window has tested each command's permission flag when these run.
     for (const refdata::CodeTreeMenuEntry &entry : refdata::codeTreeMenuEntries()) {
         const refdata::CodeTreeConfig config = entry.config;
-        mainWindow.setCommand(entry.caption, [config](TForm_main *w) { refdata::openCodeTree(w, config, true); });
+        mainWindow.setCommand(commandWithCaption(entry.caption), [config](TForm_main *w) { refdata::openCodeTree(w, config, true); });
     }
 
-    mainWindow.setCommand(QStringLiteral("操作员及权限设置"), [](TForm_main *w) { operators::runOperatorList(w); });
-    mainWindow.setCommand(QStringLiteral("修改操作员口令"), [](TForm_main *w) { operators::runChangePassword(w); });
-    mainWindow.setCommand(QStringLiteral("公司员工资料"), [](TForm_main *w) { refdata::runStaffList(w); });
-    mainWindow.setCommand(QStringLiteral("合作单位设置"), [](TForm_main *w) { refdata::runPartnerList(w); });
-    mainWindow.setCommand(QStringLiteral("保险公司设置"), [](TForm_main *w) { refdata::runInsurerList(w); });
-    mainWindow.setCommand(QStringLiteral("使用单位信息"), [](TForm_main *w) {
+    mainWindow.setCommand(CommandId::OperatorList, [](TForm_main *w) { operators::runOperatorList(w); });
+    mainWindow.setCommand(CommandId::ChangePassword, [](TForm_main *w) { operators::runChangePassword(w); });
+    mainWindow.setCommand(CommandId::Staff, [](TForm_main *w) { refdata::runStaffList(w); });
+    mainWindow.setCommand(CommandId::Partners, [](TForm_main *w) { refdata::runPartnerList(w); });
+    mainWindow.setCommand(CommandId::Insurers, [](TForm_main *w) { refdata::runInsurerList(w); });
+    mainWindow.setCommand(CommandId::CompanyInfo, [](TForm_main *w) {
         admin::runCompanyInfo(w, [w](const QString &text) { w->banner()->setText(text); });
     });
-    mainWindow.setCommand(QStringLiteral("数据备份"), [](TForm_main *w) { admin::runBackup(w); });
-    mainWindow.setCommand(QStringLiteral("数据恢复"), [](TForm_main *w) { admin::runRestore(w); });
-    mainWindow.setCommand(QStringLiteral("数据初始化"), [](TForm_main *w) { admin::runInitialize(w); });
-    mainWindow.setCommand(QStringLiteral("关于系统"), [](TForm_main *w) {
+    mainWindow.setCommand(CommandId::Backup, [](TForm_main *w) { admin::runBackup(w); });
+    mainWindow.setCommand(CommandId::Restore, [](TForm_main *w) { admin::runRestore(w); });
+    mainWindow.setCommand(CommandId::InitializeData, [](TForm_main *w) { admin::runInitialize(w); });
+    mainWindow.setCommand(CommandId::About, [](TForm_main *w) {
         TForm_about about(w);
         platform::ui().showModal(&about);
     });
-    mainWindow.setCommand(QStringLiteral("短信平台"), [](TForm_main *w) { sms::runSmsWindow(w); });
+    mainWindow.setCommand(CommandId::Sms, [](TForm_main *w) { sms::runSmsWindow(w); });
 }
 
 } // namespace app
