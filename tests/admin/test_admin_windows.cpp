@@ -91,7 +91,7 @@ void TestAdminWindows::companySaveChecks()
     const QString titleBefore = storedTitle(db);
     const QString bannerBefore = storedValue(db, QStringLiteral("动态文字"));
     QString focused;
-    ui.onModal(QStringLiteral("TForm_gsxx_edit"), [&](QDialog *d) {
+    ui.onModal<TForm_gsxx_edit>([&](QDialog *d) {
         auto *form = static_cast<TForm_gsxx_edit *>(d);
         QCOMPARE(form->windowTitle(), QStringLiteral("公司信息编辑"));
         form->box(QStringLiteral("公司名称"))->setText(company);
@@ -126,7 +126,7 @@ void TestAdminWindows::companyDateTakesEffectAtOnce()
     platform::ScriptedUi ui;
     data::setAccountingDate(QDate(2026, 1, 1));
     const QDate chosen(2027, 3, 15);
-    ui.onModal(QStringLiteral("TForm_gsxx_edit"), [&](QDialog *d) {
+    ui.onModal<TForm_gsxx_edit>([&](QDialog *d) {
         auto *form = static_cast<TForm_gsxx_edit *>(d);
         // Typed over the date shown, as a clerk does (before, the year of the old date stayed).
         form->DBDateEdit1->setFocus();
@@ -150,7 +150,7 @@ void TestAdminWindows::companyKeyboardAndInputMethods()
     QVERIFY(db.ok());
     platform::ScriptedUi ui;
     data::CurrentOperator().OperatorIme = QStringLiteral("拼音");
-    ui.onModal(QStringLiteral("TForm_gsxx_edit"), [&](QDialog *d) {
+    ui.onModal<TForm_gsxx_edit>([&](QDialog *d) {
         auto *form = static_cast<TForm_gsxx_edit *>(d);
         const auto box = [form](const char *field) { return form->box(QString::fromUtf8(field)); };
         for (const char *f : {"公司地址", "公司名称", "联系人", "开户银行", "系统标题", "动态文字"})
@@ -181,7 +181,7 @@ void TestAdminWindows::aboutCloses()
 {
     platform::ScriptedUi ui;
     TForm_about about;
-    ui.onModal(QStringLiteral("TForm_about"), [](QDialog *d) {
+    ui.onModal<TForm_about>([](QDialog *d) {
         auto *form = static_cast<TForm_about *>(d);
         QCOMPARE(form->windowTitle(), QStringLiteral("关于本系统"));
         QVERIFY(!form->Image1->pixmap().isNull());
@@ -226,7 +226,7 @@ void TestAdminWindows::backupWindow()
     platform::ScriptedUi ui;
     if (!destination.isEmpty())
         ui.chooseFile(destination);
-    ui.onModal(QStringLiteral("TForm_backup"), [&](QDialog *d) {
+    ui.onModal<TForm_backup>([&](QDialog *d) {
         auto *form = static_cast<TForm_backup *>(d);
         QCOMPARE(form->windowTitle(), QStringLiteral("系统备份管理"));
         QVERIFY(form->Edit1->isReadOnly());
@@ -304,7 +304,7 @@ void TestAdminWindows::restoreWindow()
     if (answer >= 0)
         ui.answer(answer == 1);
     bool connectedDuring = true;
-    ui.onModal(QStringLiteral("TForm_restore"), [&](QDialog *d) {
+    ui.onModal<TForm_restore>([&](QDialog *d) {
         auto *form = static_cast<TForm_restore *>(d);
         QCOMPARE(form->windowTitle(), QStringLiteral("系统恢复管理"));
         connectedDuring = db.dm().ADO_system.isOpen();
@@ -371,7 +371,7 @@ void TestAdminWindows::initialize()
 
     platform::ScriptedUi ui;
     ui.answer(yes);
-    ui.onModal(QStringLiteral("TForm_initialize"), [&](QDialog *d) {
+    ui.onModal<TForm_initialize>([&](QDialog *d) {
         auto *form = static_cast<TForm_initialize *>(d);
         QCOMPARE(form->windowTitle(), QStringLiteral("数据初始化"));
         QVERIFY(form->bitbtn_cancel->isDefault());

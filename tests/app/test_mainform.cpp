@@ -7,6 +7,7 @@
 #include "data/session.h"
 #include "operators/enter.h"
 #include "refdata/simple_list_window.h"
+#include "refdata/staff.h"
 #include "scripted_ui.h"
 #include "test_db.h"
 
@@ -28,7 +29,7 @@ namespace {
 // Logs in as the first operator with an empty password.
 void scriptLogin(ScriptedUi &ui, const QString &name = QStringLiteral("系统管理员"))
 {
-    ui.onModal(QStringLiteral("operators::TForm_Enter"), [name](QDialog *d) {
+    ui.onModal<operators::TForm_Enter>([name](QDialog *d) {
         auto *login = static_cast<operators::TForm_Enter *>(d);
         login->operatorList()->setCurrentIndex(login->operatorList()->findText(name));
         login->ComboBox1Change(login->operatorList()->currentIndex());
@@ -119,8 +120,7 @@ private slots:
         ScriptedUi ui;
         TestDb db;
         data::setLoggedIn(false);
-        ui.onModal(QStringLiteral("operators::TForm_Enter"),
-                   [](QDialog *d) { static_cast<operators::TForm_Enter *>(d)->bitbtn_cancelClick(); });
+        ui.onModal<operators::TForm_Enter>([](QDialog *d) { static_cast<operators::TForm_Enter *>(d)->bitbtn_cancelClick(); });
         int reminders = 0;
         TForm_main w;
         w.automaticReminder = [&reminders](TForm_main *) { ++reminders; };
@@ -288,7 +288,7 @@ private slots:
         wireCommands(w);
         TestDb::loginWithAll();
         QString seen;
-        ui.onModal(window, [&seen](QDialog *d) { seen = d->windowTitle(); });
+        ui.onNextModal([&seen](QDialog *d) { seen = d->windowTitle(); });
         QVERIFY(w.runCommand(commandWithCaption(command)));
         QCOMPARE(ui.shown.value(0), window);
         QCOMPARE(seen, caption);
@@ -306,7 +306,7 @@ private slots:
         TForm_main w;
         wireCommands(w);
         w.StartupSequence();
-        ui.onModal(QStringLiteral("TForm_staff"), [](QDialog *d) {
+        ui.onModal<TForm_staff>([](QDialog *d) {
             auto *list = static_cast<SimpleListWindow *>(d);
             list->runCommand(QStringLiteral("bitbtn_add"));
             auto *name = qobject_cast<QLineEdit *>(list->entryBox(QStringLiteral("员工姓名")));
@@ -332,8 +332,7 @@ private slots:
         TForm_main w;   // a new main window starts with nobody logged in
         TestDb::loginAs(QStringLiteral("原操作员"), {QStringLiteral("系统维护权")});
         data::CurrentOperator().OperatorPassword = QStringLiteral("OLD");
-        ui.onModal(QStringLiteral("operators::TForm_Enter"),
-                   [](QDialog *d) { static_cast<operators::TForm_Enter *>(d)->bitbtn_cancelClick(); });
+        ui.onModal<operators::TForm_Enter>([](QDialog *d) { static_cast<operators::TForm_Enter *>(d)->bitbtn_cancelClick(); });
         w.runCommand(CommandId::SwitchOperator);
         QVERIFY(!w.programEnded());
         QCOMPARE(data::CurrentOperator().OperatorName, QStringLiteral("原操作员"));

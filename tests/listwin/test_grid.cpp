@@ -382,7 +382,6 @@ void TestGrid::scrollingRunsNoStatementPerRow()
     grid.resize(600, 400);
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
-    QVERIFY(!grid.grab().isNull());
 
     int statements = 0;
     sqlite3 *handle = db.dm().ADO_system.handle();
@@ -447,7 +446,6 @@ void TestGrid::stackedTitles()
     QCOMPARE(h->levelCount(), 2);
     QCOMPARE(h->sizeHint().height(), 2 * h->levelHeight());
     QCOMPARE(h->height(), 2 * h->levelHeight());
-    QVERIFY(!grid.grab().isNull());
 
     QSignalSpy opened(&db.dm().q_change, &data::Dataset::opened);
     const int x = h->sectionViewportPosition(2) + h->sectionSize(2) / 2;

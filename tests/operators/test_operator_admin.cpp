@@ -115,7 +115,7 @@ private slots:
         QFETCH(QString, matchingAtLogin);
         QFETCH(QString, notMatching);
         Fixture f;   // no permission at all
-        f.ui.onModal(QStringLiteral("operators::TForm_password"), [&](QDialog *d) {
+        f.ui.onModal<operators::TForm_password>([&](QDialog *d) {
             auto *w = static_cast<operators::TForm_password *>(d);
             QCOMPARE(w->label_name->text(), kMe);
             QCOMPARE(w->focusWidget(), w->edit_old);
@@ -141,7 +141,7 @@ private slots:
     void enterLeadsOldNewConfirmThenSaves()
     {
         Fixture f;
-        f.ui.onModal(QStringLiteral("operators::TForm_password"), [](QDialog *d) {
+        f.ui.onModal<operators::TForm_password>([](QDialog *d) {
             auto *w = static_cast<operators::TForm_password *>(d);
             QTest::keyClicks(w->edit_old, QStringLiteral("old"));
             QCOMPARE(w->edit_old->displayText(), QStringLiteral("***"));
@@ -182,7 +182,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, focus);
         Fixture f;
-        f.ui.onModal(QStringLiteral("operators::TForm_password"), [&](QDialog *d) {
+        f.ui.onModal<operators::TForm_password>([&](QDialog *d) {
             auto *w = static_cast<operators::TForm_password *>(d);
             typeInto(w->edit_old, oldText);
             typeInto(w->edit_new, newText);
@@ -204,7 +204,7 @@ private slots:
     {
         Fixture f;
         f.refuseWrites();
-        f.ui.onModal(QStringLiteral("operators::TForm_password"), [](QDialog *d) {
+        f.ui.onModal<operators::TForm_password>([](QDialog *d) {
             auto *w = static_cast<operators::TForm_password *>(d);
             typeInto(w->edit_old, QStringLiteral("old"));
             typeInto(w->edit_new, QStringLiteral("new"));
@@ -225,7 +225,7 @@ private slots:
         const QString secret = QStringLiteral("QZ7SECRET");
         {
             Fixture f;
-            f.ui.onModal(QStringLiteral("operators::TForm_password"), [&](QDialog *d) {
+            f.ui.onModal<operators::TForm_password>([&](QDialog *d) {
                 auto *w = static_cast<operators::TForm_password *>(d);
                 typeInto(w->edit_old, QStringLiteral("old"));
                 typeInto(w->edit_new, secret);
@@ -579,7 +579,7 @@ private slots:
         QFETCH(bool, remove);
         QFETCH(bool, print);
         Fixture f(flags);
-        f.ui.onModal(QStringLiteral("operators::TForm_qxb"), [&](QDialog *d) {
+        f.ui.onModal<operators::TForm_qxb>([&](QDialog *d) {
             auto *w = static_cast<operators::TForm_qxb *>(d);
             QVERIFY(w->windowState() & Qt::WindowMaximized);
             QCOMPARE(w->grid()->fieldNames(),
@@ -642,7 +642,7 @@ private slots:
         w.show();
         QVERIFY(!w.command(QStringLiteral("bitbtn_edit"))->isEnabled());
         QString shownName;
-        f.ui.onModal(QStringLiteral("operators::TForm_qxb_edit"), [&](QDialog *d) {
+        f.ui.onModal<operators::TForm_qxb_edit>([&](QDialog *d) {
             shownName = static_cast<operators::TForm_qxb_edit *>(d)->DBEdit_name->text();
         });
         QTableView *view = w.grid()->view();

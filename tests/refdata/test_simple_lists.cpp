@@ -259,8 +259,9 @@ void TestSimpleLists::openers()
     const QString customerBefore = db.dm().q_hyzlb.asString(QStringLiteral("保险公司"));
 
     bool ran = false;
-    ui.onModal(window, [&](QDialog *d) {
+    ui.onNextModal([&](QDialog *d) {
         ran = true;
+        QCOMPARE(QString::fromLatin1(d->metaObject()->className()), window);
         auto *w = static_cast<SimpleListWindow *>(d);
         QCOMPARE(w->windowTitle(), caption);
         QCOMPARE(lookup().sql(), sql);
@@ -333,7 +334,8 @@ void TestSimpleLists::pickWritesIntoOpenerRow()
     }
 
     const auto pickEach = [&](const QStringList &names) {
-        ui.onModal(window, [&, names](QDialog *d) {
+        ui.onNextModal([&, names](QDialog *d) {
+            QCOMPARE(QString::fromLatin1(d->metaObject()->className()), window);
             auto *w = static_cast<SimpleListWindow *>(d);
             for (const QString &name : names) {
                 QVERIFY(lookup().locate(k.key, name));
@@ -378,7 +380,7 @@ void TestSimpleLists::searchHobbiesAppended()
     QVERIFY(db.ok());
     seed(db, QStringLiteral("兴趣爱好"), QStringLiteral("兴趣爱好"), {QStringLiteral("摄影"), QStringLiteral("登山")});
     QLineEdit hobbyBox(before);
-    ui.onModal(QStringLiteral("TForm_fun"), [](QDialog *d) {
+    ui.onModal<TForm_fun>([](QDialog *d) {
         auto *w = static_cast<TForm_fun *>(d);
         QVERIFY(lookup().locate(QStringLiteral("兴趣爱好"), QStringLiteral("摄影")));
         w->runCommand(QStringLiteral("bitbtn_select"));
@@ -634,15 +636,17 @@ void TestSimpleLists::memoOpensOnlyWhileEditable()
     setBox(w->entryBox(k.key), name);
     setBox(w->entryBox(QStringLiteral("联系人")), QStringLiteral("赵六"));
 
-    ui.onModal(QStringLiteral("TForm_bz"), [](QDialog *d) {
-        auto *bz = static_cast<TForm_bz *>(d);
-        QCOMPARE(bz->windowTitle(), QStringLiteral("备忘录"));
-        QCOMPARE(bz->field(), QStringLiteral("备注"));
-        QVERIFY(!bz->DBMemo1->isReadOnly());
-        QCOMPARE(platform::inputMethodOf(bz->DBMemo1), QStringLiteral("五笔"));
-        bz->DBMemo1->insertPlainText(QStringLiteral("长备注"));
-        QTest::mouseClick(bz->bitbtn_return, Qt::LeftButton);
-    });
+    // Browsing, no memo window may open: no script for one (an unused script fails).
+    if (mode != QLatin1String("browse")) {
+        ui.onModal<TForm_bz>([](TForm_bz *bz) {
+            QCOMPARE(bz->windowTitle(), QStringLiteral("备忘录"));
+            QCOMPARE(bz->field(), QStringLiteral("备注"));
+            QVERIFY(!bz->DBMemo1->isReadOnly());
+            QCOMPARE(platform::inputMethodOf(bz->DBMemo1), QStringLiteral("五笔"));
+            bz->DBMemo1->insertPlainText(QStringLiteral("长备注"));
+            QTest::mouseClick(bz->bitbtn_return, Qt::LeftButton);
+        });
+    }
     auto *memo = static_cast<QPlainTextEdit *>(w->entryBox(QStringLiteral("备注")));
     QTest::mouseDClick(memo->viewport(), Qt::LeftButton);
 
@@ -697,7 +701,7 @@ void TestSimpleLists::accuseLayoutKeptInIni()
     QCOMPARE(listwin::ColumnLayoutFile::pathFor(QStringLiteral("accuse")), ini);
     seed(db, QStringLiteral("投诉内容"), QStringLiteral("投诉内容"), {QStringLiteral("甲")});
 
-    ui.onModal(QStringLiteral("TForm_accuse"), [](QDialog *d) {
+    ui.onModal<TForm_accuse>([](QDialog *d) {
         auto *w = static_cast<TForm_accuse *>(d);
         listwin::DbGrid *grid = w->DBGridEh1;
         QCOMPARE(grid->visibleCount(), 4);
@@ -710,7 +714,7 @@ void TestSimpleLists::accuseLayoutKeptInIni()
     QVERIFY(QFileInfo::exists(ini));
 
     bool checked = false;
-    ui.onModal(QStringLiteral("TForm_accuse"), [&checked](QDialog *d) {
+    ui.onModal<TForm_accuse>([&checked](QDialog *d) {
         auto *w = static_cast<TForm_accuse *>(d);
         listwin::DbGrid *grid = w->DBGridEh1;
         QVERIFY(!grid->isColumnVisible(grid->columnOfField(QStringLiteral("投诉内容说明"))));

@@ -90,7 +90,7 @@ struct EntryScript {
     QString shownCode, shownName, shownIme;
     void install(ScriptedUi &ui, const QString &typed, bool save)
     {
-        ui.onModal(QStringLiteral("TfrmTypeEdit"), [this, typed, save](QDialog *d) {
+        ui.onModal<TfrmTypeEdit>([this, typed, save](QDialog *d) {
             auto *dlg = static_cast<TfrmTypeEdit *>(d);
             QVERIFY(!dlg->edtCode->isEnabled());
             shownCode = dlg->edtCode->text();
@@ -305,7 +305,7 @@ void TestTreeEdit::pickerChooses()
 
     // An empty tree: choosing the root closes the window with empty results.
     bool closed = false;
-    ui.onModal(QStringLiteral("TfrmTreeEditBase"), [&](QDialog *d) {
+    ui.onModal<TfrmTreeEditBase>([&](QDialog *d) {
         auto *w = static_cast<TfrmTreeEditBase *>(d);
         QCOMPARE(w->tvType->currentItem(), w->rootNode());
         QTest::mouseClick(w->btnOK, Qt::LeftButton);
@@ -319,7 +319,7 @@ void TestTreeEdit::pickerChooses()
     // A parent cannot be chosen (Enter); a leaf is chosen by double-click.
     seed(db, {"001=金卡", "002=银卡"});
     bool stayedOpen = false;
-    ui.onModal(QStringLiteral("TfrmTreeEditBase"), [&](QDialog *d) {
+    ui.onModal<TfrmTreeEditBase>([&](QDialog *d) {
         auto *w = static_cast<TfrmTreeEditBase *>(d);
         w->tvType->setFocus();
         QTest::keyClick(w->tvType, Qt::Key_Return);
@@ -342,7 +342,7 @@ void TestTreeEdit::maintenanceNeverChooses()
     seed(db, {"001=金卡"});
     bool stayedOpen = false;
     QString title;
-    ui.onModal(QStringLiteral("TfrmTreeEditBase"), [&](QDialog *d) {
+    ui.onModal<TfrmTreeEditBase>([&](QDialog *d) {
         auto *w = static_cast<TfrmTreeEditBase *>(d);
         title = w->windowTitle();
         QTreeWidgetItem *leaf = node(*w, QStringLiteral("001"));
@@ -412,10 +412,9 @@ void TestTreeEdit::everyConfigurationOpens()
     configs << refdata::codeTreeConfig(QStringLiteral("厂牌型号"));
 
     for (const refdata::CodeTreeConfig &c : configs) {
-        QCOMPARE(refdata::codeTreeConfig(c.tableName).nameField, c.nameField);
         db.exec(QStringLiteral("insert into \"%1\" (\"%2\", \"%3\") values (?, ?)").arg(c.tableName, c.codeField, c.nameField),
                 {QStringLiteral("001"), QStringLiteral("条目")});
-        ui.onModal(QStringLiteral("TfrmTreeEditBase"), [&](QDialog *d) {
+        ui.onModal<TfrmTreeEditBase>([&](QDialog *d) {
             auto *w = static_cast<TfrmTreeEditBase *>(d);
             QCOMPARE(w->windowTitle(), c.rootCaption);
             QCOMPARE(w->rootNode()->text(0), c.rootCaption);

@@ -20,15 +20,25 @@ ScriptedUi::ScriptedUi()
 ScriptedUi::~ScriptedUi()
 {
     setUi(nullptr);
+    QStringList unused;
+    for (const PendingScript &p : pending)
+        unused << QStringLiteral("a script for ") + p.window;
     if (!answers.isEmpty())
-        qWarning("ScriptedUi: %d scripted answers were never asked for", int(answers.size()));
+        unused << QStringLiteral("%1 answers").arg(answers.size());
+    if (!files.isEmpty())
+        unused << QStringLiteral("%1 file names").arg(files.size());
+    if (unused.isEmpty())
+        return;
+    const QString text = QStringLiteral("scripted but never used: ") + unused.join(QStringLiteral(", "));
+    if (QTest::currentTestFunction())
+        QTest::qFail(qPrintable(text), __FILE__, __LINE__);
+    else
+        qFatal("%s", qPrintable(text));
 }
 
-void ScriptedUi::onModal(const QString &className, Script script)
+void ScriptedUi::onNextModal(Script script)
 {
-    pending.append({className,
-                    [className](QDialog *d) { return QString::fromLatin1(d->metaObject()->className()) == className; },
-                    std::move(script)});
+    pending.append({QStringLiteral("any window"), [](QDialog *) { return true; }, std::move(script)});
 }
 
 QStringList ScriptedUi::texts() const

@@ -1,8 +1,10 @@
 #pragma once
 // The scripted platform double: records every message, answers questions from a queue,
-// runs a script when a window class is shown modally, hands out chosen file names, prints
-// previews to PDF files and pins the clock. An unexpected question or file dialog fails
-// the running test.
+// runs a script when a window of a given type is shown modally, hands out chosen file
+// names, prints previews to PDF files and pins the clock. An unexpected question or file
+// dialog fails the running test, and so does a scripted window, answer or file that was
+// never asked for by the time the double goes: a test cannot pass without running its
+// checks.
 
 #include "platform/services.h"
 
@@ -24,7 +26,9 @@ public:
     using Script = std::function<void(QDialog *)>;
 
     ScriptedUi();   // installs itself
-    ~ScriptedUi() override; // restores the desktop services
+    // Restores the desktop services; fails the running test when a script, answer or file
+    // was left unused.
+    ~ScriptedUi() override;
 
     // --- scripting ---
     void answer(bool yes) { answers.enqueue(yes); }
@@ -38,7 +42,9 @@ public:
                         [](QDialog *d) { return qobject_cast<Window *>(d) != nullptr; },
                         [run](QDialog *d) { run(qobject_cast<Window *>(d)); }});
     }
-    void onModal(const QString &className, Script script);
+    // Runs the script on the next window shown modally, whatever its type (a table of cases
+    // over several windows checks `shown` or the class itself).
+    void onNextModal(Script script);
     void chooseFile(const QString &path, int filterIndex = 0) { files.enqueue({path, filterIndex}); }
     void cancelFileDialog() { files.enqueue({QString(), 0}); }
     void pinNow(const QDateTime &t) { pinned = t; }
