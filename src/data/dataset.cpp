@@ -382,7 +382,10 @@ bool Dataset::locate(const QString &field, const QVariant &value)
     const int c = fieldIndex(field);
     if (c < 0 || !isActive())
         return false;
-    const QVariant wanted = m_fields[c].typed ? toStored(value, m_fields[c].type) : value;
+    const std::optional<QVariant> converted = m_fields[c].typed ? toStored(value, m_fields[c].type) : value;
+    if (!converted)
+        return false;
+    const QVariant &wanted = *converted;
     const int count = recordCount();
     for (int r = 0; r < count; ++r) {
         const Row *row = storedRow(r);
@@ -451,7 +454,13 @@ QDateTime Dataset::asDateTime(const QString &field) const
     const QVariant v = value(field);
     return v.typeId() == QMetaType::QString ? dateTimeFromText(v.toString()) : v.toDateTime();
 }
-qint64 Dataset::asCurrency(const QString &field) const { return value(field).toLongLong(); }
+Money Dataset::asCurrency(const QString &field) const
+{
+    const QVariant v = value(field);
+    return v.metaType() == QMetaType::fromType<Money>()
+               ? v.value<Money>()
+               : Money::fromTenThousandths(v.toLongLong());
+}
 bool Dataset::asBool(const QString &field) const { return value(field).toBool(); }
 bool Dataset::isNull(const QString &field) const { return value(field).isNull(); }
 
@@ -519,7 +528,10 @@ bool Dataset::setValue(const QString &field, const QVariant &value)
     if (c == m_keyColumn)
         return fail(QStringLiteral("the row key cannot be changed"));
     const Field &f = m_fields.at(c);
-    const QVariant stored = f.typed ? toStored(value, f.type) : value;
+    const std::optional<QVariant> converted = f.typed ? toStored(value, f.type) : value;
+    if (!converted)
+        return fail(refusalText(f.name, value, f.type));
+    const QVariant &stored = *converted;
     if (m_buffer[c] == stored && m_buffer[c].isNull() == stored.isNull())
         return true;
     m_buffer[c] = stored;

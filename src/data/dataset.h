@@ -9,6 +9,7 @@
 // whole and cannot be changed.
 
 #include "schema.h"
+#include "sql_values.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -95,7 +96,7 @@ public:
     double asFloat(const QString &field) const;
     QDate asDate(const QString &field) const;
     QDateTime asDateTime(const QString &field) const;
-    qint64 asCurrency(const QString &field) const;   // ten-thousandths
+    Money asCurrency(const QString &field) const;
     bool asBool(const QString &field) const;
     bool isNull(const QString &field) const;
 
@@ -105,6 +106,8 @@ public:
     bool edit();
     // Leaves the current row as navigation does, then adds a row at the end.
     bool append();
+    // Refuses (false, lastError() naming the field) a value that does not fit the field's
+    // type; the pending row keeps its previous value.
     bool setValue(const QString &field, const QVariant &value);
     bool post();
     void cancel();

@@ -33,8 +33,15 @@ bool ScratchRun::add(const QVariantList &values)
     while (v.size() < 9)
         v << QVariant();
     v = v.mid(0, 9);
-    v[7] = toStored(v[7], FieldType::Date);
-    v[8] = toStored(v[8], FieldType::Number);
+    const std::optional<QVariant> due = toStored(v[7], FieldType::Date);
+    const std::optional<QVariant> number = toStored(v[8], FieldType::Number);
+    if (!due || !number) {
+        m_error = !due ? refusalText(QStringLiteral("datea"), v[7], FieldType::Date)
+                       : refusalText(QStringLiteral("numbera"), v[8], FieldType::Number);
+        return false;
+    }
+    v[7] = *due;
+    v[8] = *number;
     if (!m_dm.ADO_system.exec(QStringLiteral("insert into 通用 (texta,textb,textc,textd,texte,textf,textg,datea,"
                                              "numbera) values (?,?,?,?,?,?,?,?,?)"),
                               v)) {

@@ -1,9 +1,28 @@
 #include "sql_values.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
 namespace data {
 
 namespace {
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+// Money in a QVariant reads as its ten-thousandths where a number is asked for (grids,
+// footers, export writers) and as its text where text is.
+const bool moneyConverts = [] {
+    QMetaType::registerConverter<Money, qlonglong>(&Money::tenThousandths);
+    QMetaType::registerConverter<Money, QString>(&Money::toText);
+    return true;
+}();
+} // namespace
+
+QString Money::toText() const
+{
+    Q_UNUSED(moneyConverts);
+    return currencyToText(m_v);
 }
 
 QString dateText(const QDate &date)
@@ -41,14 +60,20 @@ std::optional<qint64> currencyFromText(const QString &text)
     }
     const qsizetype dot = s.indexOf(QLatin1Char('.'));
     const QString whole = dot < 0 ? s : s.left(dot);
-    QString frac = dot < 0 ? QString() : s.mid(dot + 1);
-    if ((whole.isEmpty() && frac.isEmpty()) || frac.size() > 4 || whole.size() > 14)
+    const QString frac = dot < 0 ? QString() : s.mid(dot + 1);
+    if ((whole.isEmpty() && frac.isEmpty()) || whole.size() > 14)
         return std::nullopt;
     for (QChar ch : whole + frac)
-        if (!ch.isDigit() || ch.unicode() > '9')
+        if (ch.unicode() < '0' || ch.unicode() > '9')
             return std::nullopt;
-    frac = frac.leftJustified(4, QLatin1Char('0'));
-    const qint64 v = (whole.isEmpty() ? 0 : whole.toLongLong()) * 10000 + frac.toLongLong();
+    qint64 v = (whole.isEmpty() ? 0 : whole.toLongLong()) * 10000 + frac.left(4).leftJustified(4, QLatin1Char('0')).toLongLong();
+    if (frac.size() > 4) {
+        // Half to even on the fifth decimal and what follows it.
+        const int fifth = frac.at(4).unicode() - '0';
+        const bool beyond = frac.mid(5).contains(QRegularExpression(QStringLiteral("[1-9]")));
+        if (fifth > 5 || (fifth == 5 && (beyond || v % 2 == 1)))
+            ++v;
+    }
     return negative ? -v : v;
 }
 
@@ -100,62 +125,186 @@ QDateTime parseDateTimeText(const QString &text)
 
 } // namespace
 
-QVariant toStored(const QVariant &value, FieldType type)
+namespace {
+
+bool isIntegral(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isFloating(const QVariant &v) { return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float; }
+bool isText(const QVariant &v) { return v.typeId() == QMetaType::QString; }
+bool isMoney(const QVariant &v) { return v.metaType() == QMetaType::fromType<Money>(); }
+
+std::optional<qint64> wholeNumber(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? 1 : 0;
+    if (v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::ULong) {
+        const quint64 u = v.toULongLong();
+        return u <= quint64(std::numeric_limits<qint64>::max()) ? std::optional<qint64>(qint64(u)) : std::nullopt;
+    }
+    if (isIntegral(v))
+        return v.toLongLong();
+    if (isFloating(v)) {
+        const double d = v.toDouble();
+        // Beyond 2^53 a double no longer holds every whole number.
+        if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 9007199254740992.0)
+            return std::nullopt;
+        return qint64(d);
+    }
+    if (isText(v)) {
+        bool ok = false;
+        const qint64 n = v.toString().trimmed().toLongLong(&ok);
+        return ok ? std::optional<qint64>(n) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> realNumber(const QVariant &v)
+{
+    double d = 0;
+    if (isMoney(v))
+        d = double(v.value<Money>().tenThousandths()) / 10000.0;
+    else if (isIntegral(v) || isFloating(v) || v.typeId() == QMetaType::Bool)
+        d = v.toDouble();
+    else if (isText(v)) {
+        bool ok = false;
+        d = v.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+    } else
+        return std::nullopt;
+    return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+}
+
+constexpr qint64 kMaxUnits = std::numeric_limits<qint64>::max() / 10000;
+
+std::optional<qint64> money(const QVariant &v)
+{
+    if (isMoney(v))
+        return v.value<Money>().tenThousandths();
+    if (isText(v))
+        return currencyFromText(v.toString());
+    if (isFloating(v)) {
+        // The shortest text that reads back as the same double, rounded as typed text is:
+        // 0.1 + 0.2 is 0.3, not 0.30000000000000004 cut at the fourth decimal.
+        const double d = v.toDouble();
+        if (!std::isfinite(d))
+            return std::nullopt;
+        return currencyFromText(QString::number(d, 'f', QLocale::FloatingPointShortest));
+    }
+    if (isIntegral(v) || v.typeId() == QMetaType::Bool) {
+        const std::optional<qint64> units = wholeNumber(v);
+        if (!units || *units > kMaxUnits || *units < -kMaxUnits)
+            return std::nullopt;
+        return *units * 10000;
+    }
+    return std::nullopt;
+}
+
+std::optional<QVariant> yesNo(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? 1 : 0;
+    if (isText(v)) {
+        const QString s = v.toString().trimmed().toLower();
+        if (s.isEmpty() || s == QLatin1String("0") || s == QLatin1String("false") || s == QStringLiteral("否"))
+            return 0;
+        if (s == QLatin1String("1") || s == QLatin1String("-1") || s == QLatin1String("true") || s == QStringLiteral("是")
+            || s == QStringLiteral("√"))
+            return 1;
+        return std::nullopt;
+    }
+    // -1 is how the older engine stored true.
+    const std::optional<qint64> n = wholeNumber(v);
+    if (n && (*n == 0 || *n == 1 || *n == -1))
+        return *n != 0 ? 1 : 0;
+    return std::nullopt;
+}
+
+std::optional<QVariant> dateValue(const QVariant &v, bool withTime)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return storedDate(dateText(v.toDate()));
+    if (v.typeId() == QMetaType::QDateTime)
+        return storedDate(withTime ? dateTimeText(v.toDateTime()) : dateText(v.toDateTime().date()));
+    if (isText(v)) {
+        const QString s = v.toString().trimmed();
+        if (s.isEmpty())
+            return QVariant();
+        const QDateTime dt = parseDateTimeText(s);
+        if (!dt.isValid())
+            return std::nullopt;
+        return QVariant(withTime ? dateTimeText(dt) : dateText(dt.date()));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QVariant> toStored(const QVariant &value, FieldType type)
 {
     if (!value.isValid() || value.isNull())
-        return QVariant();
+        return type == FieldType::YesNo ? QVariant(0) : QVariant();
     switch (type) {
     case FieldType::Date:
-        if (value.typeId() == QMetaType::QDate)
-            return storedDate(dateText(value.toDate()));
-        if (value.typeId() == QMetaType::QDateTime)
-            return storedDate(dateText(value.toDateTime().date()));
-        if (value.typeId() == QMetaType::QString) {
-            const QString s = value.toString().trimmed();
-            if (s.isEmpty())
-                return QVariant();
-            const QDateTime dt = parseDateTimeText(s);
-            // Text that is no date is passed on, so the file refuses it instead of it being lost.
-            return dt.isValid() ? QVariant(dateText(dt.date())) : QVariant(s);
-        }
-        break;
+        return dateValue(value, false);
     case FieldType::DateTime:
-        if (value.typeId() == QMetaType::QDateTime)
-            return storedDate(dateTimeText(value.toDateTime()));
-        if (value.typeId() == QMetaType::QDate)
-            return storedDate(dateText(value.toDate()));
-        if (value.typeId() == QMetaType::QString) {
-            const QString s = value.toString().trimmed();
-            if (s.isEmpty())
-                return QVariant();
-            const QDateTime dt = parseDateTimeText(s);
-            return dt.isValid() ? QVariant(dateTimeText(dt)) : QVariant(s);
-        }
-        break;
+        return dateValue(value, true);
     case FieldType::YesNo:
-        return value.toBool() ? 1 : 0;
-    case FieldType::Currency:
-        if (value.typeId() == QMetaType::QString) {
-            const auto c = currencyFromText(value.toString());
-            return c ? QVariant(*c) : QVariant();
-        }
-        if (value.typeId() == QMetaType::Double)
-            return qint64(qRound64(value.toDouble() * 10000.0));
-        return value.toLongLong();
+        return yesNo(value);
+    case FieldType::Currency: {
+        if (isText(value) && value.toString().trimmed().isEmpty())
+            return QVariant();
+        const std::optional<qint64> v = money(value);
+        return v ? std::optional<QVariant>(*v) : std::nullopt;
+    }
     case FieldType::Integer:
-    case FieldType::Key:
-        if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
+    case FieldType::Key: {
+        if (isText(value) && value.toString().trimmed().isEmpty())
             return QVariant();
-        return value.toLongLong();
-    case FieldType::Number:
-        if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
+        const std::optional<qint64> v = wholeNumber(value);
+        return v ? std::optional<QVariant>(*v) : std::nullopt;
+    }
+    case FieldType::Number: {
+        if (isText(value) && value.toString().trimmed().isEmpty())
             return QVariant();
-        return value.toDouble();
+        const std::optional<double> v = realNumber(value);
+        return v ? std::optional<QVariant>(*v) : std::nullopt;
+    }
     case FieldType::Text:
     case FieldType::Memo:
+        if (!value.canConvert<QString>())
+            return std::nullopt;
         return value.toString();
     }
-    return value;
+    return std::nullopt;
+}
+
+QString refusalText(const QString &field, const QVariant &value, FieldType type)
+{
+    QString kind;
+    switch (type) {
+    case FieldType::Date: kind = QStringLiteral("日期"); break;
+    case FieldType::DateTime: kind = QStringLiteral("日期时间"); break;
+    case FieldType::YesNo: kind = QStringLiteral("是否值"); break;
+    case FieldType::Currency: kind = QStringLiteral("金额"); break;
+    case FieldType::Integer:
+    case FieldType::Key: kind = QStringLiteral("整数"); break;
+    case FieldType::Number: kind = QStringLiteral("数值"); break;
+    case FieldType::Text:
+    case FieldType::Memo: kind = QStringLiteral("文字"); break;
+    }
+    const QString shown = value.canConvert<QString>() ? value.toString() : QString::fromLatin1(value.typeName());
+    return QStringLiteral("“%1”不是有效的%2，字段“%3”未保存。").arg(shown, kind, field);
 }
 
 QVariant fromStored(const QVariant &stored, FieldType type)
@@ -174,6 +323,7 @@ QVariant fromStored(const QVariant &stored, FieldType type)
     case FieldType::YesNo:
         return stored.toLongLong() != 0;
     case FieldType::Currency:
+        return QVariant::fromValue(Money::fromTenThousandths(stored.toLongLong()));
     case FieldType::Integer:
     case FieldType::Key:
         return stored.toLongLong();

@@ -1,4 +1,5 @@
 #include "statement.h"
+#include "sql_values.h"
 
 #include <sqlite3.h>
 
@@ -37,6 +38,10 @@ void Statement::bind(int index, const QVariant &value)
         return;
     if (!value.isValid() || value.isNull()) {
         sqlite3_bind_null(m_stmt, index);
+        return;
+    }
+    if (value.metaType() == QMetaType::fromType<Money>()) {
+        sqlite3_bind_int64(m_stmt, index, value.value<Money>().tenThousandths());
         return;
     }
     switch (value.typeId()) {

@@ -192,7 +192,7 @@ QVariant FieldBinder::boxValue(const Binding &b, bool *ok) const
             return {};
         const auto money = data::currencyFromText(text.trimmed());
         *ok = money.has_value();
-        return money ? QVariant(*money) : QVariant();
+        return money ? QVariant::fromValue(data::Money::fromTenThousandths(*money)) : QVariant();
     }
     case data::FieldType::Number: {
         if (text.trimmed().isEmpty())

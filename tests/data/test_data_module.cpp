@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <limits>
 
 using namespace data;
 
@@ -188,10 +189,97 @@ private slots:
         QCOMPARE(currencyToText(stored), shown);
     }
 
-    void badMoneyTextIsRefused()
+    // One rule for every value a window or an import hands the data module: it is stored as
+    // what it means, whatever its C++ type, or refused with an error naming the field and
+    // never stored as NULL or 0. `stored` is SQLite's quote() of the column after the row
+    // was posted; a refused value leaves the column as the new row had it.
+    void valuesAreStoredStrictly_data()
     {
-        for (const char *bad : {"", "abc", "1.23456", "1,5", "--1", "１２"})
-            QVERIFY2(!currencyFromText(QString::fromUtf8(bad)), bad);
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("stored");
+        const QString cash = QStringLiteral("现金日记帐"), members = QStringLiteral("会员资料"),
+                      reminders = QStringLiteral("提醒功能初始表");
+        const QString debit = QStringLiteral("借方");
+        auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
+        // Currency: the same amount whatever the type; four decimals, half to even.
+        row("money int") << cash << debit << QVariant(100) << true << "1000000";
+        row("money qint64") << cash << debit << QVariant(qint64(100)) << true << "1000000";
+        row("money double") << cash << debit << QVariant(100.0) << true << "1000000";
+        row("money text") << cash << debit << QVariant(QStringLiteral("100")) << true << "1000000";
+        row("money exact") << cash << debit << QVariant::fromValue(Money::fromTenThousandths(1000000)) << true
+                           << "1000000";
+        row("money 0.1+0.2") << cash << debit << QVariant(0.1 + 0.2) << true << "3000";
+        row("money five decimals up") << cash << debit << QVariant(1.23456) << true << "12346";
+        row("money half to even, odd") << cash << debit << QVariant(QStringLiteral("1.23455")) << true << "12346";
+        row("money half to even, even") << cash << debit << QVariant(QStringLiteral("1.23445")) << true << "12344";
+        row("money negative") << cash << debit << QVariant(QStringLiteral("-0.5")) << true << "-5000";
+        row("money empty text") << cash << debit << QVariant(QStringLiteral(" ")) << true << "NULL";
+        row("money not a number") << cash << debit << QVariant(QStringLiteral("abc")) << false << "NULL";
+        row("money grouping") << cash << debit << QVariant(QStringLiteral("1,000")) << false << "NULL";
+        row("money out of range") << cash << debit << QVariant(std::numeric_limits<qint64>::max()) << false << "NULL";
+        row("money infinite") << cash << debit << QVariant(qInf()) << false << "NULL";
+        // Number.
+        row("number text") << members << "实收会费" << QVariant(QStringLiteral("12.5")) << true << "12.5";
+        row("number int") << members << "实收会费" << QVariant(3) << true << "3.0";
+        row("number not a number") << members << "实收会费" << QVariant(QStringLiteral("12元")) << false << "NULL";
+        row("number nan text") << members << "实收会费" << QVariant(QStringLiteral("nan")) << false << "NULL";
+        // Integer.
+        row("integer text") << reminders << "期限" << QVariant(QStringLiteral(" 42 ")) << true << "42";
+        row("integer whole double") << reminders << "期限" << QVariant(3.0) << true << "3";
+        row("integer fraction") << reminders << "期限" << QVariant(3.5) << false << "NULL";
+        row("integer fraction text") << reminders << "期限" << QVariant(QStringLiteral("4.2")) << false << "NULL";
+        row("integer not a number") << reminders << "期限" << QVariant(QStringLiteral("三十")) << false << "NULL";
+        // Dates.
+        row("date text") << members << "出生日期" << QVariant(QStringLiteral("2011-6-3")) << true
+                         << "'2011-06-03 00:00:00'";
+        row("date no such day") << members << "出生日期" << QVariant(QStringLiteral("2011-02-30")) << false << "NULL";
+        row("date not a date") << members << "出生日期" << QVariant(QStringLiteral("明天")) << false << "NULL";
+        row("date a number") << members << "出生日期" << QVariant(20110603) << false << "NULL";
+        // Yes/no.
+        row("yes/no true") << members << "停用" << QVariant(true) << true << "1";
+        row("yes/no older true") << members << "停用" << QVariant(-1) << true << "1";
+        row("yes/no other number") << members << "停用" << QVariant(2) << false << "0";
+        row("yes/no other text") << members << "停用" << QVariant(QStringLiteral("abc")) << false << "0";
+    }
+    void valuesAreStoredStrictly()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(bool, accepted);
+        QFETCH(QString, stored);
+        TestDb db;
+        Dataset &q = db.dm().q_change;
+        QVERIFY(TDm1::load(q, {QStringLiteral("select * from ") + table}));
+        QVERIFY(q.append());
+        QCOMPARE(q.setValue(field, value), accepted);
+        if (!accepted)
+            QVERIFY2(q.lastError().contains(field), qPrintable(q.lastError()));
+        q.setValue(QStringLiteral("操作员"), QStringLiteral("甲"));
+        QVERIFY2(q.post(), qPrintable(q.lastError()));
+        Dataset &s = db.dm().q_search;
+        QVERIFY(TDm1::load(s, {QStringLiteral("select quote(%1) as v from %2 where rowid = ?").arg(field, table)},
+                           {q.currentKey()}));
+        QCOMPARE(s.asString(QStringLiteral("v")), stored);
+    }
+
+    void moneyReadsBackAsTheSameAmount()
+    {
+        TestDb db;
+        Dataset &q = db.dm().q_xjrjz;
+        QVERIFY(TDm1::load(q, {QStringLiteral("select * from 现金日记帐")}));
+        QVERIFY(q.append());
+        QVERIFY(q.setValue(QStringLiteral("借方"), QStringLiteral("12.5")));
+        QVERIFY(q.setValue(QStringLiteral("贷方"), q.value(QStringLiteral("借方"))));
+        QVERIFY(q.setValue(QStringLiteral("余额"),
+                             QVariant::fromValue(q.asCurrency(QStringLiteral("借方")) + q.asCurrency(QStringLiteral("贷方")))));
+        QVERIFY2(q.post(), qPrintable(q.lastError()));
+        QCOMPARE(q.asCurrency(QStringLiteral("贷方")), Money::fromTenThousandths(125000));
+        QCOMPARE(q.asString(QStringLiteral("余额")), QStringLiteral("25.00"));
+        QCOMPARE(q.value(QStringLiteral("余额")).toLongLong(), 250000);
     }
 
     void typedValuesRoundTrip()
