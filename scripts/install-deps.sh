@@ -3,7 +3,7 @@
 # Idempotent: does nothing when everything is already there.
 set -e
 PKGS="cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
-libsqlite3-dev sqlite3 libsodium-dev libcurl4-openssl-dev fonts-wqy-microhei poppler-utils python3 python3-xlrd
+libsqlite3-dev sqlite3 libicu-dev libsodium-dev libcurl4-openssl-dev fonts-wqy-microhei poppler-utils python3 python3-xlrd
 libfreexl-dev unrtf xvfb xauth x11-utils qt6-translations-l10n"
 missing=""
 for p in $PKGS; do

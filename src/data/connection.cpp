@@ -1,4 +1,5 @@
 #include "connection.h"
+#include "collation.h"
 #include "schema.h"
 #include "statement.h"
 #include "platform/places.h"
@@ -158,6 +159,13 @@ bool Connection::open()
     if (!schema.ok()) {
         m_failure = schema.failure;
         m_error = schema.detail;
+        close();
+        return false;
+    }
+    QString collationError;
+    if (!collation::registerOn(m_handle, &collationError)) {
+        m_failure = OpenFailure::Failed;
+        m_error = collationError;
         close();
         return false;
     }

@@ -1,5 +1,6 @@
 #include "dataset.h"
 #include "connection.h"
+#include "ordering.h"
 #include "sql_values.h"
 #include "statement.h"
 
@@ -84,7 +85,9 @@ bool Dataset::open()
     m_error.clear();
     if (!m_conn || !m_conn->handle())
         return fail(QStringLiteral("the database is not connected"));
-    Statement st(m_conn->handle(), sqlText());
+    // Text sorts as on a Chinese desktop; the statement as written stays in sql().
+    const QString sql = programOrdering(m_conn->handle(), sqlText());
+    Statement st(m_conn->handle(), sql);
     if (!st.ok())
         return fail(st.error());
     for (int i = 0; i < m_params.size(); ++i)
@@ -128,8 +131,8 @@ bool Dataset::open()
         // ORDER BY, so the keys come in the statement's order. Without an ORDER BY the
         // planner may read the keys from any index that holds them, in that index's order,
         // so such a statement lists its rows by key: the table's own order.
-        QString keysSql = QStringLiteral("SELECT %1 FROM (%2)").arg(quoted(m_fields[m_keyColumn].name), sqlText());
-        if (!hasOrderBy(sqlText()))
+        QString keysSql = QStringLiteral("SELECT %1 FROM (%2)").arg(quoted(m_fields[m_keyColumn].name), sql);
+        if (!hasOrderBy(sql))
             keysSql += QStringLiteral(" ORDER BY %1").arg(quoted(m_fields[m_keyColumn].name));
         Statement keys(m_conn->handle(), keysSql);
         Statement &source = keys.ok() ? keys : st;

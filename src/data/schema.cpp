@@ -1,4 +1,5 @@
 #include "schema.h"
+#include "sort_keys.h"
 
 namespace data {
 
@@ -17,7 +18,7 @@ FieldDef c(const char *n) { return {QString::fromUtf8(n), F::Currency}; }
 
 TableDef table(const char *name, std::initializer_list<FieldDef> fields, bool stamps)
 {
-    TableDef def{QString::fromUtf8(name), QStringLiteral("id"), fields};
+    TableDef def{QString::fromUtf8(name), QStringLiteral("id"), fields, {}};
     if (stamps) {
         def.fields.append(t("操作员"));
         def.fields.append(dt("操作日期"));
@@ -144,6 +145,14 @@ QString columnSql(const FieldDef &f)
 }
 
 } // namespace
+
+QString TableDef::sortKeyColumn(const QString &fieldName) const
+{
+    for (const QString &f : sortKeyed)
+        if (f.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return sortkeys::columnFor(f);
+    return {};
+}
 
 const FieldDef *TableDef::field(const QString &fieldName) const
 {

@@ -21,7 +21,11 @@ struct TableDef {
     QString name;
     QString keyField;            // the hidden row key rows are posted back by
     QVector<FieldDef> fields;    // without the key unless the key is a visible field
+    // Text fields with a hidden sort-key column beside them (see sort_keys.h).
+    QStringList sortKeyed;
     const FieldDef *field(const QString &name) const;
+    // The sort-key column of a field, or empty text when the field has none.
+    QString sortKeyColumn(const QString &field) const;
 };
 
 inline constexpr int kSchemaVersion = 1;

@@ -1,0 +1,271 @@
+#include "ordering.h"
+#include "collation.h"
+#include "schema.h"
+#include "sort_keys.h"
+#include "statement.h"
+
+#include <sqlite3.h>
+
+#include <optional>
+
+namespace data {
+
+namespace {
+
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c.unicode() > 0x7f; }
+
+// Walks the text at the top level: quoted parts, comments and parenthesised parts are
+// stepped over. `visit` gets each top-level word with its position, and each top-level
+// comma as the word ",".
+template <typename Visit>
+void scanTopLevel(const QString &sql, Visit visit)
+{
+    int depth = 0;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql.at(j) == close) {
+                    if (close != QLatin1Char(']') && j + 1 < n && sql.at(j + 1) == close) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            const qsizetype eol = sql.indexOf(QLatin1Char('\n'), i);
+            i = eol < 0 ? n : eol + 1;
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype close = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = close < 0 ? n : close + 2;
+            continue;
+        }
+        if (c == QLatin1Char('(')) {
+            ++depth;
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char(')')) {
+            --depth;
+            ++i;
+            continue;
+        }
+        if (depth == 0 && c == QLatin1Char(',')) {
+            visit(QStringLiteral(","), i);
+            ++i;
+            continue;
+        }
+        if (isWordChar(c)) {
+            qsizetype j = i;
+            while (j < n && isWordChar(sql.at(j)))
+                ++j;
+            if (depth == 0)
+                visit(sql.mid(i, j - i), i);
+            i = j;
+            continue;
+        }
+        ++i;
+    }
+}
+
+bool is(const QString &word, const char *keyword) { return word.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0; }
+
+// Reads one identifier at i (bare, "quoted", [bracketed] or `quoted`); empty when there is
+// none.
+QString identifierAt(const QString &e, qsizetype &i)
+{
+    const qsizetype n = e.size();
+    if (i >= n)
+        return {};
+    const QChar c = e.at(i);
+    if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+        const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+        QString name;
+        for (qsizetype j = i + 1; j < n; ++j) {
+            if (e.at(j) == close) {
+                if (close != QLatin1Char(']') && j + 1 < n && e.at(j + 1) == close) {
+                    name += close;
+                    ++j;
+                    continue;
+                }
+                i = j + 1;
+                return name;
+            }
+            name += e.at(j);
+        }
+        return {};
+    }
+    if (c.isDigit())
+        return {};
+    qsizetype j = i;
+    while (j < n && isWordChar(e.at(j)))
+        ++j;
+    const QString name = e.mid(i, j - i);
+    i = j;
+    return name;
+}
+
+// The column a term names: an identifier, optionally after a table name and a dot; empty
+// for any other expression.
+QString namedColumn(const QString &expression)
+{
+    const QString e = expression.trimmed();
+    qsizetype i = 0;
+    QString name = identifierAt(e, i);
+    if (!name.isEmpty() && i < e.size() && e.at(i) == QLatin1Char('.')) {
+        ++i;
+        name = identifierAt(e, i);
+    }
+    return i == e.size() ? name : QString();
+}
+
+OrderClause::Term parseTerm(const QString &text)
+{
+    OrderClause::Term t;
+    QStringList words;
+    QVector<qsizetype> at;
+    scanTopLevel(text, [&](const QString &w, qsizetype pos) {
+        words << w;
+        at << pos;
+    });
+    qsizetype exprEnd = text.size();
+    if (!words.isEmpty() && (is(words.last(), "desc") || is(words.last(), "asc"))) {
+        t.descending = is(words.last(), "desc");
+        exprEnd = at.last();
+    }
+    for (const QString &w : words)
+        if (is(w, "collate") || is(w, "nulls"))
+            t.plain = false;
+    t.expression = text.left(exprEnd).trimmed();
+    t.column = t.plain ? namedColumn(t.expression) : QString();
+    return t;
+}
+
+struct Origin {
+    QString table;
+    QString field;
+};
+
+// Where each name a term may use comes from: the result columns first, then the one
+// table every result column comes from.
+std::optional<Origin> resolve(const Statement &st, const QString &column)
+{
+    QString single;
+    bool oneTable = st.columnCount() > 0;
+    for (int c = 0; c < st.columnCount(); ++c) {
+        const QString table = st.originTable(c);
+        if (st.columnName(c).compare(column, Qt::CaseInsensitive) == 0 && !table.isEmpty())
+            return Origin{table, st.originColumn(c)};
+        if (table.isEmpty() || (!single.isEmpty() && table.compare(single, Qt::CaseInsensitive) != 0))
+            oneTable = false;
+        if (single.isEmpty())
+            single = table;
+    }
+    if (oneTable)
+        return Origin{single, column};
+    return std::nullopt;
+}
+
+QString quotedName(const QString &name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
+
+} // namespace
+
+OrderClause findOrderClause(const QString &sql)
+{
+    OrderClause clause;
+    QString previous;
+    qsizetype previousAt = -1;
+    qsizetype orderAt = -1;
+    QVector<qsizetype> commas;
+    qsizetype limitAt = -1;
+    scanTopLevel(sql, [&](const QString &w, qsizetype pos) {
+        if (is(w, "by") && is(previous, "order")) {
+            clause.begin = pos + 2;
+            clause.keyword = previousAt;
+            orderAt = pos;
+            commas.clear();
+            limitAt = -1;
+        } else if (orderAt >= 0 && limitAt < 0) {
+            if (w == QLatin1String(","))
+                commas << pos;
+            else if (is(w, "limit"))
+                limitAt = pos;
+        }
+        previous = w;
+        previousAt = pos;
+    });
+    if (clause.begin < 0)
+        return clause;
+    clause.end = limitAt >= 0 ? limitAt : sql.size();
+    qsizetype from = clause.begin;
+    commas << clause.end;
+    for (qsizetype comma : commas) {
+        clause.terms << parseTerm(sql.mid(from, comma - from));
+        from = comma + 1;
+    }
+    return clause;
+}
+
+bool isPlainSelect(const QString &sql)
+{
+    bool plain = true;
+    bool first = true;
+    scanTopLevel(sql, [&](const QString &w, qsizetype) {
+        if (first && !is(w, "select"))
+            plain = false;
+        first = false;
+        for (const char *k : {"distinct", "group", "union", "intersect", "except", "window"})
+            if (is(w, k))
+                plain = false;
+    });
+    return plain && !first;
+}
+
+QString programOrdering(sqlite3 *db, const QString &sql)
+{
+    const OrderClause clause = findOrderClause(sql);
+    if (!clause.found())
+        return sql;
+    Statement st(db, sql);
+    if (!st.ok())
+        return sql;     // the caller reports the statement's own error
+    const bool plain = isPlainSelect(sql);
+    QStringList terms;
+    bool changed = false;
+    for (const OrderClause::Term &t : clause.terms) {
+        QString expression = t.expression;
+        const std::optional<Origin> origin = t.column.isEmpty() ? std::nullopt : resolve(st, t.column);
+        const TableDef *def = origin ? findTable(origin->table) : nullptr;
+        const FieldDef *field = def ? def->field(origin->field) : nullptr;
+        if (field && (field->type == FieldType::Text || field->type == FieldType::Memo)) {
+            const QString key = def->sortKeyColumn(field->name);
+            if (plain && !key.isEmpty() && sortkeys::makeMissing(db, *def, field->name)) {
+                // Keep a table name the term was written with.
+                qsizetype i = 0;
+                const QString first = identifierAt(expression, i);
+                const bool qualified = i < expression.size() && expression.at(i) == QLatin1Char('.');
+                expression = (qualified ? quotedName(first) + QLatin1Char('.') : QString()) + quotedName(key);
+            } else {
+                expression += QStringLiteral(" COLLATE ") + QLatin1String(collation::kName);
+            }
+            changed = true;
+        }
+        terms << (t.descending ? expression + QStringLiteral(" DESC") : expression);
+    }
+    if (!changed)
+        return sql;
+    return sql.left(clause.begin) + QLatin1Char(' ') + terms.join(QStringLiteral(", ")) + QLatin1Char(' ')
+           + sql.mid(clause.end);
+}
+
+} // namespace data

@@ -1,0 +1,132 @@
+// Text sorts as on a Chinese desktop in every ordering the program runs, while the file
+// stays one a stock sqlite3 reads and sorts.
+#include "data/collation.h"
+#include "test_db.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace data;
+
+class TestTextOrder : public QObject {
+    Q_OBJECT
+
+    // Stored in an order that is neither the expected one nor code-point order.
+    static QStringList names()
+    {
+        return {QStringLiteral("张三"), QStringLiteral("Banana"), QStringLiteral("李四"), QStringLiteral("apple"),
+                QStringLiteral("王五"), QStringLiteral("2号"),    QStringLiteral("赵六"), QStringLiteral("APPLE"),
+                QStringLiteral("阿强"), QStringLiteral("10号")};
+    }
+    // Digits first, Latin letters without regard to case (lower case first between texts
+    // that differ only in case), then Chinese by pinyin.
+    static QStringList pinyinOrder()
+    {
+        return {QStringLiteral("10号"), QStringLiteral("2号"),  QStringLiteral("apple"), QStringLiteral("APPLE"),
+                QStringLiteral("Banana"), QStringLiteral("阿强"), QStringLiteral("李四"),  QStringLiteral("王五"),
+                QStringLiteral("张三"), QStringLiteral("赵六")};
+    }
+    static QStringList reversed(QStringList l)
+    {
+        std::reverse(l.begin(), l.end());
+        return l;
+    }
+    static void fill(TestDb &db)
+    {
+        int n = 0;
+        for (const QString &name : names()) {
+            db.exec(QStringLiteral("insert into 公司员工 (员工姓名, 身份证号) values (?, ?)"), {name, QString::number(n % 3)});
+            db.exec(QStringLiteral("insert into 会员资料 (会员姓名, 责任人) values (?, ?)"), {name, name});
+            ++n;
+        }
+    }
+    static QStringList column(Dataset &q, const QString &field)
+    {
+        QStringList out;
+        for (q.first(); !q.eof(); q.next())
+            out << q.asString(field);
+        return out;
+    }
+
+private slots:
+    void collatorOrdersAsAChineseDesktop()
+    {
+        QStringList sorted = names();
+        std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) { return collation::compare(a, b) < 0; });
+        QCOMPARE(sorted, pinyinOrder());
+        // Two different texts never compare equal, also when they differ only in case or width.
+        QVERIFY(collation::compare(QStringLiteral("apple"), QStringLiteral("APPLE")) != 0);
+        QVERIFY(collation::compare(QStringLiteral("Ａ"), QStringLiteral("A")) != 0);
+        QCOMPARE(collation::compare(QStringLiteral("张三"), QStringLiteral("张三")), 0);
+        // The key orders bytewise as the collator does.
+        for (int i = 1; i < pinyinOrder().size(); ++i)
+            QVERIFY(collation::sortKey(pinyinOrder().at(i - 1)) < collation::sortKey(pinyinOrder().at(i)));
+    }
+
+    // The lists' fixed "order by", title-click sorts, pick lists and distinct lists: each
+    // statement shape the windows use.
+    void everyOrderingFollowsPinyin_data()
+    {
+        QTest::addColumn<QStringList>("sql");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("fixed order line") << QStringList{"select * from 公司员工 ", "order by 员工姓名"} << "员工姓名"
+                                          << pinyinOrder();
+        QTest::newRow("descending") << QStringList{"select * from 会员资料 ", "order by 会员姓名 DESC"} << "会员姓名"
+                                    << reversed(pinyinOrder());
+        QTest::newRow("title click") << QStringList{"select * from 公司员工 ", " ORDER BY 员工姓名 DESC "} << "员工姓名"
+                                     << reversed(pinyinOrder());
+        QTest::newRow("second column") << QStringList{"select * from 公司员工 ", " ORDER BY 身份证号, 员工姓名 "} << "员工姓名"
+                                       << QStringList{"10号", "apple", "张三", "赵六", "APPLE", "Banana", "王五", "2号", "阿强", "李四"};
+        QTest::newRow("one line") << QStringList{"select * from 公司员工 order by 员工姓名"} << "员工姓名" << pinyinOrder();
+        QTest::newRow("quoted and qualified") << QStringList{"select * from 公司员工", "order by 公司员工.\"员工姓名\" desc"}
+                                              << "员工姓名" << reversed(pinyinOrder());
+        // Equality stays blind to case: "APPLE" is the same person in charge as "apple".
+        QStringList distinct = pinyinOrder();
+        distinct.removeOne(QStringLiteral("APPLE"));
+        QTest::newRow("distinct list") << QStringList{"select distinct 责任人 from 会员资料 order by 责任人"} << "责任人"
+                                       << distinct;
+        QTest::newRow("column not returned") << QStringList{"select 责任人, id from 会员资料", "order by 会员姓名"} << "责任人"
+                                             << pinyinOrder();
+        QTest::newRow("where with order by in a literal")
+            << QStringList{"select * from 公司员工 where 员工姓名 <> 'x order by y'", "order by 员工姓名 limit 3"}
+            << "员工姓名" << pinyinOrder().mid(0, 3);
+    }
+    void everyOrderingFollowsPinyin()
+    {
+        QFETCH(QStringList, sql);
+        QFETCH(QString, field);
+        QFETCH(QStringList, expected);
+        TestDb db;
+        fill(db);
+        Dataset &q = db.dm().q_search;
+        QVERIFY2(TDm1::load(q, sql), qPrintable(q.lastError()));
+        QCOMPARE(column(q, field), expected);
+        QCOMPARE(q.sql(), sql);     // the statement as written stays for the title sort to replace
+    }
+
+    // Nothing the program stores needs the collation: a stock sqlite3 checks the file and
+    // sorts it, in its own order.
+    void aStockShellReadsAndSortsTheFile()
+    {
+        TestDb db;
+        fill(db);
+        Dataset &q = db.dm().q_hyzlb;
+        QVERIFY(TDm1::load(q, {QStringLiteral("select * from 会员资料 "), QStringLiteral("order by 会员姓名 DESC")}));
+        QVERIFY(q.edit());
+        QVERIFY(q.setValue(QStringLiteral("会员姓名"), QStringLiteral("钱七")));
+        QVERIFY(q.post());
+        db.dm().ADO_system.close();
+        QProcess shell;
+        shell.start(QStringLiteral("sqlite3"),
+                    {db.path(), QStringLiteral("pragma integrity_check; select count(*) from 会员资料 where 会员姓名 = '钱七';"
+                                               "select 会员姓名 from 会员资料 order by 会员姓名 limit 1;")});
+        QVERIFY(shell.waitForFinished(30000));
+        QCOMPARE(shell.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 (QStringList{"ok", "1", "10号"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextOrder)
+#include "test_text_order.moc"
