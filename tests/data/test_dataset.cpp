@@ -184,32 +184,31 @@ private slots:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("typed");        // name set on the appended row; empty: none
-        QTest::addColumn<QString>("leftDate");     // 离职日期 set too; empty: none
         QTest::addColumn<int>("rowsAfter");
         QTest::addColumn<bool>("moved");
-        QTest::newRow("first, untouched") << "first" << "" << "" << 3 << true;
-        QTest::newRow("moveTo, untouched") << "moveTo" << "" << "" << 3 << true;
-        QTest::newRow("first, filled in") << "first" << "新人" << "" << 4 << true;
-        QTest::newRow("append, filled in") << "append" << "新人" << "" << 4 << true;
-        QTest::newRow("first, refused by the file") << "first" << "新人" << "不是日期" << 3 << false;
-        QTest::newRow("prior, refused by the file") << "prior" << "新人" << "不是日期" << 3 << false;
-        QTest::newRow("append, refused by the file") << "append" << "新人" << "不是日期" << 3 << false;
+        QTest::newRow("first, untouched") << "first" << "" << 3 << true;
+        QTest::newRow("moveTo, untouched") << "moveTo" << "" << 3 << true;
+        QTest::newRow("first, filled in") << "first" << "新人" << 4 << true;
+        QTest::newRow("append, filled in") << "append" << "新人" << 4 << true;
+        QTest::newRow("first, refused by the file") << "first" << "拒收" << 3 << false;
+        QTest::newRow("prior, refused by the file") << "prior" << "拒收" << 3 << false;
+        QTest::newRow("append, refused by the file") << "append" << "拒收" << 3 << false;
     }
     void leavingAPendingRow()
     {
         QFETCH(QString, how);
         QFETCH(QString, typed);
-        QFETCH(QString, leftDate);
         QFETCH(int, rowsAfter);
         QFETCH(bool, moved);
         TestDb db;
         fill(db, 3);
+        // A refusal by the file itself (values the dataset refuses never get this far).
+        db.exec(QStringLiteral("create trigger refuse before insert on 公司员工 when new.员工姓名 = '拒收' "
+                               "begin select raise(abort, 'refused'); end"));
         Dataset &q = staff(db);
         QVERIFY(q.append());
         if (!typed.isEmpty())
             q.setValue(QStringLiteral("员工姓名"), typed);
-        if (!leftDate.isEmpty())
-            q.setValue(QStringLiteral("离职日期"), leftDate);
         if (how == QLatin1String("first"))
             q.first();
         else if (how == QLatin1String("prior"))

@@ -131,14 +131,15 @@ void TestSorting::plainClickRequeriesAtOnce()
     QCOMPARE(opened.count(), 1);
     QCOMPARE(s.list().sql().constLast(), QStringLiteral(" ORDER BY 员工姓名"));
     QCOMPARE(s.list().sql().constFirst(), QStringLiteral("select * from 公司员工 "));
-    QCOMPARE(names(s.list()), (QStringList{"张三", "李四", "王五", "赵六"}));
+    // Pinyin order: li, wang, zhang, zhao.
+    QCOMPARE(names(s.list()), (QStringList{"李四", "王五", "张三", "赵六"}));
 
     s.grid.titleClick(0, false);
     QCOMPARE(opened.count(), 2);
-    QCOMPARE(names(s.list()), (QStringList{"赵六", "王五", "李四", "张三"}));
+    QCOMPARE(names(s.list()), (QStringList{"赵六", "张三", "王五", "李四"}));
     // Descending again becomes ascending.
     s.grid.titleClick(0, false);
-    QCOMPARE(names(s.list()), (QStringList{"张三", "李四", "王五", "赵六"}));
+    QCOMPARE(names(s.list()), (QStringList{"李四", "王五", "张三", "赵六"}));
     QVERIFY(!s.grid.sortPending());
 }
 

@@ -646,7 +646,8 @@ private slots:
             shownName = static_cast<operators::TForm_qxb_edit *>(d)->DBEdit_name->text();
         });
         QTableView *view = w.grid()->view();
-        const QPoint at = view->visualRect(view->model()->index(1, 0)).center();
+        // The list is in pinyin order of 姓名: 李四 (li) comes before 张三 (zhang).
+        const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(f.ui.shown, QStringList{QStringLiteral("operators::TForm_qxb_edit")});
