@@ -8,6 +8,7 @@
 #include "admin/gsxx_edit.h"
 #include "admin/initialize.h"
 #include "admin/restore.h"
+#include "customers/customer_pick.h"
 #include "operators/password.h"
 #include "operators/qxb.h"
 #include "platform/services.h"
@@ -41,6 +42,7 @@ void wireCommands(TForm_main &mainWindow)
         TForm_about about(w);
         platform::ui().showModal(&about);
     });
+    mainWindow.setCommand(CommandId::MemberList, [](TForm_main *w) { customers::runMemberList(w); });
     mainWindow.setCommand(CommandId::Sms, [](TForm_main *w) { sms::runSmsWindow(w); });
 }
 

@@ -30,7 +30,7 @@ void PhotoBox::showFile(const QString &path, const QSize &fit)
     m_file = path;
     // Decoded for the largest the box is drawn at; a camera's 20 million pixels are never
     // held whole.
-    const QSize box = fit.isValid() ? fit : size().expandedTo(QSize(160, 200));
+    const QSize box = fit.isValid() ? fit : (size().isEmpty() ? QSize(160, 200) : size());
     m_image = readPhoto(path, box * devicePixelRatioF());
     if (!m_image.isNull())
         m_image.setDevicePixelRatio(devicePixelRatioF());

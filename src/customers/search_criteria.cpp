@@ -175,7 +175,7 @@ SearchCondition buildSearchCondition(CustomerKind kind, const SearchInput &input
     }
     if (member && input.birthday.filled && !input.birthday.date.isValid()) {
         out.message = QStringLiteral("生日日期输入错误,请重新输入!");
-        out.focusField = kBirthField;
+        out.focusField = kBirthdayFocus;
         return out;
     }
 

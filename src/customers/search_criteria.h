@@ -65,6 +65,7 @@ inline const QString kBirthdayLabel = QStringLiteral("生日日期：");
 inline const QString kHobbiesLabel = QStringLiteral("兴趣爱好：");
 inline const QString kHobbiesField = QStringLiteral("个人兴趣爱好");
 inline const QString kBirthField = QStringLiteral("出生日期");
+inline const QString kBirthdayFocus = QStringLiteral("生日日期");   // the birthday box
 
 // One of the twelve lists the opener fills, in filling order.
 struct PickListSource {
@@ -98,7 +99,7 @@ struct SearchInput {
 struct SearchCondition {
     bool ok = false;
     QString message;           // why not, shown as a warning
-    QString focusField;        // the range whose from-box takes the focus
+    QString focusField;        // the range whose from-box takes the focus, or kBirthdayFocus
     data::ConditionBuilder condition;
 };
 

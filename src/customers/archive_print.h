@@ -1,0 +1,23 @@
+#pragma once
+// "打印档案" and "设计档案" of the customer editors: the archive template of the customer's
+// kind in the program folder ("会员档案.frf", "非会员档案.frf"), over the rows of q_hyzlb.
+
+#include "customer_kind.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace customers {
+
+QString archiveTemplatePath(CustomerKind kind);
+
+// Prepares the report and shows its preview, from which it is printed. Nothing happens when
+// the template is missing; one that cannot be prepared is reported.
+void printArchive(QWidget *owner, CustomerKind kind);
+// Opens the template in the designer; a missing one is reported.
+void designArchive(QWidget *owner, CustomerKind kind);
+
+inline const QString kDamagedTemplate = QStringLiteral("打印文件被破坏，请与程序员联系！");
+
+} // namespace customers

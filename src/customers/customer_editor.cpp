@@ -1,0 +1,822 @@
+#include "customer_editor.h"
+#include "archive_print.h"
+#include "customer_search_window.h"
+#include "editor_fields.h"
+#include "photo.h"
+#include "photo_box.h"
+#include "save_checks.h"
+#include "xstp.h"
+
+#include "data/dm.h"
+#include "data/session.h"
+#include "listwin/date_box.h"
+#include "listwin/enter_order.h"
+#include "listwin/field_binder.h"
+#include "listwin/pick.h"
+#include "listwin/record_editor.h"
+#include "platform/services.h"
+#include "refdata/bz.h"
+#include "refdata/code_tree_openers.h"
+#include "refdata/simple_list_openers.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using customers::BoxKind;
+using customers::CustomerKind;
+using customers::EditorField;
+using customers::EditorGroup;
+
+namespace {
+
+const QString kEditRight = QStringLiteral("日常业务编辑权");
+const QString kAddRight = QStringLiteral("日常业务增加权");
+
+// A read-only list: it shows the stored value and takes the focus, but neither the mouse,
+// the wheel nor the keys change it.
+class ReadOnlyCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override {}
+    void wheelEvent(QWheelEvent *) override {}
+    void keyPressEvent(QKeyEvent *e) override { e->ignore(); }
+};
+
+void upperCaseEntry(QLineEdit *box)
+{
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
+        const QString upper = text.toUpper();
+        if (upper != text) {
+            const int pos = box->cursorPosition();
+            box->setText(upper);
+            box->setCursorPosition(pos);
+        }
+    });
+}
+
+QString plain(const QString &label)
+{
+    QString l = label;
+    l.remove(QStringLiteral("："));
+    return l;
+}
+
+int pairsPerRow(EditorGroup group)
+{
+    switch (group) {
+    case EditorGroup::Card: return 4;
+    case EditorGroup::Personal: return 3;
+    case EditorGroup::Vehicle: return 4;
+    case EditorGroup::Company: return 3;
+    }
+    return 3;
+}
+
+} // namespace
+
+CustomerEditorWindow::CustomerEditorWindow(CustomerKind kind, QWidget *owner)
+    : QDialog(owner)
+    , m_kind(kind)
+    , m_record(&data::Dm1()->q_hyzlb)
+    , m_editor(new listwin::RecordEditor(this, data::Dm1()->q_hyzlb))
+{
+    // No close box: 返回 is the only way out, and it drops what was not saved.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    m_editor->ignoreEscape();
+    buildForm();
+    buildButtons();
+    setUpEnter();
+
+    listwin::SaveRules rules;
+    rules.check = [this] { return saveCheck(); };
+    m_editor->setSaveRules(rules);
+    m_editor->setMemoOpener([this](QWidget *owner, data::Dataset &record, const QString &field) {
+        refdata::openMemo(owner, record, field);
+        FormActivate();
+    });
+    setFixedSize(sizeHint());
+}
+
+CustomerEditorWindow::~CustomerEditorWindow() = default;
+
+// --- building ---------------------------------------------------------------------------
+
+QWidget *CustomerEditorWindow::makeBox(const EditorField &f)
+{
+    QWidget *box = nullptr;
+    switch (f.kind) {
+    case BoxKind::Text:
+    case BoxKind::Number:
+    case BoxKind::Currency: {
+        auto *e = new QLineEdit(this);
+        if (f.kind != BoxKind::Text)
+            e->setAlignment(Qt::AlignRight);
+        box = e;
+        break;
+    }
+    case BoxKind::UpperText: {
+        auto *e = new QLineEdit(this);
+        upperCaseEntry(e);
+        box = e;
+        break;
+    }
+    case BoxKind::Date:
+        box = new listwin::DateBox(this);
+        break;
+    case BoxKind::Check: {
+        auto *c = new QCheckBox(this);
+        box = c;
+        break;
+    }
+    case BoxKind::ClassList: {
+        auto *c = new QComboBox(this);
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->addItems({QStringLiteral("A类"), QStringLiteral("B类"), QStringLiteral("C类"), QStringLiteral("D类")});
+        c->setCurrentIndex(-1);
+        upperCaseEntry(c->lineEdit());
+        box = c;
+        break;
+    }
+    case BoxKind::KindList: {
+        auto *c = new ReadOnlyCombo(this);
+        c->addItems({QStringLiteral("会员"), QStringLiteral("非会员")});
+        c->setCurrentIndex(-1);
+        box = c;
+        break;
+    }
+    case BoxKind::Sex: {
+        GroupBox_sex = new QGroupBox(f.label, this);
+        GroupBox_sex->setObjectName(QStringLiteral("GroupBox_sex"));
+        GroupBox_sex->setFocusPolicy(Qt::StrongFocus);
+        auto *h = new QHBoxLayout(GroupBox_sex);
+        h->setContentsMargins(4, 0, 4, 0);
+        RadioButton1 = new QRadioButton(QStringLiteral("男"), GroupBox_sex);
+        RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+        RadioButton2 = new QRadioButton(QStringLiteral("女"), GroupBox_sex);
+        RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+        h->addWidget(RadioButton1);
+        h->addWidget(RadioButton2);
+        h->addStretch(1);
+        // The chosen text is what is stored; a hidden box carries it to the row.
+        m_sexValue = new QLineEdit(this);
+        m_sexValue->setObjectName(QStringLiteral("sexValue"));
+        m_sexValue->hide();
+        connect(m_sexValue, &QLineEdit::textChanged, this, [this] { sexFromBox(); });
+        for (QRadioButton *r : {RadioButton1, RadioButton2})
+            connect(r, &QRadioButton::clicked, this, [this, r] { m_sexValue->setText(r->text()); });
+        box = GroupBox_sex;
+        break;
+    }
+    case BoxKind::Picker:
+    case BoxKind::EditPicker: {
+        QLineEdit *line;
+        if (f.field == QStringLiteral("准驾车型")) {
+            auto *c = new QComboBox(this);
+            c->setEditable(true);
+            c->setInsertPolicy(QComboBox::NoInsert);
+            line = c->lineEdit();
+            box = c;
+        } else {
+            line = new QLineEdit(this);
+            box = line;
+        }
+        line->setReadOnly(f.kind == BoxKind::Picker);
+        QAction *pick = line->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                        QLineEdit::TrailingPosition);
+        pick->setObjectName(QStringLiteral("pick_") + f.field);
+        pick->setToolTip(plain(f.labelFor(m_kind)));
+        const QString field = f.field;
+        connect(pick, &QAction::triggered, this, [this, field] { pickClick(field); });
+        m_pickActions.insert(f.field, pick);
+        break;
+    }
+    case BoxKind::Memo: {
+        auto *m = new QPlainTextEdit(this);
+        m->setLineWrapMode(QPlainTextEdit::NoWrap);
+        m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m->setTabChangesFocus(true);
+        m->setFixedHeight(QLineEdit().sizeHint().height());
+        box = m;
+        break;
+    }
+    case BoxKind::PhotoName: {
+        auto *e = new QLineEdit(this);
+        e->setReadOnly(true);
+        e->setEnabled(false);
+        QFont upper = e->font();
+        upper.setCapitalization(QFont::AllUppercase);
+        e->setFont(upper);
+        box = e;
+        break;
+    }
+    }
+    box->setObjectName(QStringLiteral("DB_") + f.field);
+    box->setAccessibleName(plain(f.labelFor(m_kind)));
+    box->setAccessibleDescription(f.field);
+    m_boxes.insert(f.field, box);
+    return box;
+}
+
+void CustomerEditorWindow::buildForm()
+{
+    const bool member = m_kind == CustomerKind::Member;
+    auto *outer = new QVBoxLayout(this);
+    auto *title = new QHBoxLayout;
+    outer->addLayout(title);
+    Panel_title = new QLabel(member ? QStringLiteral("会 员 资 料") : QStringLiteral("非 会 员 资 料"), this);
+    Panel_title->setObjectName(QStringLiteral("Panel_title"));
+    QFont big = Panel_title->font();
+    big.setPixelSize(22);
+    big.setBold(true);
+    Panel_title->setFont(big);
+    Panel_title->setAlignment(Qt::AlignCenter);
+    Label_sx = new QLabel(QStringLiteral("失效"), this);
+    Label_sx->setObjectName(QStringLiteral("Label_sx"));
+    Label_sx->setStyleSheet(QStringLiteral("color: red"));
+    Label_sx->setFont(big);
+    Label_sx->setVisible(false);
+    title->addStretch(1);
+    title->addWidget(Panel_title);
+    title->addSpacing(24);
+    title->addWidget(Label_sx);
+    title->addStretch(1);
+
+    QVector<listwin::EditorBox> bound;
+    for (EditorGroup group : {EditorGroup::Card, EditorGroup::Personal, EditorGroup::Vehicle, EditorGroup::Company}) {
+        auto *g = new QGroupBox(customers::groupCaption(group, m_kind), this);
+        auto *row = new QHBoxLayout;
+        auto *grid = new QGridLayout;
+        grid->setVerticalSpacing(3);
+        row->addLayout(grid, 1);
+        g->setLayout(row);
+        outer->addWidget(g);
+        const int pairs = pairsPerRow(group);
+        int index = 0;
+        for (const EditorField &f : customers::editorFields()) {
+            if (f.group != group || !f.on(m_kind))
+                continue;
+            QWidget *box = makeBox(f);
+            const int r = index / pairs;
+            const int c = (index % pairs) * 2;
+            ++index;
+            if (f.kind == BoxKind::Sex) {
+                grid->addWidget(box, r, c, 1, 2);
+            } else {
+                auto *label = new QLabel(f.labelFor(m_kind), this);
+                label->setBuddy(box);
+                label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                m_labels.insert(f.field, label);
+                grid->addWidget(label, r, c);
+                grid->addWidget(box, r, c + 1);
+                if (f.kind == BoxKind::Memo)
+                    grid->addWidget(box, r, c + 1, 1, pairs * 2 - c - 1);
+            }
+            bound << listwin::EditorBox{f.kind == BoxKind::Sex ? static_cast<QWidget *>(m_sexValue) : box, f.field,
+                                        f.chinese};
+        }
+        for (int c = 1; c < pairs * 2; c += 2)
+            grid->setColumnStretch(c, 1);
+        if (group == EditorGroup::Personal) {
+            // The photo beside the personal data, its file name and "查看" above it.
+            auto *photo = new QVBoxLayout;
+            row->addLayout(photo);
+            Image1 = new customers::PhotoBox(this);
+            Image1->setFixedSize(150, 190);
+            Image1->setToolTip(QStringLiteral("双击切换拉伸/原图"));
+            SpeedButton2 = new QPushButton(QStringLiteral("查看"), this);
+            SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+            photo->addWidget(Image1);
+            photo->addWidget(SpeedButton2);
+            photo->addStretch(1);
+        }
+    }
+    m_editor->addBoxes(bound);
+    // The binder makes every box editable; the picker fields take only picks.
+    for (const EditorField &f : customers::editorFields())
+        if (f.kind == BoxKind::Picker || f.kind == BoxKind::PhotoName)
+            if (auto *e = qobject_cast<QLineEdit *>(box(f.field)))
+                e->setReadOnly(true);
+
+    N_fullScreen = Image1->menu()->addAction(QStringLiteral("全屏显示"));
+    N_fullScreen->setObjectName(QStringLiteral("N_fullScreen"));
+    Image1->menu()->addSeparator();
+    N_choosePhoto = Image1->menu()->addAction(QStringLiteral("选择照片…"));
+    N_choosePhoto->setObjectName(QStringLiteral("N_choosePhoto"));
+    N_removePhoto = Image1->menu()->addAction(QStringLiteral("删除照片"));
+    N_removePhoto->setObjectName(QStringLiteral("N_removePhoto"));
+    connect(N_fullScreen, &QAction::triggered, this, &CustomerEditorWindow::N_fullScreenClick);
+    connect(N_choosePhoto, &QAction::triggered, this, &CustomerEditorWindow::N_choosePhotoClick);
+    connect(N_removePhoto, &QAction::triggered, this, &CustomerEditorWindow::N_removePhotoClick);
+
+    // The form's pop-up: the only way to empty four read-only fields.
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (const auto &[field, caption] : customers::clearCommands()) {
+        auto *a = new QAction(caption, this);
+        a->setObjectName(QStringLiteral("clear_") + field);
+        const QString f = field;
+        connect(a, &QAction::triggered, this, [this, f] { clearClick(f); });
+        addAction(a);
+        m_clearActions.insert(field, a);
+    }
+
+    // "失效" shows while the shown record's 停用 box is ticked.
+    auto *stopped = qobject_cast<QCheckBox *>(box(QStringLiteral("停用")));
+    connect(stopped, &QCheckBox::toggled, Label_sx, &QLabel::setVisible);
+    Label_sx->setVisible(stopped->isChecked());
+}
+
+void CustomerEditorWindow::buildButtons()
+{
+    auto *bar = new QHBoxLayout;
+    static_cast<QVBoxLayout *>(layout())->addLayout(bar);
+    auto make = [this, bar](QPushButton *&button, const char *name, const QString &caption, const QString &hint = {}) {
+        button = new QPushButton(caption, this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAutoDefault(false);
+        if (!hint.isEmpty())
+            button->setToolTip(hint);
+        bar->addWidget(button);
+    };
+    make(bitbtn_add, "bitbtn_add", QStringLiteral("增加 (&A)"));
+    make(bitbtn_save, "bitbtn_save", QStringLiteral("存盘 (&S)"));
+    make(bitbtn_cancel, "bitbtn_cancel", QStringLiteral("取消 (&C)"));
+    make(bitbtn_close, "bitbtn_close", QStringLiteral("返回 (&R)"));
+    bar->addSpacing(12);
+    make(bitbtn_first, "bitbtn_first", QStringLiteral("|◀"), QStringLiteral("首记录"));
+    make(bitbtn_prior, "bitbtn_prior", QStringLiteral("◀"), QStringLiteral("上一条记录"));
+    make(bitbtn_next, "bitbtn_next", QStringLiteral("▶"), QStringLiteral("下一条记录"));
+    make(bitbtn_last, "bitbtn_last", QStringLiteral("▶|"), QStringLiteral("尾记录"));
+    bar->addSpacing(12);
+    make(SpeedButton10, "SpeedButton10", QStringLiteral("查询"));
+    make(SpeedButton1, "SpeedButton1", QStringLiteral("打印档案"));
+    make(SpeedButton3, "SpeedButton3", QStringLiteral("设计档案"));
+    bar->addStretch(1);
+    SpeedButton2->setAutoDefault(false);
+
+    connect(bitbtn_add, &QPushButton::clicked, this, &CustomerEditorWindow::bitbtn_addClick);
+    connect(bitbtn_save, &QPushButton::clicked, this, &CustomerEditorWindow::bitbtn_saveClick);
+    connect(bitbtn_cancel, &QPushButton::clicked, this, &CustomerEditorWindow::bitbtn_cancelClick);
+    connect(bitbtn_close, &QPushButton::clicked, this, &CustomerEditorWindow::bitbtn_closeClick);
+    connect(bitbtn_first, &QPushButton::clicked, this, &CustomerEditorWindow::bitbtn_firstClick);
+    connect(bitbtn_prior, &QPushButton::clicked, this, &CustomerEditorWindow::bitbtn_priorClick);
+    connect(bitbtn_next, &QPushButton::clicked, this, &CustomerEditorWindow::bitbtn_nextClick);
+    connect(bitbtn_last, &QPushButton::clicked, this, &CustomerEditorWindow::bitbtn_lastClick);
+    connect(SpeedButton10, &QPushButton::clicked, this, &CustomerEditorWindow::SpeedButton10Click);
+    connect(SpeedButton1, &QPushButton::clicked, this, &CustomerEditorWindow::SpeedButton1Click);
+    connect(SpeedButton3, &QPushButton::clicked, this, &CustomerEditorWindow::SpeedButton3Click);
+    connect(SpeedButton2, &QPushButton::clicked, this, &CustomerEditorWindow::SpeedButton2Click);
+}
+
+void CustomerEditorWindow::setUpEnter()
+{
+    listwin::EnterOrder &enter = m_editor->enter();
+    auto boxes = [this](const QStringList &fields) {
+        QList<QWidget *> out;
+        for (const QString &f : fields)
+            if (QWidget *b = box(f))
+                out << b;
+        return out;
+    };
+    enter.chain(boxes(customers::enterChainOne()));
+    enter.chain(boxes(customers::enterChainTwo()));
+    for (const auto &[from, to] : customers::enterSideEntries())
+        if (box(from) && box(to))
+            enter.link(box(from), box(to));
+    if (m_kind == CustomerKind::NonMember)
+        enter.link(box(QStringLiteral("客户类别")), box(QStringLiteral("会员联系电话")));
+    // Everywhere else Enter stays where it is.
+    for (QWidget *b : m_boxes)
+        if (!enter.handles(b))
+            enter.swallow(b);
+    for (QRadioButton *r : {RadioButton1, RadioButton2})
+        enter.swallow(r);
+}
+
+// --- showing ----------------------------------------------------------------------------
+
+void CustomerEditorWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        FormActivate();
+    }
+}
+
+void CustomerEditorWindow::closeEvent(QCloseEvent *event)
+{
+    // However the window goes, what was not saved goes with it.
+    m_editor->cancel();
+    QDialog::closeEvent(event);
+}
+
+void CustomerEditorWindow::sexFromBox()
+{
+    const QString sex = m_sexValue->text();
+    // Neither button stays chosen for another value.
+    for (QRadioButton *r : {RadioButton1, RadioButton2})
+        r->setAutoExclusive(false);
+    RadioButton1->setChecked(sex == RadioButton1->text());
+    RadioButton2->setChecked(sex == RadioButton2->text());
+    for (QRadioButton *r : {RadioButton1, RadioButton2})
+        r->setAutoExclusive(true);
+}
+
+void CustomerEditorWindow::fillLicenceClasses()
+{
+    auto *combo = qobject_cast<QComboBox *>(box(QStringLiteral("准驾车型")));
+    if (!combo)
+        return;
+    data::Dataset &scratch = data::Dm1()->q_search;
+    QStringList items;
+    if (data::TDm1::load(scratch, {QStringLiteral("select * from 准驾车型 order by 准驾车型")}))
+        for (scratch.first(); !scratch.eof(); scratch.next())
+            items << scratch.asString(QStringLiteral("准驾车型"));
+    scratch.close();
+    const QString shown = combo->currentText();
+    combo->clear();
+    combo->addItems(items);
+    combo->setCurrentIndex(-1);
+    combo->setEditText(shown);
+}
+
+QString CustomerEditorWindow::photoName() const
+{
+    return m_record->isActive() && m_record->recNo() >= 0 ? m_record->asString(QStringLiteral("照片")) : QString();
+}
+
+void CustomerEditorWindow::showPhoto()
+{
+    const QString path = customers::photoPath(photoName());
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        Image1->showFile(path);
+    else
+        Image1->clear();
+}
+
+bool CustomerEditorWindow::hasEditRight() const { return data::CurrentOperator().can(kEditRight); }
+
+// --- the moments of the buttons ----------------------------------------------------------
+
+void CustomerEditorWindow::FormActivate()
+{
+    if (!SpeedButton10->isEnabled())
+        return;
+    bitbtn_add->setEnabled(data::CurrentOperator().can(kAddRight));
+    bitbtn_save->setEnabled(hasEditRight());
+    bitbtn_cancel->setEnabled(hasEditRight());
+}
+
+void CustomerEditorWindow::afterSave()
+{
+    bitbtn_add->setEnabled(data::CurrentOperator().can(kAddRight));
+    bitbtn_save->setEnabled(hasEditRight());
+    bitbtn_cancel->setEnabled(hasEditRight());
+    bitbtn_close->setEnabled(true);
+    if (hasEditRight())
+        for (QPushButton *b : {SpeedButton10, SpeedButton1, SpeedButton3})
+            b->setEnabled(true);
+    if (SpeedButton10->isEnabled())
+        setArrows(true, true);
+}
+
+void CustomerEditorWindow::setArrows(bool firstPrior, bool nextLast)
+{
+    bitbtn_first->setEnabled(firstPrior);
+    bitbtn_prior->setEnabled(firstPrior);
+    bitbtn_next->setEnabled(nextLast);
+    bitbtn_last->setEnabled(nextLast);
+}
+
+// --- commands ---------------------------------------------------------------------------
+
+bool CustomerEditorWindow::discardTyping()
+{
+    if (!m_editor->isDirty())
+        return true;
+    return platform::ask(this, QStringLiteral("当前记录的修改还没有存盘，放弃这些修改吗? "));
+}
+
+void CustomerEditorWindow::bitbtn_addClick()
+{
+    // What was typed is not thrown away without the operator's word.
+    if (!discardTyping())
+        return;
+    Image1->clear();
+    m_editor->cancel();
+    if (!m_record->append()) {
+        platform::ui().reportError(this, m_record->lastError());
+        return;
+    }
+    m_record->setValue(QStringLiteral("客户类别"), customers::kindText(m_kind));
+    bitbtn_add->setEnabled(false);
+    bitbtn_save->setEnabled(true);
+    bitbtn_cancel->setEnabled(true);
+    bitbtn_close->setEnabled(false);
+    setArrows(false, false);
+    for (QPushButton *b : {SpeedButton10, SpeedButton1, SpeedButton3})
+        b->setEnabled(false);
+    m_editor->focusField(QStringLiteral("会员卡号"));
+}
+
+bool CustomerEditorWindow::saveCheck()
+{
+    data::Dataset &q = *m_record;
+    customers::CustomerEntry entry;
+    for (const EditorField &f : customers::editorFields())
+        entry.text.insert(f.field, q.asString(f.field));
+    entry.levelStart = q.asDate(QStringLiteral("级别开始日期"));
+    entry.levelEnd = q.asDate(QStringLiteral("级别结束日期"));
+    entry.key = q.state() == data::Dataset::State::Edit ? q.currentKey() : -1;
+    const auto failed = customers::checkCustomer(q.connection() ? *q.connection() : data::Dm1()->ADO_system, m_kind, entry);
+    if (failed) {
+        if (failed->databaseError)
+            platform::ui().reportError(this, failed->message);
+        else if (failed->information)
+            platform::inform(this, failed->message);
+        else
+            platform::warn(this, failed->message);
+        if (failed->focusField == QStringLiteral("性别"))
+            (RadioButton1->isChecked() ? RadioButton1 : RadioButton2)->setFocus(Qt::OtherFocusReason);
+        else if (!failed->focusField.isEmpty())
+            m_editor->focusField(failed->focusField);
+        return false;
+    }
+    // The photo is the file named after the card number.
+    q.setValue(QStringLiteral("照片"), customers::photoFileName(q.asString(QStringLiteral("会员卡号"))));
+    return true;
+}
+
+void CustomerEditorWindow::bitbtn_saveClick()
+{
+    data::Dataset &q = *m_record;
+    // An empty result has no row to edit: saving adds the customer shown.
+    if (!q.isEditing() && q.isActive() && q.recordCount() == 0) {
+        if (!q.append()) {
+            platform::ui().reportError(this, q.lastError());
+            return;
+        }
+        q.setValue(QStringLiteral("客户类别"), customers::kindText(m_kind));
+    }
+    const listwin::SaveResult result = m_editor->save();
+    if (result == listwin::SaveResult::Refused)
+        return;
+    if (result == listwin::SaveResult::Saved) {
+        showPhoto();
+        platform::warn(this, QStringLiteral("存盘完毕！"));
+    }
+    afterSave();
+}
+
+void CustomerEditorWindow::bitbtn_cancelClick()
+{
+    m_editor->cancel();
+    bitbtn_close->setEnabled(true);
+    if (SpeedButton10->isEnabled())
+        setArrows(true, true);
+    showPhoto();
+    afterSave();
+}
+
+void CustomerEditorWindow::bitbtn_closeClick()
+{
+    if (!discardTyping())
+        return;
+    m_editor->cancel();
+    accept();
+}
+
+bool CustomerEditorWindow::leaveRow()
+{
+    // Moving on keeps what was typed, without the save checks or stamps.
+    if (!m_editor->isDirty())
+        return true;
+    data::Dataset &q = *m_record;
+    if (!q.isEditing() && !q.edit()) {
+        platform::ui().reportError(this, q.lastError());
+        return false;
+    }
+    return m_editor->store();
+}
+
+bool CustomerEditorWindow::moved()
+{
+    // A row the database refused stays pending and shown, with the reason.
+    if (m_record->isEditing()) {
+        platform::ui().reportError(this, m_record->lastError());
+        return false;
+    }
+    showPhoto();
+    return true;
+}
+
+void CustomerEditorWindow::bitbtn_firstClick()
+{
+    if (!leaveRow())
+        return;
+    m_record->first();
+    if (moved())
+        setArrows(false, true);
+}
+
+void CustomerEditorWindow::bitbtn_lastClick()
+{
+    if (!leaveRow())
+        return;
+    m_record->last();
+    if (moved())
+        setArrows(true, false);
+}
+
+void CustomerEditorWindow::bitbtn_priorClick()
+{
+    if (!leaveRow())
+        return;
+    const int before = m_record->recNo();
+    m_record->prior();
+    if (m_record->isEditing()) {
+        moved();
+        return;
+    }
+    if (m_record->recNo() == before) {
+        // Ran into the beginning: the record and its photo stay.
+        setArrows(false, true);
+        return;
+    }
+    moved();
+    bitbtn_next->setEnabled(true);
+    bitbtn_last->setEnabled(true);
+}
+
+void CustomerEditorWindow::bitbtn_nextClick()
+{
+    if (!leaveRow())
+        return;
+    const int before = m_record->recNo();
+    m_record->next();
+    if (m_record->isEditing()) {
+        moved();
+        return;
+    }
+    if (m_record->recNo() == before) {
+        setArrows(true, false);
+        return;
+    }
+    moved();
+    bitbtn_first->setEnabled(true);
+    bitbtn_prior->setEnabled(true);
+}
+
+void CustomerEditorWindow::SpeedButton10Click()
+{
+    // The search replaces the rows; what was typed into this one is kept first.
+    if (!leaveRow())
+        return;
+    if (m_record->isEditing() && !m_record->post()) {
+        platform::ui().reportError(this, m_record->lastError());
+        return;
+    }
+    customers::runCustomerSearch(this, m_kind, customers::SearchOpener::Editor);
+    showPhoto();
+    FormActivate();
+}
+
+void CustomerEditorWindow::SpeedButton1Click()
+{
+    if (!bitbtn_add->isEnabled())
+        return;
+    customers::printArchive(this, m_kind);
+    FormActivate();
+}
+
+void CustomerEditorWindow::SpeedButton3Click()
+{
+    customers::designArchive(this, m_kind);
+    FormActivate();
+}
+
+void CustomerEditorWindow::SpeedButton2Click()
+{
+    const QString name = photoName();
+    const QString path = customers::photoPath(name);
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        Image1->clear();
+        platform::warn(this, customers::shownPhotoPath(name) + QStringLiteral("图形文件不存在!"));
+        return;
+    }
+    Image1->showFile(path);
+    if (Image1->isEmpty())
+        platform::warn(this, customers::shownPhotoPath(name) + QStringLiteral("图形文件无法显示!"));
+}
+
+void CustomerEditorWindow::N_fullScreenClick()
+{
+    const QString name = photoName();
+    const QString path = customers::photoPath(name);
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        platform::warn(this, customers::shownPhotoPath(name) + QStringLiteral("图形文件不存在!"));
+        return;
+    }
+    TForm_xstp window(this);
+    window.loadFile(path);
+    platform::ui().showModal(&window);
+    FormActivate();
+}
+
+void CustomerEditorWindow::N_choosePhotoClick()
+{
+    const QString card = m_editor->binder().text(QStringLiteral("会员卡号"));
+    if (card.trimmed().isEmpty()) {
+        platform::warn(this, QStringLiteral("会员卡号不能为空,请重新输入!"));
+        return;
+    }
+    if (!customers::isSafeCardNumber(card)) {
+        platform::warn(this, customers::kUnsafeCardNumber);
+        return;
+    }
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("选择照片");
+    request.filters = {QStringLiteral("图片文件 (*.jpg *.jpeg *.png)")};
+    const QString source = platform::ui().openFileName(this, request);
+    if (source.isEmpty())
+        return;
+    const QString target = customers::photoFolder() + QLatin1Char('/') + customers::photoFileName(card);
+    QString error;
+    if (!customers::storePhoto(source, target, &error)) {
+        platform::warn(this, error);
+        return;
+    }
+    Image1->showFile(target);
+}
+
+void CustomerEditorWindow::N_removePhotoClick()
+{
+    const QString path = customers::photoPath(photoName());
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    if (!platform::ask(this, QStringLiteral("要删除当前客户的照片吗? ")))
+        return;
+    QString error;
+    if (!customers::removePhoto(path, &error)) {
+        platform::warn(this, error);
+        return;
+    }
+    Image1->clear();
+}
+
+void CustomerEditorWindow::pickClick(const QString &field)
+{
+    const EditorField *f = customers::editorField(field);
+    if (!f)
+        return;
+    data::Dataset &q = *m_record;
+    const listwin::PickMode mode = f->append ? listwin::PickMode::Append : listwin::PickMode::Replace;
+    switch (f->picker) {
+    case customers::PickerKind::CodeTree: {
+        const refdata::CodeTreeChoice choice = refdata::openCodeTree(this, refdata::codeTreeConfig(f->codeTable), false);
+        if (choice.chosen() && !listwin::pickInto(q, field, choice.name, mode))
+            platform::ui().reportError(this, q.lastError());
+        break;
+    }
+    case customers::PickerKind::Staff:
+        refdata::pickStaff(this, listwin::PickTarget::field(q, field, mode));
+        break;
+    case customers::PickerKind::Hobbies:
+        refdata::pickHobbies(this, listwin::PickTarget::field(q, field, mode));
+        break;
+    case customers::PickerKind::Partner:
+        refdata::pickPartner(this, listwin::PickTarget::field(q, field, mode));
+        break;
+    case customers::PickerKind::Insurer:
+        refdata::pickInsurer(this, listwin::PickTarget::field(q, field, mode));
+        break;
+    case customers::PickerKind::None:
+        break;
+    }
+    FormActivate();
+}
+
+void CustomerEditorWindow::clearClick(const QString &field)
+{
+    data::Dataset &q = *m_record;
+    if ((!q.isEditing() && !q.edit()) || !q.setValue(field, QStringLiteral("")))
+        platform::ui().reportError(this, q.lastError());
+}

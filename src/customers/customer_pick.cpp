@@ -1,0 +1,55 @@
+#include "customer_pick.h"
+#include "hyzlb.h"
+
+#include "data/dm.h"
+#include "platform/services.h"
+
+namespace customers {
+
+void runMemberList(QWidget *owner)
+{
+    data::Dataset &q = data::Dm1()->q_hyzlb;
+    TForm_hyzlb window(owner);
+    if (!data::TDm1::load(q, {QStringLiteral("select * from 会员资料 "), QStringLiteral("order by 会员姓名 DESC")}))
+        platform::ui().reportError(owner, q.lastError());
+    platform::ui().showModal(&window);
+    q.close();
+}
+
+QStringList pickSql(PickScope scope)
+{
+    switch (scope) {
+    case PickScope::Members:
+        return {QStringLiteral("select * from 会员资料 where 客户类别='会员'"), QStringLiteral("order by 会员卡号 DESC")};
+    case PickScope::NonMembers:
+        return {QStringLiteral("select * from 会员资料 where 客户类别='非会员'"), QStringLiteral("order by 会员卡号 DESC")};
+    case PickScope::Everyone:
+        break;
+    }
+    return {QStringLiteral("select * from 会员资料"), QStringLiteral("order by 会员卡号 DESC")};
+}
+
+const QStringList &pickedFields()
+{
+    static const QStringList fields{QStringLiteral("会员卡号"), QStringLiteral("会员姓名"), QStringLiteral("档案编号"),
+                                    QStringLiteral("责任人"), QStringLiteral("车牌号")};
+    return fields;
+}
+
+listwin::PickTarget customerFields(data::Dataset &record) { return listwin::PickTarget::fields(record, pickedFields()); }
+
+void pickCustomer(QWidget *owner, PickScope scope, const listwin::PickTarget &target, const QString &modeLabel)
+{
+    data::Dataset &q = data::Dm1()->q_hyzlb;
+    if (!data::TDm1::load(q, pickSql(scope))) {
+        platform::ui().reportError(owner, q.lastError());
+        return;
+    }
+    TForm_hyzlb window(owner);
+    window.setModeLabel(modeLabel);
+    window.setPickTarget(target);
+    platform::ui().showModal(&window);
+    q.close();
+}
+
+} // namespace customers

@@ -1,0 +1,8 @@
+#include "hyzlb_cx.h"
+
+TForm_hyzlb_cx::TForm_hyzlb_cx(QWidget *owner)
+    : CustomerSearchWindow(customers::CustomerKind::Member, owner)
+{
+    setObjectName(QStringLiteral("Form_hyzlb_cx"));
+    setWindowTitle(QStringLiteral("查找会员"));
+}

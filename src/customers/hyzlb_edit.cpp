@@ -1,0 +1,8 @@
+#include "hyzlb_edit.h"
+
+TForm_hyzlb_edit::TForm_hyzlb_edit(QWidget *owner)
+    : CustomerEditorWindow(customers::CustomerKind::Member, owner)
+{
+    setObjectName(QStringLiteral("Form_hyzlb_edit"));
+    setWindowTitle(QStringLiteral("会员资料编辑"));
+}

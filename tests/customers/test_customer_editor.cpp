@@ -1,0 +1,499 @@
+// The customer editors on a real database, typed into as a clerk types: adding a member
+// along the Enter chain with the pickers, the save checks with their messages and focus,
+// the enabled buttons at each moment, moving through the rows, the photo box and its
+// commands, the archive buttons without a template, and the viewing openers.
+
+#include "customers/customer_openers.h"
+#include "customers/hyzlb_edit.h"
+#include "customers/hyzlb_fhy_edit.h"
+#include "customers/photo_box.h"
+#include "customers/xstp.h"
+
+#include "customer_fixtures.h"
+#include "data/session.h"
+#include "listwin/record_editor.h"
+#include "scripted_ui.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+using fixtures::addCustomer;
+using fixtures::stored;
+using fixtures::textOf;
+using fixtures::typeInto;
+using platform::ScriptedUi;
+
+namespace {
+
+const QDateTime kNow(QDate(2024, 5, 20), QTime(10, 30, 0));
+
+bool loadCustomers()
+{
+    return data::TDm1::load(data::Dm1()->q_hyzlb,
+                            {QStringLiteral("select * from 会员资料 "), QStringLiteral("order by 会员卡号")});
+}
+
+QStringList enabledOf(CustomerEditorWindow &w)
+{
+    QStringList out;
+    const QList<QPair<QString, QPushButton *>> buttons{
+        {"增加", w.bitbtn_add},     {"存盘", w.bitbtn_save},   {"取消", w.bitbtn_cancel},     {"返回", w.bitbtn_close},
+        {"首", w.bitbtn_first},     {"上", w.bitbtn_prior},    {"下", w.bitbtn_next},         {"尾", w.bitbtn_last},
+        {"查询", w.SpeedButton10},  {"打印档案", w.SpeedButton1}, {"设计档案", w.SpeedButton3}};
+    for (const auto &[name, b] : buttons)
+        if (b->isEnabled())
+            out << name;
+    return out;
+}
+
+QStringList arrowsOf(CustomerEditorWindow &w)
+{
+    QStringList out;
+    for (const auto &[name, b] : QList<QPair<QString, QPushButton *>>{
+             {"首", w.bitbtn_first}, {"上", w.bitbtn_prior}, {"下", w.bitbtn_next}, {"尾", w.bitbtn_last}})
+        if (b->isEnabled())
+            out << name;
+    return out;
+}
+
+void saveImage(const QString &path, int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    QVERIFY(img.save(path, "JPG"));
+}
+
+} // namespace
+
+class TestCustomerEditor : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> db;
+    std::unique_ptr<ScriptedUi> ui;
+    std::unique_ptr<QTemporaryDir> work;
+    QString oldDir;
+
+    std::unique_ptr<CustomerEditorWindow> open(customers::CustomerKind kind = customers::CustomerKind::Member)
+    {
+        if (!loadCustomers())
+            qWarning("%s", qPrintable(data::Dm1()->q_hyzlb.lastError()));
+        std::unique_ptr<CustomerEditorWindow> w;
+        if (kind == customers::CustomerKind::Member)
+            w = std::make_unique<TForm_hyzlb_edit>();
+        else
+            w = std::make_unique<TForm_hyzlb_fhy_edit>();
+        w->fillLicenceClasses();
+        w->showPhoto();
+        w->show();
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+    QWidget *focused(CustomerEditorWindow &w)
+    {
+        QWidget *f = QApplication::focusWidget();
+        // The line box of an editable list counts as the list.
+        if (f && qobject_cast<QComboBox *>(f->parentWidget()))
+            f = f->parentWidget();
+        return f == nullptr ? nullptr : (w.isAncestorOf(f) ? f : nullptr);
+    }
+
+    void enter(QWidget *box)
+    {
+        QWidget *target = box;
+        if (auto *c = qobject_cast<QComboBox *>(box); c && c->lineEdit())
+            target = c->lineEdit();
+        QTest::keyClick(target, Qt::Key_Return);
+    }
+
+private slots:
+    void init()
+    {
+        db = std::make_unique<TestDb>();
+        QVERIFY(db->ok());
+        ui = std::make_unique<ScriptedUi>();
+        ui->pinNow(kNow);
+        work = std::make_unique<QTemporaryDir>();
+        oldDir = QDir::currentPath();
+        QDir::setCurrent(work->path());
+        fixtures::addCodes(*db, QStringLiteral("会员区域"), QStringLiteral("区域名称"), {"001=东区", "002=西区"});
+        fixtures::addCodes(*db, QStringLiteral("险种"), QStringLiteral("险种"), {"001=交强险", "002=车损险"});
+    }
+    void cleanup()
+    {
+        QDir::setCurrent(oldDir);
+        data::Dm1()->q_hyzlb.close();
+        ui.reset();
+        db.reset();
+        work.reset();
+    }
+
+    // A member typed in along the Enter chain, the zone from the code tree, the sex by its
+    // button; what the table then holds.
+    void addMemberWithTheKeyboard()
+    {
+        auto w = open();
+        QCOMPARE(enabledOf(*w), QStringList({"增加", "存盘", "取消", "返回", "首", "上", "下", "尾", "查询", "打印档案", "设计档案"}));
+        QTest::mouseClick(w->bitbtn_add, Qt::LeftButton);
+        QCOMPARE(enabledOf(*w), QStringList({"存盘", "取消"}));
+        QCOMPARE(textOf(w->box(QStringLiteral("客户类别"))), QStringLiteral("会员"));
+        QCOMPARE(focused(*w), w->box(QStringLiteral("会员卡号")));
+
+        const QList<QPair<QString, QString>> typed{
+            {"会员卡号", "a100"},       {"级别开始日期", "2024-01-01"}, {"级别结束日期", "20241231"},
+            {"档案编号", "da1"},        {"会员类别", "b类"},            {"入会时间", "2024-1-2"},
+            {"应收会费", "1200"},       {"实收会费", "1000.5"},         {"会员姓名", "王小明"},
+            {"出生日期", "1980-03-15"}, {"身份证号", "110101198003150011"},
+        };
+        for (const auto &[field, text] : typed) {
+            QCOMPARE(focused(*w), w->box(field));
+            QWidget *box = focused(*w);
+            fixtures::typeText(qobject_cast<QComboBox *>(box) ? qobject_cast<QComboBox *>(box)->lineEdit() : box, text);
+            enter(w->box(field));
+        }
+        // The chain ends in 身份证号.
+        QCOMPARE(focused(*w), w->box(QStringLiteral("身份证号")));
+        QCOMPARE(textOf(w->box(QStringLiteral("会员卡号"))), QStringLiteral("A100"));
+        QCOMPARE(textOf(w->box(QStringLiteral("会员类别"))), QStringLiteral("B类"));
+
+        ui->onModal<TfrmTreeEditBase>([](TfrmTreeEditBase *t) { fixtures::chooseCode(t, QStringLiteral("001")); });
+        w->pickAction(QStringLiteral("所属区域"))->trigger();
+        QCOMPARE(textOf(w->box(QStringLiteral("所属区域"))), QStringLiteral("东区"));
+        fixtures::clickRadio(w->RadioButton2);
+        QTest::mouseClick(w->bitbtn_save, Qt::LeftButton);
+        QCOMPARE(ui->texts(), QStringList{QStringLiteral("存盘完毕！")});
+        QCOMPARE(ui->messages.constLast().icon, platform::Icon::Warning);
+
+        const QString card = QStringLiteral("A100");
+        QCOMPARE(stored(*db, card, "档案编号").toString(), QStringLiteral("DA1"));
+        QCOMPARE(stored(*db, card, "客户类别").toString(), QStringLiteral("会员"));
+        QCOMPARE(stored(*db, card, "会员类别").toString(), QStringLiteral("B类"));
+        QCOMPARE(stored(*db, card, "级别开始日期").toString(), QStringLiteral("2024-01-01 00:00:00"));
+        QCOMPARE(stored(*db, card, "级别结束日期").toString(), QStringLiteral("2024-12-31 00:00:00"));
+        QCOMPARE(stored(*db, card, "入会时间").toString(), QStringLiteral("2024-01-02 00:00:00"));
+        QCOMPARE(stored(*db, card, "应收会费").toDouble(), 1200.0);
+        QCOMPARE(stored(*db, card, "实收会费").toDouble(), 1000.5);
+        QCOMPARE(stored(*db, card, "会员姓名").toString(), QStringLiteral("王小明"));
+        QCOMPARE(stored(*db, card, "所属区域").toString(), QStringLiteral("东区"));
+        QCOMPARE(stored(*db, card, "性别").toString(), QStringLiteral("女"));
+        QCOMPARE(stored(*db, card, "照片").toString(), QStringLiteral("A100.jpg"));
+        QCOMPARE(stored(*db, card, "操作员").toString(), data::CurrentOperator().OperatorName);
+        QCOMPARE(stored(*db, card, "操作日期").toString(), QStringLiteral("2024-05-20 10:30:00"));
+        QCOMPARE(enabledOf(*w), QStringList({"增加", "存盘", "取消", "返回", "首", "上", "下", "尾", "查询", "打印档案", "设计档案"}));
+    }
+
+    void enterChains_data()
+    {
+        QTest::addColumn<bool>("member");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");   // empty: the focus stays
+        QTest::newRow("last of chain two continues chain one") << true << "备注" << "会员卡号";
+        QTest::newRow("phone starts chain two") << true << "会员联系电话" << "会员联系地址";
+        QTest::newRow("licence check to plate") << true << "驾驶证换证时间" << "车牌号";
+        QTest::newRow("owner to engine") << true << "车主" << "发动机号";
+        QTest::newRow("compulsory from to commercial due") << true << "交强险购买时间" << "保险截止时间";
+        QTest::newRow("compulsory due to vessel tax") << true << "交强险截止时间" << "车船税购买时间";
+        QTest::newRow("identity card stays") << true << "身份证号" << "";
+        QTest::newRow("kind stays in the member editor") << true << "客户类别" << "";
+        QTest::newRow("insurance types stay") << true << "险种" << "";
+        QTest::newRow("a picker field stays") << true << "所属区域" << "";
+        QTest::newRow("kind moves on in the non-member editor") << false << "客户类别" << "会员联系电话";
+    }
+    void enterChains()
+    {
+        QFETCH(bool, member);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        addCustomer(*db, {"会员卡号=A001", "会员姓名=甲", "客户类别=会员"});
+        auto w = open(member ? customers::CustomerKind::Member : customers::CustomerKind::NonMember);
+        QWidget *box = w->box(from);
+        QVERIFY(box);
+        box->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(focused(*w), box);
+        enter(box);
+        QCOMPARE(focused(*w), to.isEmpty() ? box : w->box(to));
+        // Enter never presses a button of the form by itself.
+        QVERIFY(ui->messages.isEmpty());
+        QVERIFY(w->isVisible());
+    }
+
+    void saveChecks_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("stored member unchanged") << false << QStringList() << "存盘完毕！" << "";
+        QTest::newRow("card of another member while adding")
+            << true << QStringList{"会员卡号=A002", "会员姓名=乙"} << "会员卡号重复,请重新输入!" << "会员卡号";
+        QTest::newRow("card of another member while editing")
+            << false << QStringList{"会员卡号=A002"} << "会员卡号重复,请重新输入!" << "会员卡号";
+        QTest::newRow("plate inside a stored plate")
+            << true << QStringList{"会员卡号=A009", "会员姓名=乙", "档案编号=D9", "车牌号=A123"} << "车牌号重复,请重新输入!"
+            << "车牌号";
+        QTest::newRow("level start without end")
+            << false << QStringList{"级别开始日期=2010-01-01"} << "级别结束日期小于级别开始日期,请重新输入!" << "级别开始日期";
+        QTest::newRow("no name") << false << QStringList{"会员姓名="} << "会员姓名不能为空,请重新输入!" << "会员姓名";
+        QTest::newRow("a date that is no date")
+            << false << QStringList{"入会时间=2024-13-45"} << "入会时间格式不正确,请重新输入!" << "入会时间";
+        QTest::newRow("a card that would name a file elsewhere")
+            << false << QStringList{"会员卡号=../A1"} << "会员卡号不能含有 / \\ .. 或控制字符,请重新输入!" << "会员卡号";
+    }
+    void saveChecks()
+    {
+        QFETCH(bool, adding);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        addCustomer(*db, {"会员卡号=A001", "会员姓名=甲", "客户类别=会员", "所属区域=东区", "性别=男", "档案编号=D1",
+                          "车牌号=B777"});
+        addCustomer(*db, {"会员卡号=A002", "会员姓名=乙", "客户类别=会员", "所属区域=东区", "性别=男", "档案编号=D2",
+                          "车牌号=A1234"});
+        auto w = open();
+        const int rows = fixtures::customerCount(*db);
+        if (adding) {
+            QTest::mouseClick(w->bitbtn_add, Qt::LeftButton);
+            typed << "所属区域=东区";
+            fixtures::clickRadio(w->RadioButton1);
+        }
+        for (const QString &p : typed) {
+            const qsizetype eq = p.indexOf(QLatin1Char('='));
+            QWidget *box = w->box(p.left(eq));
+            if (auto *e = qobject_cast<QLineEdit *>(box); e && e->isReadOnly())
+                e->setText(p.mid(eq + 1));   // a picker's field, as a pick would fill it
+            else
+                typeInto(box, p.mid(eq + 1));
+        }
+        const QStringList before = enabledOf(*w);
+        QTest::mouseClick(w->bitbtn_save, Qt::LeftButton);
+        QCOMPARE(ui->texts(), QStringList{message});
+        if (focus.isEmpty()) {
+            QCOMPARE(data::Dm1()->q_hyzlb.state(), data::Dataset::State::Browse);
+            return;
+        }
+        QCOMPARE(ui->messages.constLast().icon,
+                 message.contains(QStringLiteral("重复")) ? platform::Icon::Information : platform::Icon::Warning);
+        QCOMPARE(focused(*w), w->box(focus));
+        // A refused save changes nothing: the row stays as typed, the buttons as they were.
+        QVERIFY(data::Dm1()->q_hyzlb.isEditing());
+        QCOMPARE(enabledOf(*w), before);
+        QCOMPARE(fixtures::customerCount(*db), rows);
+    }
+
+    void addThenCancel()
+    {
+        addCustomer(*db, {"会员卡号=A001", "会员姓名=甲"});
+        auto w = open();
+        QTest::mouseClick(w->bitbtn_add, Qt::LeftButton);
+        QVERIFY(!w->bitbtn_close->isEnabled());
+        typeInto(w->box(QStringLiteral("会员卡号")), QStringLiteral("X1"));
+        QTest::mouseClick(w->bitbtn_cancel, Qt::LeftButton);
+        QCOMPARE(fixtures::customerCount(*db), 1);
+        QCOMPARE(data::Dm1()->q_hyzlb.recordCount(), 1);
+        QCOMPARE(textOf(w->box(QStringLiteral("会员卡号"))), QStringLiteral("A001"));
+        QCOMPARE(enabledOf(*w), QStringList({"增加", "存盘", "取消", "返回", "首", "上", "下", "尾", "查询", "打印档案", "设计档案"}));
+    }
+
+    // Typing and then "增加" asks before anything typed is thrown away.
+    void addAsksBeforeDroppingTyping()
+    {
+        addCustomer(*db, {"会员卡号=A001", "会员姓名=甲"});
+        auto w = open();
+        typeInto(w->box(QStringLiteral("会员姓名")), QStringLiteral("甲乙"));
+        ui->answer(false);
+        QTest::mouseClick(w->bitbtn_add, Qt::LeftButton);
+        QCOMPARE(ui->questions.size(), 1);
+        QCOMPARE(textOf(w->box(QStringLiteral("会员姓名"))), QStringLiteral("甲乙"));
+        QVERIFY(w->bitbtn_add->isEnabled());
+    }
+
+    // Moving on stores what was typed as it stands: no checks, no stamps.
+    void movingStoresWithoutChecks()
+    {
+        addCustomer(*db, {"会员卡号=A001", "会员姓名=甲", "操作员=张三"});
+        addCustomer(*db, {"会员卡号=A002", "会员姓名=乙"});
+        addCustomer(*db, {"会员卡号=A003", "会员姓名=丙"});
+        auto w = open();
+        QTest::mouseClick(w->bitbtn_first, Qt::LeftButton);
+        QCOMPARE(arrowsOf(*w), QStringList({"下", "尾"}));
+        typeInto(w->box(QStringLiteral("会员姓名")), QString());
+        QTest::mouseClick(w->bitbtn_next, Qt::LeftButton);
+        QVERIFY(ui->messages.isEmpty());
+        QCOMPARE(stored(*db, "A001", "会员姓名").toString(), QString());
+        QCOMPARE(stored(*db, "A001", "操作员").toString(), QStringLiteral("张三"));
+        QCOMPARE(textOf(w->box(QStringLiteral("会员卡号"))), QStringLiteral("A002"));
+        QCOMPARE(arrowsOf(*w), QStringList({"首", "上", "下", "尾"}));
+        QTest::mouseClick(w->bitbtn_next, Qt::LeftButton);
+        QTest::mouseClick(w->bitbtn_next, Qt::LeftButton);   // runs into the end
+        QCOMPARE(textOf(w->box(QStringLiteral("会员卡号"))), QStringLiteral("A003"));
+        QCOMPARE(arrowsOf(*w), QStringList({"首", "上"}));
+        QTest::mouseClick(w->bitbtn_first, Qt::LeftButton);
+        QTest::mouseClick(w->bitbtn_prior, Qt::LeftButton);  // runs into the beginning
+        QCOMPARE(textOf(w->box(QStringLiteral("会员卡号"))), QStringLiteral("A001"));
+        QCOMPARE(arrowsOf(*w), QStringList({"下", "尾"}));
+    }
+
+    void stoppedShowsInvalid()
+    {
+        addCustomer(*db, {"会员卡号=A001", "停用=1"});
+        addCustomer(*db, {"会员卡号=A002", "停用=0"});
+        auto w = open();
+        QVERIFY(w->Label_sx->isVisible());
+        QTest::mouseClick(w->bitbtn_next, Qt::LeftButton);
+        QVERIFY(!w->Label_sx->isVisible());
+    }
+
+    void insuranceTypesCollect()
+    {
+        addCustomer(*db, {"会员卡号=A001"});
+        auto w = open();
+        ui->onModal<TfrmTreeEditBase>([](TfrmTreeEditBase *t) { fixtures::chooseCode(t, QStringLiteral("001")); });
+        w->pickAction(QStringLiteral("险种"))->trigger();
+        ui->onModal<TfrmTreeEditBase>([](TfrmTreeEditBase *t) { fixtures::chooseCode(t, QStringLiteral("002")); });
+        w->pickAction(QStringLiteral("险种"))->trigger();
+        QCOMPARE(textOf(w->box(QStringLiteral("险种"))), QStringLiteral("交强险;车损险"));
+        // Closed without a pick: nothing changes.
+        ui->onModal<TfrmTreeEditBase>([](TfrmTreeEditBase *t) { QTest::mouseClick(t->btnClose, Qt::LeftButton); });
+        w->pickAction(QStringLiteral("所属区域"))->trigger();
+        QCOMPARE(textOf(w->box(QStringLiteral("所属区域"))), QString());
+    }
+
+    void clearCommandEmptiesItsField()
+    {
+        addCustomer(*db, {"会员卡号=A001", "会员姓名=甲", "所属区域=东区", "性别=男", "合作单位=某单位", "档案编号=D1"});
+        auto w = open();
+        w->clearAction(QStringLiteral("合作单位"))->trigger();
+        QCOMPARE(textOf(w->box(QStringLiteral("合作单位"))), QString());
+        QTest::mouseClick(w->bitbtn_save, Qt::LeftButton);
+        QCOMPARE(ui->texts(), QStringList{QStringLiteral("存盘完毕！")});
+        QCOMPARE(stored(*db, "A001", "合作单位"), QVariant(QString()));
+    }
+
+    void photos()
+    {
+        QDir().mkpath(QStringLiteral("jpg"));
+        saveImage(QStringLiteral("jpg/A001.jpg"), 800, 600);
+        QFile broken(QStringLiteral("jpg/A002.jpg"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("no picture");
+        broken.close();
+        addCustomer(*db, {"会员卡号=A001", "照片=A001.jpg"});
+        addCustomer(*db, {"会员卡号=A002", "照片=A002.jpg"});
+        addCustomer(*db, {"会员卡号=A003"});
+        auto w = open();
+        QVERIFY(!w->Image1->isEmpty());
+        QVERIFY(w->Image1->image().width() <= w->Image1->width() * w->Image1->devicePixelRatioF());
+
+        bool fullScreen = false;
+        ui->onModal<TForm_xstp>([&](TForm_xstp *x) {
+            fullScreen = !x->Image1->isEmpty();
+            QTest::mouseDClick(x->Image1, Qt::LeftButton);
+            QVERIFY(!x->isVisible());
+        });
+        w->N_fullScreen->trigger();
+        QVERIFY(fullScreen);
+
+        QTest::mouseClick(w->bitbtn_next, Qt::LeftButton);
+        QVERIFY(w->Image1->isEmpty());   // not a picture: an empty box, silently
+        QVERIFY(ui->messages.isEmpty());
+        QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
+        QVERIFY(ui->lastText().endsWith(QStringLiteral("A002.jpg图形文件无法显示!")));
+
+        QTest::mouseClick(w->bitbtn_next, Qt::LeftButton);
+        ui->clear();
+        QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
+        QCOMPARE(ui->texts(),
+                 QStringList{QDir::toNativeSeparators(QDir::current().absoluteFilePath(QStringLiteral("jpg")) + QLatin1Char('/'))
+                             + QStringLiteral("图形文件不存在!")});
+        ui->clear();
+        w->N_fullScreen->trigger();
+        QVERIFY(ui->lastText().endsWith(QStringLiteral("图形文件不存在!")));
+
+        // A chosen picture becomes the customer's photo file.
+        const QString png = work->filePath(QStringLiteral("chosen.png"));
+        QImage img(300, 200, QImage::Format_ARGB32);
+        img.fill(Qt::blue);
+        QVERIFY(img.save(png, "PNG"));
+        ui->chooseFile(png);
+        w->N_choosePhoto->trigger();
+        QVERIFY(QFileInfo::exists(QStringLiteral("jpg/A003.jpg")));
+        QVERIFY(!w->Image1->isEmpty());
+    }
+
+    void archiveWithoutTemplate()
+    {
+        addCustomer(*db, {"会员卡号=A001"});
+        auto w = open();
+        QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+        QVERIFY(ui->messages.isEmpty());
+        QTest::mouseClick(w->SpeedButton3, Qt::LeftButton);
+        QCOMPARE(ui->texts(), QStringList{QStringLiteral("打印文件被破坏，请与程序员联系！")});
+    }
+
+    void viewingOpeners_data()
+    {
+        QTest::addColumn<int>("opener");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::newRow("records, member") << int(customers::ViewingOpener::Records) << "A001" << "TForm_hyzlb_edit"
+                                         << QStringList({"返回", "打印档案", "设计档案"});
+        QTest::newRow("reminders, member") << int(customers::ViewingOpener::Reminders) << "A001" << "TForm_hyzlb_edit"
+                                           << QStringList({"增加", "存盘", "取消", "返回"});
+        QTest::newRow("records, non-member") << int(customers::ViewingOpener::Records) << "N001" << "TForm_hyzlb_fhy_edit"
+                                             << QStringList({"返回", "打印档案", "设计档案"});
+    }
+    void viewingOpeners()
+    {
+        QFETCH(int, opener);
+        QFETCH(QString, card);
+        QFETCH(QString, window);
+        QFETCH(QStringList, enabled);
+        addCustomer(*db, {"会员卡号=A001", "会员姓名=甲", "客户类别=会员"});
+        addCustomer(*db, {"会员卡号=N001", "会员姓名=乙", "客户类别=非会员"});
+        QStringList seen;
+        QString shownCard;
+        ui->onModal<CustomerEditorWindow>([&](CustomerEditorWindow *w) {
+            seen = enabledOf(*w);
+            shownCard = textOf(w->box(QStringLiteral("会员卡号")));
+            // A child window closing leaves the opener's settings.
+            ui->onModal<TfrmTreeEditBase>([](TfrmTreeEditBase *t) { t->reject(); });
+            w->pickAction(QStringLiteral("所属区域"))->trigger();
+            QCOMPARE(enabledOf(*w), seen);
+        });
+        QVERIFY(customers::viewCustomer(nullptr, card, customers::ViewingOpener(opener)));
+        QCOMPARE(ui->shown.constFirst(), window);
+        QCOMPARE(shownCard, card);
+        QCOMPARE(seen, enabled);
+        QVERIFY(!data::Dm1()->q_hyzlb.isActive());
+        QVERIFY(!customers::viewCustomer(nullptr, QStringLiteral("NONE"), customers::ViewingOpener(opener)));
+    }
+
+    // Without the edit right an added member is saved, and the window stays without search,
+    // archive and arrows until it is opened again.
+    void addingWithoutEditRight()
+    {
+        TestDb::loginAs(QStringLiteral("录入员"), {QStringLiteral("日常业务增加权")});
+        addCustomer(*db, {"会员卡号=A001"});
+        auto w = open();
+        QCOMPARE(enabledOf(*w), QStringList({"增加", "返回", "首", "上", "下", "尾", "查询", "打印档案", "设计档案"}));
+        QTest::mouseClick(w->bitbtn_add, Qt::LeftButton);
+        typeInto(w->box(QStringLiteral("会员卡号")), QStringLiteral("A002"));
+        typeInto(w->box(QStringLiteral("会员姓名")), QStringLiteral("乙"));
+        qobject_cast<QLineEdit *>(w->box(QStringLiteral("所属区域")))->setText(QStringLiteral("东区"));
+        fixtures::clickRadio(w->RadioButton1);
+        typeInto(w->box(QStringLiteral("档案编号")), QStringLiteral("D2"));
+        QTest::mouseClick(w->bitbtn_save, Qt::LeftButton);
+        QCOMPARE(ui->texts(), QStringList{QStringLiteral("存盘完毕！")});
+        QCOMPARE(enabledOf(*w), QStringList({"增加", "返回"}));
+    }
+};
+
+QTEST_MAIN(TestCustomerEditor)
+#include "test_customer_editor.moc"
