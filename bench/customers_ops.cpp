@@ -1,14 +1,25 @@
 #include "customers_ops.h"
 
 #include "customers/expiry_filter.h"
+#include "customers/hyzlb_edit.h"
+#include "customers/photo.h"
+#include "customers/photo_box.h"
 #include "customers/member_columns.h"
 #include "customers/search_criteria.h"
 #include "data/dm.h"
 #include "data/sql_values.h"
 #include "data/statement.h"
 #include "listwin/db_grid.h"
+#include "platform/places.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTableView>
 
 #include <sqlite3.h>
@@ -51,6 +62,46 @@ void paintFirstScreen(listwin::DbGrid &grid)
     grid.view()->viewport()->repaint();
     QCoreApplication::processEvents();
 }
+
+// The member list as its window opens it; opened once, outside the timed editor work.
+void openMemberList(data::TDm1 &dm)
+{
+    const QStringList lines{QStringLiteral("select * from 会员资料 "), QStringLiteral("order by 会员姓名 DESC")};
+    if (!dm.q_hyzlb.isActive() || dm.q_hyzlb.sql() != lines)
+        data::TDm1::load(dm.q_hyzlb, lines);
+}
+
+// A camera's photo: 5472 x 3648 pixels (20 million), a JPEG of some megabytes.
+struct PhotoFolder {
+    QTemporaryDir dir;
+    QString card;
+    explicit PhotoFolder(data::TDm1 &dm)
+    {
+        platform::setDataDir(dir.path());
+        QDir().mkpath(customers::photoFolder());
+        // The list's first customer gets the photo.
+        openMemberList(dm);
+        dm.q_hyzlb.first();
+        card = dm.q_hyzlb.asString(QStringLiteral("会员卡号"));
+        data::Statement photo(dm.ADO_system.handle(), QStringLiteral("update 会员资料 set 照片=? where 会员卡号=?"));
+        photo.bind(1, customers::photoFileName(card));
+        photo.bind(2, card);
+        photo.run();
+        dm.q_hyzlb.refresh();
+        QImage img(5472, 3648, QImage::Format_RGB32);
+        QPainter p(&img);
+        QLinearGradient g(0, 0, img.width(), img.height());
+        g.setColorAt(0, Qt::darkBlue);
+        g.setColorAt(1, Qt::yellow);
+        p.fillRect(img.rect(), g);
+        for (int i = 0; i < 200; ++i)
+            p.drawEllipse(QPoint((i * 7919) % img.width(), (i * 104729) % img.height()), 60 + i, 40 + i);
+        p.end();
+        img.save(customers::photoFolder() + QLatin1Char('/') + customers::photoFileName(card), "JPG", 90);
+    }
+    ~PhotoFolder() { platform::setDataDir(QString()); }
+};
+
 
 } // namespace
 
@@ -102,6 +153,60 @@ QVector<Operation> customersOperations(data::TDm1 &dm)
                     sink = sink + st.changes();
                     data::Statement commit(db, QStringLiteral("COMMIT"));
                     commit.run();
+                }});
+    // The list's 编辑 on its first row: the editor built, its boxes filled, the photo decoded
+    // and the window painted.
+    auto photos = std::make_shared<std::unique_ptr<PhotoFolder>>();
+    ops.append({QStringLiteral("open_editor"),
+                [&dm, photos] {
+                    if (!*photos)
+                        *photos = std::make_unique<PhotoFolder>(dm);
+                    openMemberList(dm);
+                    dm.q_hyzlb.first();
+                    TForm_hyzlb_edit editor;
+                    editor.fillLicenceClasses();
+                    editor.showPhoto();
+                    editor.show();
+                    editor.repaint();
+                    QCoreApplication::processEvents();
+                    sink = sink + editor.Image1->image().width();
+                },
+                [&dm, photos] {
+                    data::Statement st(dm.ADO_system.handle(), QStringLiteral("select * from 会员资料 where 会员卡号=?"));
+                    st.bind(1, (*photos)->card);
+                    if (st.step())
+                        for (int c = 0; c < st.columnCount(); ++c)
+                            sink = sink + st.text(c).size();
+                    QImageReader reader(customers::photoFolder() + QLatin1Char('/') + customers::photoFileName((*photos)->card));
+                    reader.setScaledSize(reader.size().scaled(QSize(150, 190), Qt::KeepAspectRatio));
+                    sink = sink + reader.read().width();
+                }});
+
+    ops.append({QStringLiteral("editor_next_100"),
+                [&dm] {
+                    openMemberList(dm);
+                    dm.q_hyzlb.first();
+                    TForm_hyzlb_edit editor;
+                    editor.show();
+                    QCoreApplication::processEvents();
+                    for (int i = 0; i < 100; ++i) {
+                        editor.bitbtn_nextClick();
+                        editor.repaint();
+                    }
+                    sink = sink + dm.q_hyzlb.recNo();
+                },
+                [&dm] {
+                    // The same hundred rows read one by one in list order.
+                    data::Statement keys(dm.ADO_system.handle(),
+                                         QStringLiteral("select id from 会员资料 order by 会员姓名 DESC limit 101"));
+                    data::Statement row(dm.ADO_system.handle(), QStringLiteral("select * from 会员资料 where id=?"));
+                    while (keys.step()) {
+                        row.reset();
+                        row.bind(1, keys.int64(0));
+                        if (row.step())
+                            for (int c = 0; c < row.columnCount(); ++c)
+                                sink = sink + row.text(c).size();
+                    }
                 }});
     return ops;
 }

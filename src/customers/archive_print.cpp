@@ -1,16 +1,16 @@
 #include "archive_print.h"
 
+#include "platform/places.h"
 #include "platform/services.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace customers {
 
 QString archiveTemplatePath(CustomerKind kind)
 {
-    return QCoreApplication::applicationDirPath()
-           + (kind == CustomerKind::Member ? QStringLiteral("/会员档案.frf") : QStringLiteral("/非会员档案.frf"));
+    return platform::appFile(kind == CustomerKind::Member ? QStringLiteral("reports/会员档案.frf")
+                                                          : QStringLiteral("reports/非会员档案.frf"));
 }
 
 void printArchive(QWidget *owner, CustomerKind kind)

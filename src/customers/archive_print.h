@@ -1,6 +1,7 @@
 #pragma once
 // "打印档案" and "设计档案" of the customer editors: the archive template of the customer's
-// kind in the program folder ("会员档案.frf", "非会员档案.frf"), over the rows of q_hyzlb.
+// kind among the program's shipped files ("会员档案.frf", "非会员档案.frf"), over the rows of
+// q_hyzlb.
 
 #include "customer_kind.h"
 

@@ -1,5 +1,7 @@
 #include "photo.h"
 
+#include "platform/places.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,7 +58,7 @@ bool keepBackup(const QString &target, bool move, QString *error)
 
 } // namespace
 
-QString photoFolder() { return QDir::current().absoluteFilePath(QStringLiteral("jpg")); }
+QString photoFolder() { return platform::dataFile(QStringLiteral("jpg")); }
 
 QString photoFileName(const QString &cardNumber) { return cardNumber + QStringLiteral(".jpg"); }
 

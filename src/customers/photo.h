@@ -1,6 +1,6 @@
 #pragma once
-// Customer photos: one file per customer in the folder "jpg" under the working directory,
-// named after the card number with ".jpg". The stored name (照片) is built from typed text,
+// Customer photos: one file per customer in the folder "jpg" of the data folder, named after
+// the card number with ".jpg". The stored name (照片) is built from typed text,
 // so it is checked before it becomes a path: nothing may reach outside the photo folder.
 // Photos from cameras are large; they are decoded straight to the size they are shown at.
 
@@ -10,7 +10,7 @@
 
 namespace customers {
 
-// "<working directory>/jpg"
+// "<data folder>/jpg"
 QString photoFolder();
 
 // What a save stores in 照片: the card number followed by ".jpg".

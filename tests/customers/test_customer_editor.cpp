@@ -12,6 +12,7 @@
 #include "customer_fixtures.h"
 #include "data/session.h"
 #include "listwin/record_editor.h"
+#include "platform/places.h"
 #include "scripted_ui.h"
 
 #include <QAction>
@@ -122,12 +123,14 @@ private slots:
         work = std::make_unique<QTemporaryDir>();
         oldDir = QDir::currentPath();
         QDir::setCurrent(work->path());
+        platform::setDataDir(work->path());
         fixtures::addCodes(*db, QStringLiteral("会员区域"), QStringLiteral("区域名称"), {"001=东区", "002=西区"});
         fixtures::addCodes(*db, QStringLiteral("险种"), QStringLiteral("险种"), {"001=交强险", "002=车损险"});
     }
     void cleanup()
     {
         QDir::setCurrent(oldDir);
+        platform::setDataDir(QString());
         data::Dm1()->q_hyzlb.close();
         ui.reset();
         db.reset();
@@ -409,7 +412,7 @@ private slots:
         ui->clear();
         QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
         QCOMPARE(ui->texts(),
-                 QStringList{QDir::toNativeSeparators(QDir::current().absoluteFilePath(QStringLiteral("jpg")) + QLatin1Char('/'))
+                 QStringList{QDir::toNativeSeparators(work->filePath(QStringLiteral("jpg")) + QLatin1Char('/'))
                              + QStringLiteral("图形文件不存在!")});
         ui->clear();
         w->N_fullScreen->trigger();
