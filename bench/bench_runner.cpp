@@ -33,10 +33,12 @@ double median(QVector<double> v)
     return v.isEmpty() ? 0 : v.at(v.size() / 2);
 }
 
-double timeRuns(const std::function<void()> &fn, int repeats)
+double timeRuns(const std::function<void()> &fn, const std::function<void()> &prepare, int repeats)
 {
     QVector<double> ms;
     for (int i = 0; i < repeats; ++i) {
+        if (prepare)
+            prepare();
         QElapsedTimer t;
         t.start();
         fn();
@@ -51,10 +53,10 @@ Result measure(const Operation &op, int repeats)
 {
     Result r;
     resetPeak();
-    r.appMs = timeRuns(op.app, repeats);
+    r.appMs = timeRuns(op.app, op.prepare, repeats);
     r.rssMb = peakMb();
     if (op.raw)
-        r.rawMs = timeRuns(op.raw, repeats);
+        r.rawMs = timeRuns(op.raw, op.prepare, repeats);
     return r;
 }
 

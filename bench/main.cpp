@@ -23,6 +23,9 @@
 #ifdef ROTAF_BENCH_CUSTOMERS
 #include "customers_ops.h"
 #endif
+#ifdef ROTAF_BENCH_CASHBOOK
+#include "cashbook_ops.h"
+#endif
 
 int main(int argc, char **argv)
 {
@@ -75,6 +78,9 @@ int main(int argc, char **argv)
 #endif
 #ifdef ROTAF_BENCH_CUSTOMERS
     ops += bench::customersOperations(dm);
+#endif
+#ifdef ROTAF_BENCH_CASHBOOK
+    ops += bench::cashbookOperations(dm);
 #endif
     const QStringList wanted = parser.value(QStringLiteral("ops")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const int repeats = qMax(1, parser.value(QStringLiteral("repeat")).toInt());

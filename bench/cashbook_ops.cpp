@@ -1,0 +1,108 @@
+#include "cashbook_ops.h"
+
+#include "cashbook/journal.h"
+#include "data/dm.h"
+#include "data/session.h"
+#include "data/statement.h"
+
+#include <QRandomGenerator>
+#include <QTextStream>
+
+#include <sqlite3.h>
+
+namespace bench {
+
+namespace {
+
+constexpr int kMonthEntries = 100000;
+const QDate kAccounting(2011, 6, 15);
+
+volatile qint64 sink = 0;
+
+qint64 scalar(sqlite3 *db, const QString &sql, const QVariantList &values = {})
+{
+    data::Statement st(db, sql);
+    for (int i = 0; i < values.size(); ++i)
+        st.bind(i + 1, values.at(i));
+    return st.step() ? st.int64(0) : -1;
+}
+
+// Fills the settlement month up to its 100k entries, balanced, the first time.
+void ensureMonth(data::TDm1 &dm, const cashbook::SettlementMonth &month)
+{
+    sqlite3 *db = dm.ADO_system.handle();
+    const qint64 have = scalar(db, QStringLiteral("SELECT count(*) FROM 现金日记帐 WHERE 日期 BETWEEN ? AND ?"), month.values());
+    if (have >= kMonthEntries)
+        return;
+    QTextStream(stderr) << "adding " << (kMonthEntries - have) << " cash journal entries\n";
+    static const char *details[] = {"场地租赁", "车辆租赁", "办公用品", "水电费", "会员费", "维修配件", "油费", "停车费"};
+    static const char *people[] = {"王伟", "李娜", "张敏", "刘洋", "陈静", "杨磊"};
+    QRandomGenerator rng(611);
+    dm.ADO_system.transaction();
+    data::Statement ins(db, QStringLiteral("INSERT INTO 现金日记帐 (日期, 凭证号, 摘要, 明细, 借方, 贷方, 余额, 经办人, 操作员, 操作日期) "
+                                           "VALUES (?, ?, ?, ?, ?, ?, 0, ?, '系统管理员', '2011-06-30 18:00:00')"));
+    for (qint64 i = have; i < kMonthEntries; ++i) {
+        const bool income = rng.bounded(3) != 0;
+        const qint64 amount = rng.bounded(1, 200000) * 100;
+        ins.reset();
+        ins.bind(1, month.first().addDays(rng.bounded(month.last().day())).toString(Qt::ISODate) + QStringLiteral(" 00:00:00"));
+        ins.bind(2, QStringLiteral("PZ%1").arg(i, 6, 10, QLatin1Char('0')));
+        ins.bind(3, income ? QStringLiteral("收入") : QStringLiteral("支出"));
+        ins.bind(4, QString::fromUtf8(details[rng.bounded(8)]));
+        ins.bind(5, income ? amount : 0);
+        ins.bind(6, income ? 0 : amount);
+        ins.bind(7, QString::fromUtf8(people[rng.bounded(6)]));
+        ins.run();
+    }
+    dm.ADO_system.commit();
+    cashbook::rebalanceMonth(dm.ADO_system, month);
+}
+
+} // namespace
+
+QVector<Operation> cashbookOperations(data::TDm1 &dm)
+{
+    data::setAccountingDate(kAccounting);
+    const cashbook::SettlementMonth month(kAccounting);
+    QVector<Operation> ops;
+    // Built lazily: only a run that asks for a cash journal operation pays for the entries.
+    auto ready = std::make_shared<bool>(false);
+    auto prepareMonth = [&dm, month, ready] {
+        if (!*ready)
+            ensureMonth(dm, month);
+        *ready = true;
+    };
+
+    // Every run starts from a month whose balances are all wrong: the first entry's amount
+    // moves by one ten-thousandth, back and forth, so each balance after it changes.
+    auto unbalance = [&dm, month, prepareMonth, flip = std::make_shared<bool>(false)] {
+        prepareMonth();
+        sqlite3 *db = dm.ADO_system.handle();
+        const qint64 first = scalar(db, QStringLiteral("SELECT 编号 FROM 现金日记帐 WHERE 日期 BETWEEN ? AND ? "
+                                                       "ORDER BY 日期, 编号 LIMIT 1"), month.values());
+        *flip = !*flip;
+        dm.ADO_system.exec(QStringLiteral("UPDATE 现金日记帐 SET 借方 = 借方 + ? WHERE 编号 = ?"), {*flip ? 1 : -1, first});
+    };
+    ops.append({QStringLiteral("rebalance_month"),
+                [&dm, month] {
+                    // What "整理" does once confirmed: the rebalance, then the month's list again.
+                    const cashbook::RebalanceResult r = cashbook::rebalanceMonth(dm.ADO_system, month);
+                    cashbook::openMonth(dm.q_xjrjz, month);
+                    sink = sink + r.changed + dm.q_xjrjz.recordCount();
+                },
+                [&dm, month] {
+                    sqlite3 *db = dm.ADO_system.handle();
+                    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+                    data::Statement st(db, cashbook::rebalanceSql());
+                    const QVariantList v = month.values();
+                    st.bind(1, v.at(0));
+                    st.bind(2, v.at(1));
+                    st.run();
+                    sink = sink + st.changes();
+                    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+                },
+                unbalance});
+    return ops;
+}
+
+} // namespace bench
