@@ -12,7 +12,7 @@ struct Operation {
     QString name;
     std::function<void()> app;
     std::function<void()> raw;     // may be empty: no raw equivalent (printing, exports)
-    std::function<void()> prepare; // may be empty: untimed, before every timed run of either
+    std::function<void()> prepare = {}; // may be empty: untimed, before every timed run of either
 };
 
 struct Result {
