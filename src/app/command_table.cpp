@@ -126,7 +126,6 @@ const QVector<CommandId> &commandsStillToCome()
         Id::ServiceRecords,
         Id::ReminderSettings,
         Id::Reminders,
-        Id::CashJournal,
         Id::CountComplaints,
         Id::CountComplaintsByCustomer,
         Id::CountComplaintsByMonth,

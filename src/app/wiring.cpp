@@ -8,6 +8,7 @@
 #include "admin/gsxx_edit.h"
 #include "admin/initialize.h"
 #include "admin/restore.h"
+#include "cashbook/xjrjz.h"
 #include "customers/customer_pick.h"
 #include "operators/password.h"
 #include "operators/qxb.h"
@@ -38,6 +39,7 @@ void wireCommands(TForm_main &mainWindow)
     mainWindow.setCommand(CommandId::Backup, [](TForm_main *w) { admin::runBackup(w); });
     mainWindow.setCommand(CommandId::Restore, [](TForm_main *w) { admin::runRestore(w); });
     mainWindow.setCommand(CommandId::InitializeData, [](TForm_main *w) { admin::runInitialize(w); });
+    mainWindow.setCommand(CommandId::CashJournal, [](TForm_main *w) { cashbook::runCashJournal(w); });
     mainWindow.setCommand(CommandId::About, [](TForm_main *w) {
         TForm_about about(w);
         platform::ui().showModal(&about);

@@ -276,6 +276,7 @@ private slots:
         QTest::newRow("initialisation") << "数据初始化" << "TForm_initialize" << "数据初始化";
         QTest::newRow("about") << "关于系统" << "TForm_about" << "关于本系统";
         QTest::newRow("sms gateway") << "短信平台" << "TForm_xq_message" << "短信平台";
+        QTest::newRow("cash journal") << "现金日记帐" << "TForm_xjrjz" << "现金日记账";
     }
     void wiredCommandsOpenTheirWindows()
     {
