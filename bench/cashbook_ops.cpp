@@ -1,12 +1,24 @@
 #include "cashbook_ops.h"
 
 #include "cashbook/journal.h"
+#include "cashbook/xjrjz.h"
+#include "cashbook/xjrjz_edit.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/statement.h"
+#include "listwin/db_grid.h"
+#include "listwin/grid_footer.h"
+#include "platform/services.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
+#include <QTableView>
 #include <QTextStream>
+#include <memory>
 
 #include <sqlite3.h>
 
@@ -58,6 +70,37 @@ void ensureMonth(data::TDm1 &dm, const cashbook::SettlementMonth &month)
     cashbook::rebalanceMonth(dm.ADO_system, month);
 }
 
+// Stands in for the desk while the journal's windows are timed: a modal window runs the
+// operation's script instead of waiting for a person; the clock stands on the month's last day.
+class BenchUi final : public platform::UiServices {
+public:
+    std::function<void(QDialog *)> onModal;
+    void message(QWidget *, const QString &, const QString &, platform::Icon) override {}
+    bool question(QWidget *, const QString &, const QString &, platform::Icon, bool) override { return true; }
+    int showModal(QDialog *dialog) override
+    {
+        dialog->show();
+        if (onModal)
+            onModal(dialog);
+        dialog->close();
+        return dialog->result();
+    }
+    QString saveFileName(QWidget *, platform::FileDialogRequest &) override { return {}; }
+    QString openFileName(QWidget *, platform::FileDialogRequest &) override { return {}; }
+    void printPreview(QWidget *, const std::function<void(QPrinter *)> &) override {}
+    bool openWithShell(const QString &) override { return false; }
+    void reportError(QWidget *, const QString &text) override { QTextStream(stderr) << text << '\n'; }
+    QStringList inputMethods() override { return {}; }
+    QDateTime now() override { return QDateTime(QDate(2011, 6, 30), QTime(17, 0)); }
+};
+
+void paintFirstScreen(TForm_xjrjz &window)
+{
+    window.DBGridEh1->view()->viewport()->repaint();
+    window.DBGridEh1->footer()->repaint();
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 QVector<Operation> cashbookOperations(data::TDm1 &dm)
@@ -102,6 +145,82 @@ QVector<Operation> cashbookOperations(data::TDm1 &dm)
                     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
                 },
                 unbalance});
+
+    ops.append({QStringLiteral("open_cash_journal"),
+                [&dm, month] {
+                    // The command: the month's list opened, the window shown with its first
+                    // screen of rows and its footer (count and sums).
+                    TForm_xjrjz window;
+                    cashbook::openMonth(dm.q_xjrjz, month);
+                    window.resize(1280, 800);
+                    window.show();
+                    paintFirstScreen(window);
+                    sink = sink + window.DBGridEh1->footerText(3).size();
+                    window.close();
+                    dm.q_xjrjz.close();
+                },
+                [&dm, month] {
+                    sqlite3 *db = dm.ADO_system.handle();
+                    const QVariantList v = month.values();
+                    data::Statement sums(db, QStringLiteral("select count(*), sum(借方), sum(贷方) from 现金日记帐 "
+                                                            "where 日期 between ? and ?"));
+                    sums.bind(1, v.at(0));
+                    sums.bind(2, v.at(1));
+                    sums.step();
+                    sink = sink + sums.int64(0) + sums.int64(1);
+                    data::Statement rows(db, QStringLiteral("select * from 现金日记帐 where 日期 between ? and ? "
+                                                            "order by 日期,编号 limit 40"));
+                    rows.bind(1, v.at(0));
+                    rows.bind(2, v.at(1));
+                    while (rows.step())
+                        sink = sink + rows.text(3).size();
+                },
+                prepareMonth});
+
+    // Entries the save adds are taken out again before the next run, so the month keeps its size.
+    auto dropAdded = [&dm, prepareMonth] {
+        prepareMonth();
+        dm.ADO_system.exec(QStringLiteral("DELETE FROM 现金日记帐 WHERE 凭证号 = 'BENCH'"));
+    };
+    ops.append({QStringLiteral("save_cash_entry"),
+                [&dm, month] {
+                    // "编辑" on the journal: the dialog adds one entry and saves it, returns, and
+                    // the month is rebalanced and shown again.
+                    BenchUi ui;
+                    platform::setUi(&ui);
+                    ui.onModal = [](QDialog *d) {
+                        auto *e = static_cast<TForm_xjrjz_edit *>(d);
+                        e->bitbtn_addClick();
+                        e->DBEdit_pzh->setText(QStringLiteral("BENCH"));
+                        e->DBComboBox_zy->setCurrentText(QStringLiteral("收入"));
+                        e->DBEdit_mx->setText(QStringLiteral("场地租赁"));
+                        e->DBEdit_jf->setText(QStringLiteral("1280.5"));
+                        e->bitbtn_saveClick();
+                        e->bitbtn_returnClick();
+                    };
+                    cashbook::openMonth(dm.q_xjrjz, month);
+                    TForm_xjrjz window;
+                    window.bitbtn_editClick();
+                    sink = sink + dm.q_xjrjz.recordCount();
+                    platform::setUi(nullptr);
+                    dm.q_xjrjz.close();
+                },
+                [&dm, month] {
+                    sqlite3 *db = dm.ADO_system.handle();
+                    data::Statement ins(db, QStringLiteral("insert into 现金日记帐 (日期, 凭证号, 摘要, 明细, 借方, 余额, 操作员, 操作日期) "
+                                                           "values ('2011-06-30 00:00:00', 'BENCH', '收入', '场地租赁', 12805000, 0, "
+                                                           "'系统管理员', '2011-06-30 17:00:00')"));
+                    ins.run();
+                    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+                    data::Statement st(db, cashbook::rebalanceSql());
+                    const QVariantList v = month.values();
+                    st.bind(1, v.at(0));
+                    st.bind(2, v.at(1));
+                    st.run();
+                    sink = sink + st.changes();
+                    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+                },
+                dropAdded});
     return ops;
 }
 
