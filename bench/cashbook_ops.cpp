@@ -96,8 +96,8 @@ public:
 
 void paintFirstScreen(TForm_xjrjz &window)
 {
-    window.DBGridEh1->view()->viewport()->repaint();
-    window.DBGridEh1->footer()->repaint();
+    window.grid()->view()->viewport()->repaint();
+    window.grid()->footer()->repaint();
     QCoreApplication::processEvents();
 }
 
@@ -155,7 +155,7 @@ QVector<Operation> cashbookOperations(data::TDm1 &dm)
                     window.resize(1280, 800);
                     window.show();
                     paintFirstScreen(window);
-                    sink = sink + window.DBGridEh1->footerText(3).size();
+                    sink = sink + window.grid()->footerText(3).size();
                     window.close();
                     dm.q_xjrjz.close();
                 },

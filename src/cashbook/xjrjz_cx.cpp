@@ -2,16 +2,15 @@
 
 #include "data/dataset.h"
 #include "data/session.h"
-#include "listwin/field_binder.h"
+#include "listwin/date_box.h"
+#include "listwin/enter_order.h"
 #include "platform/input_method.h"
 #include "platform/services.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,22 +43,20 @@ QLineEdit *amountBox(const QString &name)
     return box;
 }
 
-// A date box that may stay empty: its first date stands for "no date" and is drawn blank.
-QDateEdit *dateBox(const QString &name)
+listwin::DateBox *dateBox(const QString &name)
 {
-    auto *box = new QDateEdit;
+    auto *box = new listwin::DateBox;
     box->setObjectName(name);
-    box->setDisplayFormat(kDayFormat);
-    box->setCalendarPopup(true);
-    box->setMinimumDate(listwin::FieldBinder::emptyDate());
-    box->setSpecialValueText(QStringLiteral(" "));
-    box->setDate(listwin::FieldBinder::emptyDate());
     return box;
 }
 
-QString dateText(const QDateEdit *box)
+// What a date box holds for the search: nothing, a date, or text that is no date (which the
+// search refuses as a wrong date).
+QString dateText(const listwin::DateBox *box)
 {
-    return box->date() == listwin::FieldBinder::emptyDate() ? QString() : box->date().toString(kDayFormat);
+    if (box->isBlank())
+        return {};
+    return box->date().isValid() ? box->date().toString(kDayFormat) : box->text();
 }
 
 } // namespace
@@ -143,12 +140,11 @@ TForm_xjrjz_cx::TForm_xjrjz_cx(data::Dataset &list, QWidget *owner)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_order = {Edit_pzh, ComboBox_zy, Edit_mx, Edit_jbr, DateEdit_from, DateEdit_to,
-               Edit_jf_from, Edit_jf_to, Edit_df_from, Edit_df_to, Edit_bz};
-    for (QWidget *w : m_order)
-        w->installEventFilter(this);
-    ComboBox_zy->lineEdit()->installEventFilter(this);
-    setTabOrder(Edit_bz, bitbtn_find);
+    // Enter walks the criteria; in 备注 it searches.
+    auto *enter = new listwin::EnterOrder(this);
+    enter->chain({Edit_pzh, ComboBox_zy, Edit_mx, Edit_jbr, DateEdit_from, DateEdit_to, Edit_jf_from, Edit_jf_to,
+                  Edit_df_from, Edit_df_to, Edit_bz},
+                 bitbtn_find);
 
     const QString ime = data::CurrentOperator().OperatorIme;
     for (QWidget *w : {static_cast<QWidget *>(Edit_mx), static_cast<QWidget *>(Edit_jbr), static_cast<QWidget *>(Edit_bz)})
@@ -175,25 +171,6 @@ cashbook::CashSearchCriteria TForm_xjrjz_cx::criteria() const
     c.creditFrom = Edit_df_from->text();
     c.creditTo = Edit_df_to->text();
     return c;
-}
-
-bool TForm_xjrjz_cx::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            QWidget *box = watched == ComboBox_zy->lineEdit() ? ComboBox_zy : qobject_cast<QWidget *>(watched);
-            const qsizetype at = m_order.indexOf(box);
-            if (at >= 0) {
-                if (box == Edit_bz)
-                    bitbtn_find->click();
-                else
-                    m_order.at(at + 1)->setFocus();
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TForm_xjrjz_cx::bitbtn_findClick()

@@ -5,15 +5,16 @@
 #include "cash_search.h"
 
 #include <QDialog>
-#include <QHash>
 
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QPushButton;
 
 namespace data {
 class Dataset;
+}
+namespace listwin {
+class DateBox;
 }
 
 class TForm_xjrjz_cx : public QDialog {
@@ -27,8 +28,8 @@ public:
     QComboBox *ComboBox_zy;         // "摘要："
     QLineEdit *Edit_mx;             // "明细："
     QLineEdit *Edit_jbr;            // "经办人："
-    QDateEdit *DateEdit_from;       // "日期  从："
-    QDateEdit *DateEdit_to;         // "到"
+    listwin::DateBox *DateEdit_from;    // "日期  从："
+    listwin::DateBox *DateEdit_to;      // "到"
     QLineEdit *Edit_jf_from;        // "借方金额  大于："
     QLineEdit *Edit_jf_to;          // "小于"
     QLineEdit *Edit_df_from;        // "贷方金额  大于："
@@ -43,10 +44,6 @@ public:
     void bitbtn_findClick();
     void bitbtn_returnClick();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     data::Dataset &m_list;
-    QList<QWidget *> m_order;       // the Enter order of the criteria
 };

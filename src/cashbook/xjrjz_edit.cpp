@@ -3,16 +3,17 @@
 #include "amount.h"
 
 #include "data/dataset.h"
-#include "data/session.h"
+#include "listwin/date_box.h"
+#include "listwin/enter_order.h"
 #include "listwin/field_binder.h"
-#include "platform/input_method.h"
+#include "listwin/record_editor.h"
 #include "platform/services.h"
 #include "refdata/bz.h"
 
 #include "ui_xjrjz_edit.h"
 
-#include <QKeyEvent>
-#include <QLineEdit>
+#include <QEvent>
+#include <QShowEvent>
 
 namespace {
 
@@ -20,17 +21,18 @@ qint64 previousBalanceOfRun = 0;
 
 const QString kIncome = QStringLiteral("收入");
 const QString kExpense = QStringLiteral("支出");
+const QString kDate = QStringLiteral("日期");
+const QString kSummary = QStringLiteral("摘要");
+const QString kBalance = QStringLiteral("余额");
 
 } // namespace
 
 qint64 TForm_xjrjz_edit::previousBalance() { return previousBalanceOfRun; }
-void TForm_xjrjz_edit::setPreviousBalance(qint64 tenThousandths) { previousBalanceOfRun = tenThousandths; }
 
 TForm_xjrjz_edit::TForm_xjrjz_edit(data::Dataset &list, QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , ui(std::make_unique<Ui::TForm_xjrjz_edit>())
     , m_list(list)
-    , m_binder(new listwin::FieldBinder(&list, this))
 {
     ui->setupUi(this);
     DBDateEdit1 = ui->DBDateEdit1;
@@ -46,28 +48,35 @@ TForm_xjrjz_edit::TForm_xjrjz_edit(data::Dataset &list, QWidget *owner)
     bitbtn_save = ui->bitbtn_save;
     bitbtn_cancel = ui->bitbtn_cancel;
     bitbtn_return = ui->bitbtn_return;
-    DBComboBox_zy->setCurrentIndex(-1);
-    DBDateEdit1->setCalendarPopup(true);
+    DBComboBox_zy->setInsertPolicy(QComboBox::NoInsert);
 
-    m_binder->bind(DBDateEdit1, QStringLiteral("日期"));
-    m_binder->bind(DBEdit_pzh, QStringLiteral("凭证号"));
-    m_binder->bind(DBComboBox_zy, QStringLiteral("摘要"));
-    m_binder->bind(DBEdit_mx, QStringLiteral("明细"));
-    m_binder->bind(DBEdit_jbr, QStringLiteral("经办人"));
-    m_binder->bind(DBEdit_jf, QStringLiteral("借方"));
-    m_binder->bind(DBEdit_df, QStringLiteral("贷方"));
-    m_binder->bind(DBEdit_ye, QStringLiteral("余额"));
-    m_binder->bind(DBEdit_bz, QStringLiteral("备注"));
-    // The boxes take input whenever the dialog is open; "存盘" puts the row into edit.
-    m_binder->setReadOnly(false);
+    m_editor = new listwin::RecordEditor(this, list);
+    m_editor->setBoxes({{DBDateEdit1, kDate},
+                        {DBEdit_pzh, QStringLiteral("凭证号")},
+                        {DBComboBox_zy, kSummary, true},
+                        {DBEdit_mx, QStringLiteral("明细"), true},
+                        {DBEdit_jbr, QStringLiteral("经办人"), true}});
+    m_editor->addBoxes({{DBEdit_jf, QStringLiteral("借方")},
+                        {DBEdit_df, QStringLiteral("贷方")},
+                        {DBEdit_ye, kBalance},
+                        {DBEdit_bz, QStringLiteral("备注"), true}});
     DBEdit_ye->setReadOnly(true);
+    // From 经办人 on, the summary decides: the amount box that matches it, then 备注, whose
+    // Enter saves.
+    listwin::EnterOrder &enter = m_editor->enter();
+    enter.run(DBEdit_jbr, [this] { amountBoxForSummary()->setFocus(Qt::OtherFocusReason); });
+    enter.link(DBEdit_jf, DBEdit_bz);
+    enter.link(DBEdit_df, DBEdit_bz);
+    enter.press(DBEdit_bz, bitbtn_save);
+    m_editor->setMemoOpener(refdata::openMemo);
+    m_editor->ignoreEscape();
+    listwin::SaveRules rules;
+    rules.check = [this] { return checkEntry(); };
+    m_editor->setSaveRules(rules);
 
-    for (QWidget *box : {static_cast<QWidget *>(DBDateEdit1), static_cast<QWidget *>(DBEdit_pzh),
-                         static_cast<QWidget *>(DBComboBox_zy), static_cast<QWidget *>(DBComboBox_zy->lineEdit()),
-                         static_cast<QWidget *>(DBEdit_mx), static_cast<QWidget *>(DBEdit_jbr),
-                         static_cast<QWidget *>(DBEdit_jf), static_cast<QWidget *>(DBEdit_df),
-                         static_cast<QWidget *>(DBEdit_bz)})
-        box->installEventFilter(this);
+    // Entering an amount box that does not match the summary goes where the summary says.
+    DBEdit_jf->installEventFilter(this);
+    DBEdit_df->installEventFilter(this);
 
     connect(bitbtn_add, &QPushButton::clicked, this, &TForm_xjrjz_edit::bitbtn_addClick);
     connect(bitbtn_save, &QPushButton::clicked, this, &TForm_xjrjz_edit::bitbtn_saveClick);
@@ -86,12 +95,7 @@ void TForm_xjrjz_edit::showEvent(QShowEvent *event)
 
 void TForm_xjrjz_edit::FormActivate()
 {
-    const QString ime = data::CurrentOperator().OperatorIme;
-    for (QWidget *box : {static_cast<QWidget *>(DBComboBox_zy), static_cast<QWidget *>(DBEdit_mx),
-                         static_cast<QWidget *>(DBEdit_jbr), static_cast<QWidget *>(DBEdit_bz)})
-        platform::setInputMethod(box, ime);
     m_month = cashbook::SettlementMonth::current();
-    m_binder->load();
 }
 
 QWidget *TForm_xjrjz_edit::amountBoxForSummary() const
@@ -107,40 +111,11 @@ QWidget *TForm_xjrjz_edit::amountBoxForSummary() const
 bool TForm_xjrjz_edit::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn && (watched == DBEdit_jf || watched == DBEdit_df)) {
-        // The amount follows the summary: income is typed as 借方, expense as 贷方.
         QWidget *target = amountBoxForSummary();
         if (target != watched)
             target->setFocus(Qt::OtherFocusReason);
-    } else if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            QWidget *box = watched == DBComboBox_zy->lineEdit() ? DBComboBox_zy : qobject_cast<QWidget *>(watched);
-            enterPressed(box);
-            return true;
-        }
-    } else if (event->type() == QEvent::MouseButtonDblClick && watched == DBEdit_bz) {
-        DBEdit_bzDblClick();
-        return true;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TForm_xjrjz_edit::enterPressed(QWidget *box)
-{
-    if (box == DBDateEdit1)
-        DBEdit_pzh->setFocus();
-    else if (box == DBEdit_pzh)
-        DBComboBox_zy->setFocus();
-    else if (box == DBComboBox_zy)
-        DBEdit_mx->setFocus();
-    else if (box == DBEdit_mx)
-        DBEdit_jbr->setFocus();
-    else if (box == DBEdit_jbr)
-        amountBoxForSummary()->setFocus();
-    else if (box == DBEdit_jf || box == DBEdit_df)
-        DBEdit_bz->setFocus();
-    else if (box == DBEdit_bz)
-        bitbtn_save->click();
 }
 
 void TForm_xjrjz_edit::setAddAndReturn(bool enabled)
@@ -151,85 +126,81 @@ void TForm_xjrjz_edit::setAddAndReturn(bool enabled)
 
 void TForm_xjrjz_edit::bitbtn_addClick()
 {
-    m_list.cancel();
+    m_editor->cancel();
     if (m_list.isEmpty()) {
         previousBalanceOfRun = 0;
     } else {
         m_list.last();
-        previousBalanceOfRun = m_list.asCurrency(QStringLiteral("余额"));
+        previousBalanceOfRun = m_list.asCurrency(kBalance);
     }
     if (!m_list.append()) {
         platform::ui().reportError(this, m_list.lastError());
         return;
     }
-    m_list.setValue(QStringLiteral("日期"), platform::ui().today());
+    m_list.setValue(kDate, platform::ui().today());
     setAddAndReturn(false);
-    DBDateEdit1->setFocus();
+    DBDateEdit1->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm_xjrjz_edit::bitbtn_saveClick()
 {
-    // Amounts are checked as typed, before anything is taken into the row: an amount that
-    // cannot be stored exactly is refused, never rounded.
-    qint64 debit = 0, credit = 0;
-    for (auto [box, label, value] : {std::tuple{DBEdit_jf, "借方(增加)", &debit}, std::tuple{DBEdit_df, "贷方(减少)", &credit}}) {
+    // Amounts are checked as typed, before anything goes into the row: an amount that
+    // cannot be kept exactly is refused, never rounded, and so is one the field cannot hold.
+    for (auto [box, label, value] :
+         {std::tuple{DBEdit_jf, "借方(增加)", &m_debit}, std::tuple{DBEdit_df, "贷方(减少)", &m_credit}}) {
         const cashbook::Amount a = cashbook::parseAmountOrZero(box->text());
         if (!a.ok()) {
             platform::warn(this, cashbook::amountMessage(QString::fromUtf8(label), a.error));
-            box->setFocus();
+            box->setFocus(Qt::OtherFocusReason);
             return;
         }
         *value = a.value;
     }
-    if (!m_list.isEditing() && !m_list.edit())
-        return;     // no row to save
-    if (!m_binder->store()) {
-        platform::warn(this, QStringLiteral("日期输入错误,请重新输入!"));
-        DBDateEdit1->setFocus();
-        return;
-    }
-    if (!m_month.contains(m_list.asDate(QStringLiteral("日期")))) {
-        platform::warn(this, QStringLiteral("不能编辑结算时间以外的数据!"));
-        m_list.cancel();
-        setAddAndReturn(true);
-        return;
-    }
-    if (m_list.asString(QStringLiteral("摘要")).trimmed().isEmpty()) {
-        platform::warn(this, QStringLiteral("摘要不能为空,请重新输入!"));
-        DBComboBox_zy->setFocus();
-        return;
-    }
-    if (debit != 0 && credit != 0) {
-        platform::warn(this, QStringLiteral("借方和贷方不能同时有金额,请重新输入!"));
-        DBEdit_jf->setFocus();
-        return;
-    }
-    if (debit == 0 && credit == 0) {
-        platform::warn(this, QStringLiteral("借方和贷方不能同时为零,请重新输入!"));
-        DBEdit_jf->setFocus();
-        return;
-    }
-    m_list.setValue(QStringLiteral("余额"), previousBalanceOfRun + debit - credit);
-    m_list.setValue(QStringLiteral("操作员"), data::CurrentOperator().OperatorName);
-    m_list.setValue(QStringLiteral("操作日期"), platform::ui().now());
-    if (!m_list.post()) {
-        // The entry stays as typed, so nothing is lost; the operator may save again or cancel.
-        platform::ui().reportError(this, m_list.lastError());
-        return;
-    }
+    m_outsideMonth = false;
+    const listwin::SaveResult result = m_editor->save();
+    if (result == listwin::SaveResult::Refused && !m_outsideMonth)
+        return;     // the row stays as typed for correcting
+    if (m_outsideMonth)
+        m_editor->cancel();     // a new row is dropped: earlier months are read-only
     setAddAndReturn(true);
+}
+
+bool TForm_xjrjz_edit::checkEntry()
+{
+    if (!m_month.contains(m_list.asDate(kDate))) {
+        platform::warn(this, QStringLiteral("不能编辑结算时间以外的数据!"));
+        m_outsideMonth = true;
+        return false;
+    }
+    if (m_list.asString(kSummary).trimmed().isEmpty()) {
+        platform::warn(this, QStringLiteral("摘要不能为空,请重新输入!"));
+        DBComboBox_zy->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (m_debit != 0 && m_credit != 0) {
+        platform::warn(this, QStringLiteral("借方和贷方不能同时有金额,请重新输入!"));
+        DBEdit_jf->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (m_debit == 0 && m_credit == 0) {
+        platform::warn(this, QStringLiteral("借方和贷方不能同时为零,请重新输入!"));
+        DBEdit_jf->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    // Provisional: the month is rebalanced from zero when the dialog closes.
+    m_list.setValue(kBalance, previousBalanceOfRun + m_debit - m_credit);
+    return true;
 }
 
 void TForm_xjrjz_edit::bitbtn_cancelClick()
 {
-    m_list.cancel();
-    m_binder->load();
+    m_editor->cancel();
     setAddAndReturn(true);
 }
 
 void TForm_xjrjz_edit::bitbtn_returnClick()
 {
-    m_list.cancel();
+    m_editor->cancel();
     accept();
 }
 
@@ -237,13 +208,4 @@ void TForm_xjrjz_edit::reject()
 {
     if (bitbtn_return->isEnabled())
         bitbtn_returnClick();
-}
-
-void TForm_xjrjz_edit::DBEdit_bzDblClick()
-{
-    // What was typed so far goes into the row first, so the memo window works on it.
-    if (!m_list.isEditing() && !m_list.edit())
-        return;
-    m_binder->store();
-    refdata::openMemo(this, m_list, QStringLiteral("备注"));
 }

@@ -7,19 +7,19 @@
 #include "settlement_month.h"
 
 #include <QDialog>
-#include <QHash>
 #include <memory>
 
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace data {
 class Dataset;
 }
 namespace listwin {
-class FieldBinder;
+class DateBox;
+class RecordEditor;
 }
 namespace Ui {
 class TForm_xjrjz_edit;
@@ -31,7 +31,7 @@ public:
     TForm_xjrjz_edit(data::Dataset &list, QWidget *owner = nullptr);
     ~TForm_xjrjz_edit() override;
 
-    QDateEdit *DBDateEdit1;         // "日期："
+    listwin::DateBox *DBDateEdit1;  // "日期："
     QLineEdit *DBEdit_pzh;          // "凭证号："
     QComboBox *DBComboBox_zy;       // "摘要："
     QLineEdit *DBEdit_mx;           // "明细："
@@ -39,7 +39,7 @@ public:
     QLineEdit *DBEdit_jf;           // "借方(增加)："
     QLineEdit *DBEdit_df;           // "贷方(减少)："
     QLineEdit *DBEdit_ye;           // "余额：", read-only
-    QLineEdit *DBEdit_bz;           // "备注：", a double-click opens the memo window
+    QPlainTextEdit *DBEdit_bz;      // "备注：", a double-click opens the memo window
     QPushButton *bitbtn_add;
     QPushButton *bitbtn_save;
     QPushButton *bitbtn_cancel;
@@ -50,14 +50,13 @@ public:
     void bitbtn_saveClick();
     void bitbtn_cancelClick();
     void bitbtn_returnClick();
-    void DBEdit_bzDblClick();
 
+    listwin::RecordEditor *editor() const { return m_editor; }
     const cashbook::SettlementMonth &month() const { return m_month; }
     // The previous balance P: set by "增加", kept for the whole program run.
     static qint64 previousBalance();
-    static void setPreviousBalance(qint64 tenThousandths);
 
-    // Escape does what "返回" does, and only while "返回" is enabled.
+    // Closing the window does what "返回" does, and only while "返回" is enabled.
     void reject() override;
 
 protected:
@@ -65,14 +64,18 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // The box an amount should be typed into for the summary: 借方 for "收入", 贷方 for
-    // "支出", and back to 摘要 for anything else.
+    // The box an amount is typed into for the summary: 借方 for "收入", 贷方 for "支出",
+    // and back to 摘要 for anything else.
     QWidget *amountBoxForSummary() const;
-    void enterPressed(QWidget *box);
+    // The save's checks after the boxes went into the row, in their order.
+    bool checkEntry();
     void setAddAndReturn(bool enabled);
 
     std::unique_ptr<Ui::TForm_xjrjz_edit> ui;
     data::Dataset &m_list;
-    listwin::FieldBinder *m_binder;
+    listwin::RecordEditor *m_editor;
     cashbook::SettlementMonth m_month;
+    qint64 m_debit = 0;
+    qint64 m_credit = 0;
+    bool m_outsideMonth = false;
 };

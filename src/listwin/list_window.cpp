@@ -35,6 +35,16 @@ namespace {
 
 bool allowed(const QString &flag) { return flag.isEmpty() || data::CurrentOperator().can(flag); }
 
+bool allowed(const ListCommand &c)
+{
+    if (!allowed(c.gate))
+        return false;
+    for (const QString &flag : c.moreGates)
+        if (!allowed(flag))
+            return false;
+    return true;
+}
+
 } // namespace
 
 // --- ListCommand ---
@@ -73,6 +83,12 @@ ListCommand &ListCommand::alwaysDisabled()
 ListCommand &ListCommand::onlyIn(const QList<EditMode> &modes)
 {
     enabledIn = modes;
+    return *this;
+}
+
+ListCommand &ListCommand::alsoNeeds(const QString &flag)
+{
+    moreGates << flag;
     return *this;
 }
 
@@ -301,7 +317,7 @@ void ListWindow::followMode(EditMode mode)
         if (c.enabledIn.isEmpty())
             continue;
         if (QPushButton *b = m_buttons.value(c.objectName))
-            b->setEnabled(!c.neverEnabled && c.enabledIn.contains(mode) && allowed(c.gate));
+            b->setEnabled(!c.neverEnabled && c.enabledIn.contains(mode) && allowed(c));
     }
 }
 
@@ -450,7 +466,7 @@ void ListWindow::applyGates()
 {
     for (const ListCommand &c : std::as_const(m_commands)) {
         QPushButton *b = m_buttons.value(c.objectName);
-        if (b && (c.neverEnabled || !allowed(c.gate)))
+        if (b && (c.neverEnabled || !allowed(c)))
             b->setEnabled(false);
     }
     if (m_modes)

@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 
@@ -52,6 +53,7 @@ struct ListCommand {
     QString caption;            // "增加"
     ListAction action = ListAction::Custom;
     QString gate;               // permission flag; empty: never gated
+    QStringList moreGates;      // further flags the command needs besides its gate, all of them
     std::function<void()> handler;  // Custom: the work; standard: replaces the frame's work
     QString hint;               // tool tip
     bool neverEnabled = false;  // shown, always disabled
@@ -64,6 +66,8 @@ struct ListCommand {
     ListCommand &withHint(const QString &text);
     ListCommand &alwaysDisabled();
     ListCommand &onlyIn(const QList<EditMode> &modes);
+    // The command needs this flag as well as its gate.
+    ListCommand &alsoNeeds(const QString &flag);
     // A standard command whose work the window does itself (it may call runStandard()).
     ListCommand &runs(std::function<void()> work);
 };

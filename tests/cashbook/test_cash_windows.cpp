@@ -10,15 +10,18 @@
 #include "data/session.h"
 #include "data/statement.h"
 #include "listwin/db_grid.h"
+#include "listwin/date_box.h"
+#include "refdata/bz.h"
 #include "scripted_ui.h"
 #include "test_db.h"
+#include "typing.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 using platform::ScriptedUi;
@@ -67,21 +70,7 @@ QWidget *focusedBox()
     return w;
 }
 
-// Latin text is typed key by key; Chinese arrives as an input method commits it.
-void typeInto(QWidget *box, const QString &text)
-{
-    bool latin = true;
-    for (QChar ch : text)
-        latin = latin && ch.unicode() < 0x80;
-    if (latin) {
-        QTest::keyClicks(box, text);
-        return;
-    }
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(box, &commit);
-}
-void type(const QString &text) { typeInto(focused(), text); }
+void type(const QString &text) { typeText(focused(), text); }
 void enter() { QTest::keyClick(focused(), Qt::Key_Return); }
 
 // A journal window over the settlement month, shown, with the clock and the month pinned.
@@ -104,16 +93,16 @@ struct Journal {
     // Runs the entry dialog from "编辑" with a script, as the window shows it.
     void edit(const std::function<void(TForm_xjrjz_edit *)> &script)
     {
-        ui.onModal(QStringLiteral("TForm_xjrjz_edit"), [script](QDialog *d) {
+        ui.onModal<TForm_xjrjz_edit>([script](TForm_xjrjz_edit *d) {
             d->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(d));
-            script(static_cast<TForm_xjrjz_edit *>(d));
+            script(d);
         });
         window->bitbtn_editClick();
     }
     QString footer(const QString &field) const
     {
-        return window->DBGridEh1->footerText(window->DBGridEh1->columnOfField(field));
+        return window->grid()->footerText(window->grid()->columnOfField(field));
     }
 };
 
@@ -277,8 +266,8 @@ private slots:
         j.open();
         j.edit([&](TForm_xjrjz_edit *e) {
             e->bitbtn_add->click();
-            e->DBDateEdit1->setDate(day);
-            typeInto(e->DBComboBox_zy, summary);
+            retype(e->DBDateEdit1, day.toString(QStringLiteral("yyyy-M-d")));
+            typeText(e->DBComboBox_zy, summary);
             QTest::keyClicks(e->DBEdit_jf, debit);
             QTest::keyClicks(e->DBEdit_df, credit);
             e->bitbtn_save->click();
@@ -320,6 +309,32 @@ private slots:
         QCOMPARE(all.at(2).balance, 45000);
     }
 
+    void remarkOpensTheMemoWindow()
+    {
+        Journal j;
+        insertEntry(j.db, QStringLiteral("2011-06-01"), QStringLiteral("收入"), QStringLiteral("甲"), 10000, 0);
+        j.open();
+        j.ui.onModal<TForm_bz>([](TForm_bz *memo) {
+            typeText(memo->DBMemo1, QStringLiteral("押金收据第二联"));
+            memo->bitbtn_returnClick();
+        });
+        j.edit([&j](TForm_xjrjz_edit *e) {
+            QTest::keyClick(e->DBEdit_mx, Qt::Key_End);
+            typeText(e->DBEdit_mx, QStringLiteral("乙"));
+            QTest::mouseDClick(e->DBEdit_bz->viewport(), Qt::LeftButton);
+            QCOMPARE(e->DBEdit_bz->toPlainText(), QStringLiteral("押金收据第二联"));
+            QCOMPARE(e->DBEdit_mx->text(), QStringLiteral("甲乙"));   // typing elsewhere is kept
+            e->bitbtn_save->click();
+            QVERIFY2(j.ui.texts().isEmpty(), qPrintable(j.ui.lastText()));
+            e->bitbtn_return->click();
+        });
+        QVERIFY(j.ui.shown.contains(QStringLiteral("TForm_bz")));
+        data::Statement st(j.db.dm().ADO_system.handle(), QStringLiteral("SELECT 备注, 明细 FROM 现金日记帐"));
+        QVERIFY(st.step());
+        QCOMPARE(st.text(0), QStringLiteral("押金收据第二联"));
+        QCOMPARE(st.text(1), QStringLiteral("甲乙"));
+    }
+
     void searchFindsSummariesContainingIncome()
     {
         Journal j;
@@ -327,10 +342,9 @@ private slots:
         insertEntry(j.db, QStringLiteral("2011-06-02"), QStringLiteral("支出"), QStringLiteral("乙"), 0, 10000);
         insertEntry(j.db, QStringLiteral("2010-01-05"), QStringLiteral("收入"), QStringLiteral("丙"), 10000, 0);
         j.open();
-        j.ui.onModal(QStringLiteral("TForm_xjrjz_cx"), [](QDialog *d) {
-            auto *s = static_cast<TForm_xjrjz_cx *>(d);
-            d->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(d));
+        j.ui.onModal<TForm_xjrjz_cx>([](TForm_xjrjz_cx *s) {
+            s->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(s));
             s->Edit_pzh->setFocus();
             enter();
             type(QStringLiteral("收入"));
@@ -361,8 +375,7 @@ private slots:
         j.ui.answer(true);      // nothing found: search again
         j.ui.answer(false);     // nothing found again: give up
         bool stayedOpen = false;
-        j.ui.onModal(QStringLiteral("TForm_xjrjz_cx"), [&](QDialog *d) {
-            auto *s = static_cast<TForm_xjrjz_cx *>(d);
+        j.ui.onModal<TForm_xjrjz_cx>([&](TForm_xjrjz_cx *s) {
             QTest::keyClicks(s->Edit_jf_from, QStringLiteral("100"));
             s->bitbtn_findClick();
             QCOMPARE(j.ui.lastText(), QStringLiteral("借方金额输入错误,请重新输入!"));
@@ -437,7 +450,7 @@ private slots:
         j.window->bitbtn_arrangeClick();
         QCOMPARE(entries(j.db).at(1).balance, 30000);
         QCOMPARE(j.ui.lastText(), QStringLiteral("整理完毕！"));
-        QCOMPARE(j.window->DBGridEh1->value(1, QStringLiteral("余额")).toLongLong(), 30000);
+        QCOMPARE(j.window->grid()->value(1, QStringLiteral("余额")).toLongLong(), 30000);
     }
 
     void permissionGates_data()
@@ -462,15 +475,21 @@ private slots:
         QFETCH(bool, search);
         Journal j;
         TestDb::loginAs(QStringLiteral("收银员"), flags);
+        insertEntry(j.db, QStringLiteral("2011-06-01"), QStringLiteral("收入"), QStringLiteral("甲"), 10000, 0);
         j.open();
-        j.window->FormActivate();
-        QCOMPARE(j.window->bitbtn_edit->isEnabled(), edit);
-        QCOMPARE(j.window->bitbtn_delete->isEnabled(), remove);
-        QCOMPARE(j.window->bitbtn_print->isEnabled(), print);
-        QCOMPARE(j.window->bitbtn_search->isEnabled(), search);
-        QVERIFY(j.window->bitbtn_out->isEnabled());
-        QVERIFY(j.window->bitbtn_arrange->isEnabled());
-        j.window->DBGridEh1DblClick();       // a double-click edits only with both flags
+        j.window->applyGates();
+        const auto enabled = [&j](const char *name) { return j.window->command(QString::fromLatin1(name))->isEnabled(); };
+        QCOMPARE(enabled("bitbtn_edit"), edit);
+        QCOMPARE(enabled("bitbtn_delete"), remove);
+        QCOMPARE(enabled("bitbtn_print"), print);
+        QCOMPARE(enabled("bitbtn_search"), search);
+        QVERIFY(enabled("bitbtn_out"));
+        QVERIFY(enabled("bitbtn_arrange"));
+        // A double-click on a row edits only with both flags.
+        QTableView *view = j.window->grid()->view();
+        const QRect cell = view->visualRect(view->model()->index(0, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());   // the view acts on a pressed row
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(j.ui.shown.contains(QStringLiteral("TForm_xjrjz_edit")), edit);
     }
 };
