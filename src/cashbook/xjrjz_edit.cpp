@@ -3,6 +3,7 @@
 #include "amount.h"
 
 #include "data/dataset.h"
+#include "data/sql_values.h"
 #include "listwin/date_box.h"
 #include "listwin/enter_order.h"
 #include "listwin/field_binder.h"
@@ -131,7 +132,7 @@ void TForm_xjrjz_edit::bitbtn_addClick()
         previousBalanceOfRun = 0;
     } else {
         m_list.last();
-        previousBalanceOfRun = m_list.asCurrency(kBalance);
+        previousBalanceOfRun = m_list.asCurrency(kBalance).tenThousandths();
     }
     if (!m_list.append()) {
         platform::ui().reportError(this, m_list.lastError());
@@ -188,7 +189,7 @@ bool TForm_xjrjz_edit::checkEntry()
         return false;
     }
     // Provisional: the month is rebalanced from zero when the dialog closes.
-    m_list.setValue(kBalance, previousBalanceOfRun + m_debit - m_credit);
+    m_list.setValue(kBalance, QVariant::fromValue(data::Money::fromTenThousandths(previousBalanceOfRun + m_debit - m_credit)));
     return true;
 }
 
