@@ -4,6 +4,7 @@
 #include "code_format.h"
 #include "type_edit.h"
 
+#include "data/collation.h"
 #include "data/condition_builder.h"
 #include "data/dm.h"
 #include "data/schema.h"
@@ -94,9 +95,22 @@ QString TfrmTreeEditBase::keyColumn() const
     return def ? identifier(def->keyField) : QStringLiteral("rowid");
 }
 
+namespace {
+// Siblings sort by name as every list of the program does: pinyin, Latin without case.
+class NameOrderedItem : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        return data::collation::compare(text(column), other.text(column)) < 0;
+    }
+};
+} // namespace
+
 QTreeWidgetItem *TfrmTreeEditBase::addNode(QTreeWidgetItem *parent, const QString &name, const QString &code)
 {
-    auto *node = new QTreeWidgetItem(parent, QStringList{name});
+    auto *node = new NameOrderedItem(parent, QStringList{name});
     node->setData(0, kCodeRole, code);
     return node;
 }

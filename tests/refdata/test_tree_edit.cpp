@@ -379,6 +379,14 @@ void TestTreeEdit::siblingsByName()
     w->acEditExecute();
     QCOMPARE(childTexts(w->rootNode()), (QStringList{"bravo", "charlie", "delta"}));
     QCOMPARE(childTexts(tree()->rootNode()), (QStringList{"bravo", "charlie", "delta"}));
+
+    // Chinese names by pinyin, after Latin ones, Latin without regard to case.
+    for (const char *name : {"张三", "阿强", "李四", "Alpha"}) {
+        entry.install(ui, QString::fromUtf8(name), true);
+        w->tvType->setCurrentItem(w->rootNode());
+        w->acNewExecute();
+    }
+    QCOMPARE(childTexts(w->rootNode()), (QStringList{"Alpha", "bravo", "charlie", "delta", "阿强", "李四", "张三"}));
 }
 
 void TestTreeEdit::nameWithSqlCharactersKeptExactly()
