@@ -25,6 +25,8 @@ QString refusalText(const admin::RestoreResult &r)
             return QStringLiteral("所选文件不存在，未恢复！");
         case data::OpenFailure::Damaged:
             return QStringLiteral("所选数据库文件已损坏，未恢复！");
+        case data::OpenFailure::NewerSchema:
+            return QStringLiteral("所选数据库文件由更新版本的本系统建立，未恢复！");
         default:
             return QStringLiteral("所选文件不是本系统的数据库，未恢复！");
         }

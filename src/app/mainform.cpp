@@ -168,6 +168,22 @@ bool TForm_main::showLogin()
     return !m_ended;
 }
 
+// What the operator is told when the database cannot be opened.
+static QString openFailureText(const data::Connection &connection)
+{
+    switch (connection.failure()) {
+    case data::OpenFailure::InUse:
+        return QStringLiteral("数据库正在被另一个运行中的本系统程序使用，不能同时打开。本程序将退出。");
+    case data::OpenFailure::NewerSchema:
+        return QStringLiteral("数据库由更新版本的本系统建立，本程序不能使用，请安装新版本。本程序将退出。");
+    case data::OpenFailure::UpgradeFailed:
+        return QStringLiteral("数据库升级失败，数据库文件保持原样，没有任何改动。本程序将退出。\n")
+               + connection.lastError();
+    default:
+        return QStringLiteral("系统数据库没有连接，请与软件公司联系！");
+    }
+}
+
 void TForm_main::StartupSequence()
 {
     if (m_started)
@@ -176,9 +192,15 @@ void TForm_main::StartupSequence()
     data::TDm1 *dm = data::Dm1();
 
     dm->ADO_system.close();
-    if (!dm->ADO_system.open()) {
-        platform::ui().message(this, QApplication::applicationDisplayName(),
-                               QStringLiteral("系统数据库没有连接，请与软件公司联系！"), platform::Icon::None);
+    // Opening may upgrade an older database: seconds on a large club's file.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    dm->ADO_system.setUpgradeProgress([](int, int) { QCoreApplication::processEvents(); });
+    const bool opened = dm->ADO_system.open();
+    dm->ADO_system.setUpgradeProgress({});
+    QApplication::restoreOverrideCursor();
+    if (!opened) {
+        platform::ui().message(this, QApplication::applicationDisplayName(), openFailureText(dm->ADO_system),
+                               platform::Icon::None);
         endProgram();
         return;
     }

@@ -1,7 +1,10 @@
 #include "connection.h"
 #include "collation.h"
+#include "database_lock.h"
 #include "schema.h"
+#include "sort_keys.h"
 #include "statement.h"
+#include "upgrade.h"
 #include "platform/places.h"
 
 #include <QFile>
@@ -33,9 +36,13 @@ QString uriFor(const QString &path, const char *mode)
 
 enum class Integrity { Skip, Quick, Full };
 
-// Tables and version of this system in an open handle; with an integrity check first when
-// a file is about to replace the database. Opening the live database skips it: it reads every
-// page, seconds on a large club's file, and SQLite reports a damaged page when it meets one.
+// A busy file (an outside reader, a backup in progress) is waited for, not failed at once.
+constexpr int kBusyTimeoutMs = 5000;
+
+// Marks, version and tables of this system in an open handle, for the file's own schema
+// version; with an integrity check first when a file is about to replace the database.
+// Opening the live database skips it: it reads every page, seconds on a large club's file,
+// and SQLite reports a damaged page when it meets one.
 FileCheck checkSchemaOn(sqlite3 *db, Integrity integrity)
 {
     FileCheck r;
@@ -50,13 +57,20 @@ FileCheck checkSchemaOn(sqlite3 *db, Integrity integrity)
     }
     Statement appId(db, QStringLiteral("PRAGMA application_id"));
     Statement version(db, QStringLiteral("PRAGMA user_version"));
-    if (!appId.step() || appId.int64(0) != kApplicationId || !version.step()
-        || version.int64(0) != kSchemaVersion) {
+    if (!appId.step() || appId.int64(0) != kApplicationId || !version.step() || version.int64(0) < 1) {
         r.failure = OpenFailure::OtherSchema;
-        r.detail = QStringLiteral("not a database of this system or of another version");
+        r.detail = QStringLiteral("not a database of this system");
+        return r;
+    }
+    r.version = int(version.int64(0));
+    if (r.version > kSchemaVersion) {
+        r.failure = OpenFailure::NewerSchema;
+        r.detail = QStringLiteral("schema version %1 is newer than this program's %2").arg(r.version).arg(kSchemaVersion);
         return r;
     }
     for (const TableDef &def : tables()) {
+        if (def.since > r.version)
+            continue;
         Statement cols(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"));
         cols.bind(1, def.name);
         QStringList names;
@@ -97,6 +111,7 @@ FileCheck checkDatabaseFile(const QString &path, bool thorough)
         sqlite3_close(db);
         return r;
     }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     r = checkSchemaOn(db, thorough ? Integrity::Full : Integrity::Quick);
     sqlite3_close(db);
     return r;
@@ -111,7 +126,7 @@ Connection::Connection(QObject *parent)
 
 Connection::~Connection()
 {
-    close();
+    release();
 }
 
 QString Connection::defaultPath()
@@ -126,52 +141,66 @@ bool Connection::open()
     close();
     m_failure = OpenFailure::None;
     m_error.clear();
-    const FileCheck quick = [&] {
-        FileCheck r;
-        if (m_path.isEmpty() || !QFileInfo(m_path).isFile())
-            r = {OpenFailure::Missing, QStringLiteral("no such file")};
-        else if (!hasSqliteHeader(m_path))
-            r = {OpenFailure::NotDatabase, QStringLiteral("not an SQLite database")};
-        return r;
-    }();
-    if (!quick.ok()) {
-        m_failure = quick.failure;
-        m_error = quick.detail;
+    m_upgradeBackup.clear();
+    const auto refuse = [this](OpenFailure failure, const QString &detail) {
+        m_failure = failure;
+        m_error = detail;
+        close();
         return false;
+    };
+    if (m_path.isEmpty() || !QFileInfo(m_path).isFile())
+        return refuse(OpenFailure::Missing, QStringLiteral("no such file"));
+    if (!hasSqliteHeader(m_path))
+        return refuse(OpenFailure::NotDatabase, QStringLiteral("not an SQLite database"));
+    // One program per database, settled before SQLite touches the file.
+    if (!m_lock || m_lockedPath != m_path) {
+        m_lock.reset();
+        DatabaseLock::Outcome outcome;
+        m_lock = DatabaseLock::acquire(m_path, &outcome);
+        if (outcome == DatabaseLock::Outcome::InUse)
+            return refuse(OpenFailure::InUse, QStringLiteral("the database is in use by another running program"));
+        m_lockedPath = m_path;
     }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         // mode=rw: never create a missing file.
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         db.setDatabaseName(uriFor(m_path, "rw"));
-        if (!db.open()) {
-            m_failure = OpenFailure::Failed;
+        if (!db.open())
             m_error = db.lastError().text();
-        } else {
+        else
             m_handle = *static_cast<sqlite3 *const *>(db.driver()->handle().data());
-        }
     }
-    if (!m_handle) {
-        QSqlDatabase::removeDatabase(m_name);
-        return false;
-    }
-    const FileCheck schema = checkSchemaOn(m_handle, Integrity::Skip);
-    if (!schema.ok()) {
-        m_failure = schema.failure;
-        m_error = schema.detail;
-        close();
-        return false;
-    }
-    QString collationError;
-    if (!collation::registerOn(m_handle, &collationError)) {
-        m_failure = OpenFailure::Failed;
-        m_error = collationError;
-        close();
-        return false;
-    }
+    if (!m_handle)
+        return refuse(OpenFailure::Failed, m_error);
     sqlite3_extended_result_codes(m_handle, 1);
+    QString error;
+    if (!collation::registerOn(m_handle, &error))
+        return refuse(OpenFailure::Failed, error);
+    FileCheck schema = checkSchemaOn(m_handle, Integrity::Skip);
+    if (!schema.ok())
+        return refuse(schema.failure, schema.detail);
+    if (schema.version < kSchemaVersion) {
+        const UpgradeOutcome upgraded = upgradeDatabase(m_handle, m_path, schema.version, m_upgradeProgress);
+        m_upgradeBackup = upgraded.backupPath;
+        if (!upgraded.ok)
+            return refuse(OpenFailure::UpgradeFailed, upgraded.error);
+        schema = checkSchemaOn(m_handle, Integrity::Skip);
+        if (!schema.ok())
+            return refuse(schema.failure, schema.detail);
+    }
+    // Keys made under other collation rules are made again when next needed; a file that
+    // cannot be written keeps them, and the lists order through the collation instead.
+    sortkeys::checkRules(m_handle);
     emit opened();
     return true;
+}
+
+void Connection::release()
+{
+    close();
+    m_lock.reset();
+    m_lockedPath.clear();
 }
 
 void Connection::close()

@@ -7,21 +7,29 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <functional>
+#include <memory>
 
 struct sqlite3;
 
 namespace data {
 
-enum class OpenFailure { None, Missing, NotDatabase, Damaged, OtherSchema, Failed };
+class DatabaseLock;
+
+// NewerSchema: written by a newer version of the program. UpgradeFailed: an older file whose
+// upgrade failed and was undone. InUse: another running program has the file open.
+enum class OpenFailure { None, Missing, NotDatabase, Damaged, OtherSchema, NewerSchema, UpgradeFailed, InUse, Failed };
 
 struct FileCheck {
     OpenFailure failure = OpenFailure::None;
     QString detail;
+    int version = 0;            // the file's schema version when it is this system's
     bool ok() const { return failure == OpenFailure::None; }
 };
 
-// Checks a file without changing it: SQLite header, integrity, this system's tables and
-// schema version. thorough runs PRAGMA integrity_check instead of trusting the header.
+// Checks a file without changing it: SQLite header, integrity, this system's tables of the
+// file's schema version (an older version is fine: it is upgraded when opened; a newer one
+// is refused). thorough runs PRAGMA integrity_check instead of PRAGMA quick_check.
 FileCheck checkDatabaseFile(const QString &path, bool thorough = false);
 
 class Connection : public QObject {
@@ -34,13 +42,23 @@ public:
     void setPath(const QString &path) { m_path = path; }
     QString path() const { return m_path; }
 
+    // Opens the file: takes the program's lock on it first, upgrades an older schema
+    // version (backup copy, then one transaction), refuses a newer one.
     bool open();
+    // Closing keeps the lock: the program still has the database (reopening after a restore).
     void close();
+    // Lets the database go for good: closes and gives up the lock.
+    void release();
     bool isOpen() const { return m_handle != nullptr; }
     OpenFailure failure() const { return m_failure; }
     QString lastError() const { return m_error; }
 
     sqlite3 *handle() const { return m_handle; }
+
+    // Called during an upgrade after each statement (done, total).
+    void setUpgradeProgress(std::function<void(int, int)> progress) { m_upgradeProgress = std::move(progress); }
+    // The copy written before the last upgrade, or empty text.
+    QString upgradeBackup() const { return m_upgradeBackup; }
     QSqlDatabase database() const;
 
     // Runs one statement that returns no rows; false with lastError() on failure.
@@ -61,6 +79,10 @@ private:
     sqlite3 *m_handle = nullptr;
     OpenFailure m_failure = OpenFailure::None;
     QString m_error;
+    std::shared_ptr<DatabaseLock> m_lock;
+    QString m_lockedPath;
+    std::function<void(int, int)> m_upgradeProgress;
+    QString m_upgradeBackup;
 };
 
 } // namespace data

@@ -1,4 +1,5 @@
 #include "new_database.h"
+#include "collation.h"
 #include "schema.h"
 #include "sql_values.h"
 #include "statement.h"
@@ -68,6 +69,9 @@ bool fill(sqlite3 *db, QString *error)
                  error))
             return false;
     }
+    // No sort keys exist yet; those made from now on follow these rules.
+    if (!run(db, QStringLiteral("insert into 排序规则 (版本) values (?)"), {collation::rulesVersion()}, error))
+        return false;
     return run(db, QStringLiteral("COMMIT"), {}, error);
 }
 

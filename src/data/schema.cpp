@@ -57,6 +57,8 @@ QVector<TableDef> buildTables()
                   t("会员公司名称"), t("会员公司地址"), t("公司电话"), t("公司性质"), t("公司经营项目"),
                   t("公司行业"), t("合作单位"), m("备注")},
                  true);
+    // The member list opens by name, the customer pickers by card number.
+    all.last().sortKeyed << QStringLiteral("会员姓名") << QStringLiteral("会员卡号");
     all << table("服务明细表",
                  {t("服务单号"), t("会员卡号"), t("会员姓名"), t("档案编号"), t("车牌号"), t("会员级别"),
                   t("所属区域"), t("责任人"), dt("服务时间"), t("服务内容"), m("详细情况"), t("经办人"),
@@ -116,6 +118,9 @@ QVector<TableDef> buildTables()
     all << coded("车座", "代码", "车座");
     all << coded("吨位", "代码", "吨位");
     all << coded("厂牌型号", "代码", "名称");
+    // The collation rules the stored sort keys were made under.
+    all << table("排序规则", {t("版本")}, false);
+    all.last().since = 2;
     return all;
 }
 
@@ -206,23 +211,66 @@ FieldType fieldType(const QString &table, const QString &field, FieldType fallba
     return fallback;
 }
 
+QString createTableSql(const TableDef &def)
+{
+    QStringList cols;
+    if (!def.field(def.keyField))
+        cols << QLatin1Char('"') + def.keyField + QStringLiteral("\" INTEGER PRIMARY KEY");
+    for (const FieldDef &f : def.fields)
+        cols << columnSql(f);
+    // Sort keys come last, where adding them to an older table puts them too.
+    for (const QString &f : def.sortKeyed)
+        cols << sortkeys::columnSql(f);
+    return QStringLiteral("CREATE TABLE \"%1\" (\n  %2\n)").arg(def.name, cols.join(QStringLiteral(",\n  ")));
+}
+
+QStringList version2Indexes()
+{
+    // Each serves a window (measured in rotaf-bench): card number, archive number, plate and
+    // name are looked up and listed in order by the customer, service and complaint windows;
+    // the service and complaint lists open in date order; the statistics count by date
+    // range, and by customer name within a date range.
+    QStringList out;
+    const auto index = [&out](const char *table, std::initializer_list<const char *> columns) {
+        const QString t = QString::fromUtf8(table);
+        QString name = t;
+        QStringList quoted;
+        for (const char *c : columns) {
+            name += QLatin1Char('_') + QString::fromUtf8(c);
+            quoted << QLatin1Char('"') + QString::fromUtf8(c) + QLatin1Char('"');
+        }
+        out << QStringLiteral("CREATE INDEX \"%1\" ON \"%2\"(%3)").arg(name, t, quoted.join(QLatin1Char(',')));
+    };
+    index("会员资料", {"会员卡号"});
+    index("会员资料", {"档案编号"});
+    index("会员资料", {"车牌号"});
+    index("会员资料", {"会员姓名"});
+    index("服务明细表", {"服务时间"});
+    index("服务明细表", {"会员姓名", "服务时间"});
+    index("投诉明细表", {"投诉时间"});
+    index("投诉明细表", {"会员姓名", "投诉时间"});
+    index("投诉明细表", {"会员卡号"});
+    for (const TableDef &def : tables())
+        for (const QString &field : def.sortKeyed)
+            out << sortkeys::indexSql(def, field);
+    return out;
+}
+
 QStringList createStatements()
 {
     QStringList out;
-    for (const TableDef &def : tables()) {
-        QStringList cols;
-        if (!def.field(def.keyField))
-            cols << QLatin1Char('"') + def.keyField + QStringLiteral("\" INTEGER PRIMARY KEY");
-        for (const FieldDef &f : def.fields)
-            cols << columnSql(f);
-        out << QStringLiteral("CREATE TABLE \"%1\" (\n  %2\n)").arg(def.name, cols.join(QStringLiteral(",\n  ")));
-    }
+    for (const TableDef &def : tables())
+        out << createTableSql(def);
     // Lookups the windows run often: names in the customer list, keys checked for duplicates.
     out << QStringLiteral("CREATE INDEX \"会员资料_客户类别\" ON \"会员资料\"(\"客户类别\")")
         << QStringLiteral("CREATE INDEX \"服务明细表_服务单号\" ON \"服务明细表\"(\"服务单号\")")
         << QStringLiteral("CREATE INDEX \"服务明细表_会员卡号\" ON \"服务明细表\"(\"会员卡号\")")
         << QStringLiteral("CREATE INDEX \"投诉明细表_投诉单号\" ON \"投诉明细表\"(\"投诉单号\")")
         << QStringLiteral("CREATE INDEX \"现金日记帐_日期\" ON \"现金日记帐\"(\"日期\")");
+    out << version2Indexes();
+    for (const TableDef &def : tables())
+        for (const QString &field : def.sortKeyed)
+            out << sortkeys::triggerSql(def, field);
     out << QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId)
         << QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion);
     return out;

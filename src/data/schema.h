@@ -23,12 +23,16 @@ struct TableDef {
     QVector<FieldDef> fields;    // without the key unless the key is a visible field
     // Text fields with a hidden sort-key column beside them (see sort_keys.h).
     QStringList sortKeyed;
+    int since = 1;               // the schema version that added the table
     const FieldDef *field(const QString &name) const;
     // The sort-key column of a field, or empty text when the field has none.
     QString sortKeyColumn(const QString &field) const;
 };
 
-inline constexpr int kSchemaVersion = 1;
+// Version 1: the tables. Version 2: the sort key of the customer name, the rules it was
+// made under, and the indexes the customer, service, complaint and statistics windows use.
+// An older file is upgraded when opened (upgrade.h).
+inline constexpr int kSchemaVersion = 2;
 // Written into PRAGMA application_id so a file of another SQLite program is told apart.
 inline constexpr int kApplicationId = 0x526f7461; // "Rota"
 
@@ -39,7 +43,11 @@ FieldType fieldType(const QString &table, const QString &field, FieldType fallba
 // The 33 permission flags of an operator, in the order of the operator table.
 const QStringList &permissionFields();
 
-// CREATE statements for every table and index.
+// CREATE statements for every table, index and trigger of the current version, and the
+// version marks.
 QStringList createStatements();
+QString createTableSql(const TableDef &table);
+// The indexes version 2 added, the sort keys' among them.
+QStringList version2Indexes();
 
 } // namespace data

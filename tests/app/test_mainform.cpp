@@ -4,6 +4,7 @@
 #include "app/mainform.h"
 #include "app/picture_area.h"
 #include "app/wiring.h"
+#include "data/new_database.h"
 #include "data/session.h"
 #include "operators/enter.h"
 #include "refdata/simple_list_window.h"
@@ -52,30 +53,47 @@ private slots:
     void startupRefusesAnUnusableDatabase_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("missing") << "missing";
-        QTest::newRow("not sqlite") << "text";
-        QTest::newRow("another program's database") << "foreign";
+        QTest::addColumn<QString>("text");
+        const QString unconnected = QStringLiteral("系统数据库没有连接，请与软件公司联系！");
+        QTest::newRow("missing") << "missing" << unconnected;
+        QTest::newRow("not sqlite") << "text" << unconnected;
+        QTest::newRow("another program's database") << "foreign" << unconnected;
+        QTest::newRow("in use by another running copy")
+            << "in use" << QStringLiteral("数据库正在被另一个运行中的本系统程序使用，不能同时打开。本程序将退出。");
+        QTest::newRow("written by a newer version")
+            << "newer" << QStringLiteral("数据库由更新版本的本系统建立，本程序不能使用，请安装新版本。本程序将退出。");
     }
     void startupRefusesAnUnusableDatabase()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, text);
         ScriptedUi ui;
         TestDb db;
         db.dm().ADO_system.close();
         QTemporaryDir dir;
         const QString path = dir.path() + QStringLiteral("/rotaf.db");
+        QProcess other;
         if (kind == QLatin1String("text")) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("会员卡号,姓名\n");
         } else if (kind == QLatin1String("foreign")) {
             QCOMPARE(QProcess::execute(QStringLiteral("sqlite3"), {path, QStringLiteral("create table t(x);")}), 0);
+        } else if (kind == QLatin1String("in use")) {
+            QVERIFY(data::createDatabase(path));
+            other.start(QCoreApplication::applicationDirPath() + QStringLiteral("/rotaf-test-dbhelper"),
+                        {QStringLiteral("hold"), path});
+            QVERIFY(other.waitForReadyRead(30000));
+            QCOMPARE(other.readLine(), QByteArray("held\n"));
+        } else if (kind == QLatin1String("newer")) {
+            QVERIFY(data::createDatabase(path));
+            QCOMPARE(QProcess::execute(QStringLiteral("sqlite3"), {path, QStringLiteral("pragma user_version = 99;")}), 0);
         }
         const QByteArray before = QFile::exists(path) ? digest(path) : QByteArray();
         db.dm().ADO_system.setPath(path);
         TForm_main w;
         w.StartupSequence();
-        QCOMPARE(ui.texts(), QStringList{QStringLiteral("系统数据库没有连接，请与软件公司联系！")});
+        QCOMPARE(ui.texts(), QStringList{text});
         QCOMPARE(ui.messages.first().icon, platform::Icon::None);
         QVERIFY(w.programEnded());
         QVERIFY(ui.shown.isEmpty());                    // no login

@@ -1,0 +1,142 @@
+#include "upgrade.h"
+#include "collation.h"
+#include "schema.h"
+#include "sort_keys.h"
+#include "statement.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace data {
+
+namespace {
+
+QString quoted(const QString &name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
+
+// Version 1 -> 2: sort keys of the customer name, made for every row before their index
+// is built (one pass instead of an index update per row); the rules they were made under;
+// the indexes of the windows.
+QVector<UpgradeStatement> toVersion2()
+{
+    QVector<UpgradeStatement> out;
+    for (const TableDef &def : tables()) {
+        if (def.since == 2)
+            out << UpgradeStatement{createTableSql(def), {}};
+    }
+    for (const TableDef &def : tables()) {
+        for (const QString &field : def.sortKeyed) {
+            out << UpgradeStatement{QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(def.name), sortkeys::columnSql(field)), {}};
+            out << UpgradeStatement{QStringLiteral("UPDATE %1 SET %2 = %3(%4)")
+                                        .arg(quoted(def.name), quoted(sortkeys::columnFor(field)),
+                                             QLatin1String(collation::kKeyFunction), quoted(field)),
+                                    {}};
+            out << UpgradeStatement{sortkeys::triggerSql(def, field), {}};
+        }
+    }
+    out << UpgradeStatement{QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(quoted(QStringLiteral("排序规则")), quoted(QStringLiteral("版本"))),
+                            {collation::rulesVersion()}};
+    for (const QString &index : version2Indexes())
+        out << UpgradeStatement{index, {}};
+    return out;
+}
+
+bool run(sqlite3 *db, const UpgradeStatement &s, QString *error)
+{
+    Statement st(db, s.sql);
+    for (int i = 0; i < s.values.size(); ++i)
+        st.bind(i + 1, s.values.at(i));
+    if (st.ok() && st.run())
+        return true;
+    *error = st.error() + QStringLiteral(" (") + s.sql.left(120) + QLatin1Char(')');
+    return false;
+}
+
+// A whole copy of the database through the online backup API, checked as a file on its own.
+bool writeBackup(sqlite3 *db, const QString &target, int version, QString *error)
+{
+    sqlite3 *out = nullptr;
+    const QByteArray name = QFile::encodeName(target);
+    bool ok = sqlite3_open_v2(name.constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_backup *b = sqlite3_backup_init(out, "main", db, "main");
+        ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
+        sqlite3_backup_finish(b);
+    }
+    if (ok) {
+        // The copy is read back as a file: every page, and the version it must carry.
+        Statement check(out, QStringLiteral("PRAGMA quick_check"));
+        ok = check.step() && check.text(0) == QLatin1String("ok");
+        Statement v(out, QStringLiteral("PRAGMA user_version"));
+        ok = ok && v.step() && v.int64(0) == version;
+        if (!ok)
+            *error = QStringLiteral("the backup copy %1 did not check out").arg(target);
+    } else {
+        *error = QStringLiteral("cannot write the backup copy %1: %2").arg(target, QString::fromUtf8(sqlite3_errmsg(out)));
+    }
+    sqlite3_close(out);
+    if (!ok)
+        QFile::remove(target);
+    return ok;
+}
+
+} // namespace
+
+QVector<UpgradeStatement> upgradeStatements(int from)
+{
+    switch (from) {
+    case 1:
+        return toVersion2();
+    default:
+        return {};
+    }
+}
+
+QString upgradeBackupName(const QString &path, const QDateTime &when)
+{
+    const QString stem = path + QLatin1Char('.') + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = stem + QStringLiteral(".bak");
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = stem + QStringLiteral("-%1.bak").arg(n);
+    return name;
+}
+
+UpgradeOutcome upgradeDatabase(sqlite3 *db, const QString &path, int fromVersion, const UpgradeProgress &progress)
+{
+    UpgradeOutcome r;
+    if (fromVersion < 1 || fromVersion >= kSchemaVersion) {
+        r.error = QStringLiteral("no upgrade from version %1").arg(fromVersion);
+        return r;
+    }
+    QVector<UpgradeStatement> steps;
+    for (int v = fromVersion; v < kSchemaVersion; ++v)
+        steps += upgradeStatements(v);
+    steps << UpgradeStatement{QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion), {}};
+
+    r.backupPath = upgradeBackupName(path, QDateTime::currentDateTime());
+    if (!writeBackup(db, r.backupPath, fromVersion, &r.error)) {
+        r.backupPath.clear();
+        return r;
+    }
+    if (!run(db, {QStringLiteral("BEGIN IMMEDIATE"), {}}, &r.error))
+        return r;
+    for (int i = 0; i < steps.size(); ++i) {
+        if (!run(db, steps.at(i), &r.error)) {
+            if (!sqlite3_get_autocommit(db))
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return r;
+        }
+        if (progress)
+            progress(i + 1, int(steps.size()));
+    }
+    if (!run(db, {QStringLiteral("COMMIT"), {}}, &r.error)) {
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+} // namespace data

@@ -1,0 +1,42 @@
+#pragma once
+// Brings a database of an older schema version up to the current one when it is opened.
+// First a copy of the file is written beside it through SQLite's online backup API
+// ("rotaf.db.<yyyyMMdd-HHmmss>.bak") and checked; then every step runs in one transaction.
+// A failed step, or a program killed during the steps, leaves the file as it was (SQLite
+// rolls an interrupted transaction back when the file is next opened).
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantList>
+#include <QVector>
+#include <functional>
+
+struct sqlite3;
+
+namespace data {
+
+struct UpgradeStatement {
+    QString sql;
+    QVariantList values;
+};
+
+// The statements that take a database from version `from` to `from + 1`.
+QVector<UpgradeStatement> upgradeStatements(int from);
+
+struct UpgradeOutcome {
+    bool ok = false;
+    QString backupPath;     // the copy written before the steps, also when they failed
+    QString error;
+};
+
+// Called after each statement with the number done and the number in all.
+using UpgradeProgress = std::function<void(int done, int total)>;
+
+// Upgrades the open handle's database, which is the file at path, from fromVersion.
+UpgradeOutcome upgradeDatabase(sqlite3 *db, const QString &path, int fromVersion,
+                               const UpgradeProgress &progress = {});
+
+// "<path>.<yyyyMMdd-HHmmss>.bak", with "-2", "-3" … before ".bak" when the name is taken.
+QString upgradeBackupName(const QString &path, const QDateTime &when);
+
+} // namespace data

@@ -1,0 +1,198 @@
+// Older databases are upgraded when they are opened, behind a checked backup copy and in one
+// transaction; newer ones are refused; a failed or killed upgrade leaves the file as it was.
+#include "data/collation.h"
+#include "data/connection.h"
+#include "data/dm.h"
+#include "data/new_database.h"
+#include "data/schema.h"
+#include "data/statement.h"
+#include "data/upgrade.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+using namespace data;
+
+namespace {
+
+// A version-1 database as rotaf-newdb wrote it before version 2 existed, with six customers,
+// a service and a complaint added through sqlite3 (vacuumed to 1 KiB pages to stay small).
+QString fixture() { return qEnvironmentVariable("ROTAF_SOURCE_DIR") + QStringLiteral("/tests/data/fixtures/rotaf-v1.db"); }
+
+QByteArray digest(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// Runs statements on a file through a handle of its own; the rows of the last one.
+QStringList query(const QString &path, const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    QStringList rows;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        Statement st(db, sql);
+        while (st.step()) {
+            QStringList cols;
+            for (int c = 0; c < st.columnCount(); ++c)
+                cols << st.text(c);
+            rows << cols.join(QLatin1Char('|'));
+        }
+        if (!st.ok())
+            rows << QStringLiteral("error: ") + st.error();
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+int version(const QString &path) { return query(path, QStringLiteral("PRAGMA user_version")).value(0).toInt(); }
+
+// Columns, indexes and triggers of a file, in an order that does not depend on how they came.
+QStringList schemaOf(const QString &path)
+{
+    QStringList out;
+    for (const QString &table : query(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'")))
+        for (const QString &col : query(path, QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('%1')").arg(table)))
+            out << table + QStringLiteral(": ") + col;
+    out << query(path, QStringLiteral("SELECT m.name, m.tbl_name, group_concat(i.name) FROM sqlite_master m, "
+                                      "pragma_index_info(m.name) i WHERE m.type='index' GROUP BY m.name"));
+    out << query(path, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='trigger'"));
+    out.sort();
+    return out;
+}
+
+QString copyOfFixture(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("rotaf.db"));
+    QFile::copy(fixture(), path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
+QString helper() { return QCoreApplication::applicationDirPath() + QStringLiteral("/rotaf-test-dbhelper"); }
+
+} // namespace
+
+class TestUpgrade : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theFixtureIsVersion1()
+    {
+        QCOMPARE(version(fixture()), 1);
+        QCOMPARE(query(fixture(), QStringLiteral("SELECT count(*) FROM 会员资料")), QStringList{"6"});
+    }
+
+    void openingUpgradesBehindACheckedCopy()
+    {
+        QTemporaryDir dir;
+        const QString path = copyOfFixture(dir);
+        const QStringList rowsBefore = query(path, QStringLiteral("SELECT * FROM 会员资料 ORDER BY id"));
+        {
+            TDm1 dm;
+            dm.ADO_system.setPath(path);
+            QVERIFY2(dm.ADO_system.open(), qPrintable(dm.ADO_system.lastError()));
+            // The list opens in pinyin order of the name, served by the sort key made for every row.
+            QVERIFY(TDm1::load(dm.q_hyzlb, {QStringLiteral("select * from 会员资料 "), QStringLiteral("order by 会员姓名 DESC")}));
+            QStringList names;
+            for (dm.q_hyzlb.first(); !dm.q_hyzlb.eof(); dm.q_hyzlb.next())
+                names << dm.q_hyzlb.asString(QStringLiteral("会员姓名"));
+            QCOMPARE(names, (QStringList{"张三", "王五", "李四", "阿强", "apple", ""}));
+        }
+        QCOMPARE(version(path), kSchemaVersion);
+        QCOMPARE(query(path, QStringLiteral("SELECT count(*) FROM 会员资料 WHERE 会员姓名_排序 IS NULL")), QStringList{"0"});
+        // The copy beside the file is the version-1 file, whole.
+        const QStringList copies = QDir(dir.path()).entryList({QStringLiteral("rotaf.db.*.bak")});
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(QRegularExpression(QStringLiteral("^rotaf\\.db\\.\\d{8}-\\d{6}\\.bak$")).match(copies.first()).hasMatch());
+        const QString copy = dir.filePath(copies.first());
+        QCOMPARE(version(copy), 1);
+        QCOMPARE(query(copy, QStringLiteral("SELECT * FROM 会员资料 ORDER BY id")), rowsBefore);
+        QCOMPARE(query(copy, QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
+        // An upgraded file is what a new database of this version is.
+        const QString fresh = dir.filePath(QStringLiteral("new.db"));
+        QVERIFY(createDatabase(fresh));
+        QCOMPARE(schemaOf(path), schemaOf(fresh));
+        // And a stock sqlite3 still reads it.
+        QProcess shell;
+        shell.start(QStringLiteral("sqlite3"), {path, QStringLiteral("pragma integrity_check; select 会员姓名 from 会员资料 "
+                                                                     "where 会员姓名 is not null order by 会员姓名_排序 limit 1;")});
+        QVERIFY(shell.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()), QStringLiteral("ok\napple\n"));
+    }
+
+    void aNewerDatabaseIsRefusedUntouched()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rotaf.db"));
+        QVERIFY(createDatabase(path));
+        query(path, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion + 1));
+        const QByteArray before = digest(path);
+        Connection c;
+        c.setPath(path);
+        QVERIFY(!c.open());
+        QCOMPARE(c.failure(), OpenFailure::NewerSchema);
+        QCOMPARE(digest(path), before);
+        QCOMPARE(checkDatabaseFile(path).failure, OpenFailure::NewerSchema);
+        QVERIFY(checkDatabaseFile(fixture()).ok());     // an older one may be restored
+    }
+
+    void aFailedStepLeavesTheFileAsItWas()
+    {
+        QTemporaryDir dir;
+        const QString path = copyOfFixture(dir);
+        // A name a step creates is taken already, so that step fails after others have run.
+        query(path, QStringLiteral("CREATE INDEX \"投诉明细表_会员卡号\" ON 投诉明细表(投诉单号)"));
+        const QByteArray before = digest(path);
+        Connection c;
+        c.setPath(path);
+        QVERIFY(!c.open());
+        QCOMPARE(c.failure(), OpenFailure::UpgradeFailed);
+        QVERIFY2(c.lastError().contains(QStringLiteral("投诉明细表_会员卡号")), qPrintable(c.lastError()));
+        c.close();
+        QCOMPARE(digest(path), before);
+        QCOMPARE(version(path), 1);
+    }
+
+    void aKilledUpgradeLeavesTheFileAsItWas_data()
+    {
+        QTest::addColumn<int>("step");
+        const int steps = int(upgradeStatements(1).size()) + 1;
+        QTest::newRow("after the first step") << 1;
+        QTest::newRow("after the sort keys were made") << 3;
+        QTest::newRow("before the version is written") << steps - 1;
+    }
+    void aKilledUpgradeLeavesTheFileAsItWas()
+    {
+        QFETCH(int, step);
+        QTemporaryDir dir;
+        const QString path = copyOfFixture(dir);
+        const QByteArray before = digest(path);
+        QProcess victim;
+        victim.start(helper(), {QStringLiteral("die-upgrading"), path, QString::number(step)});
+        QVERIFY(victim.waitForFinished(60000));
+        QCOMPARE(victim.exitStatus(), QProcess::CrashExit);
+        // The next opener rolls the interrupted transaction back: the file is the old one.
+        QCOMPARE(query(path, QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
+        QCOMPARE(digest(path), before);
+        // The program opens it then, taking over the lock the killed one left, and upgrades it.
+        QVERIFY(QFile::exists(path + QStringLiteral(".lock")));
+        Connection c;
+        c.setPath(path);
+        QVERIFY2(c.open(), qPrintable(c.lastError()));
+        c.close();
+        QCOMPARE(version(path), kSchemaVersion);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpgrade)
+#include "test_upgrade.moc"
