@@ -1,7 +1,13 @@
 #include "data_ops.h"
 
+#include "data/collation.h"
 #include "data/dm.h"
+#include "data/ordering.h"
 #include "data/statement.h"
+#include "data/upgrade.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <sqlite3.h>
 
@@ -11,7 +17,45 @@ namespace {
 volatile qint64 sink = 0;
 
 void touch(const QString &s) { sink = sink + s.size(); }
+
+QString version1Database;
+
+// Every key of a statement, as a keyset dataset reads them when the ordering needs a sort.
+void readKeys(sqlite3 *db, const QString &sql)
+{
+    data::Statement st(db, QStringLiteral("SELECT id FROM (%1)").arg(sql));
+    qint64 n = 0;
+    while (st.step())
+        n += st.int64(0);
+    sink = sink + n;
+}
+
+// The rows of a first screen: what a grid of the member list asks for.
+constexpr int kScreenRows = 40;
+
+void readScreen(data::Dataset &q)
+{
+    for (int row = 0; row < kScreenRows && row < q.recordCount(); ++row)
+        for (int c = 0; c < q.fields().size(); ++c)
+            touch(q.valueAt(row, c).toString());
+}
+
+QString scratchCopy() { return QDir::tempPath() + QStringLiteral("/rotaf-bench-upgrade.db"); }
+
+void freshVersion1Copy()
+{
+    const QString target = scratchCopy();
+    QFile::remove(target);
+    QFile::remove(target + QStringLiteral(".lock"));
+    for (const QString &old : QDir(QDir::tempPath()).entryList({QStringLiteral("rotaf-bench-upgrade.db.*.bak")}))
+        QFile::remove(QDir::tempPath() + QLatin1Char('/') + old);
+    QFile::copy(version1Database, target);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+}
+
 } // namespace
+
+void setVersion1Database(const QString &path) { version1Database = path; }
 
 QVector<Operation> dataOperations(data::TDm1 &dm)
 {
@@ -31,39 +75,94 @@ QVector<Operation> dataOperations(data::TDm1 &dm)
                         sink = sink + st.int64(0);
                     }
                     sqlite3_close(db);
-                }});
+                },
+                {}});
     ops.append({QStringLiteral("open_member_list"),
                 [&dm] {
+                    // Opening as the member list does, until its first screen can be painted
+                    // and its footer shows the count.
                     data::Dataset &q = dm.q_hyzlb;
-                    data::TDm1::load(q, {QStringLiteral("select * from 会员资料"), QStringLiteral("order by 会员姓名 DESC")});
+                    data::TDm1::load(q, {QStringLiteral("select * from 会员资料 "), QStringLiteral("order by 会员姓名 DESC")});
                     sink = sink + q.recordCount();
-                    q.first();
-                    touch(q.asString(QStringLiteral("会员姓名")));
+                    readScreen(q);
+                    q.close();
+                },
+                [&dm] {
+                    // The same result straight from SQLite: the first screen's rows in the
+                    // same order, and the count.
+                    sqlite3 *db = dm.ADO_system.handle();
+                    data::Statement st(db, QStringLiteral("select * from 会员资料 order by 会员姓名_排序 DESC, id DESC limit ?"));
+                    st.bind(1, kScreenRows);
+                    while (st.step())
+                        for (int c = 0; c < st.columnCount(); ++c)
+                            touch(st.text(c));
+                    data::Statement count(db, QStringLiteral("select count(*) from 会员资料"));
+                    count.step();
+                    sink = sink + count.int64(0);
+                },
+                {}});
+    ops.append({QStringLiteral("last_member_list"),
+                [&dm] {
+                    // The navigator's "last" right after opening: every key up to the end.
+                    data::Dataset &q = dm.q_hyzlb;
+                    data::TDm1::load(q, {QStringLiteral("select * from 会员资料 "), QStringLiteral("order by 会员姓名 DESC")});
                     q.last();
                     touch(q.asString(QStringLiteral("会员姓名")));
                     q.close();
                 },
                 [&dm] {
-                    // The same result straight from SQLite: every row in order, the count, and
-                    // the values of the first and the last row.
                     sqlite3 *db = dm.ADO_system.handle();
-                    data::Statement st(db, QStringLiteral("select * from 会员资料 order by 会员姓名 DESC"));
-                    qint64 count = 0, lastId = -1;
-                    const int n = st.columnCount();
-                    while (st.step()) {
-                        if (count == 0)
-                            for (int c = 0; c < n; ++c)
-                                touch(st.text(c));
-                        lastId = st.int64(0);
-                        ++count;
-                    }
-                    data::Statement lastRow(db, QStringLiteral("select * from 会员资料 where id=?"));
-                    lastRow.bind(1, lastId);
-                    if (lastRow.step())
-                        for (int c = 0; c < n; ++c)
-                            touch(lastRow.text(c));
-                    sink = sink + count;
-                }});
+                    readKeys(db, QStringLiteral("select * from 会员资料 order by 会员姓名_排序 DESC, id DESC"));
+                    data::Statement last(db, QStringLiteral("select * from 会员资料 order by 会员姓名_排序, id limit 1"));
+                    if (last.step())
+                        touch(last.text(4));
+                },
+                {}});
+    ops.append({QStringLiteral("sort_member_list_pinyin"),
+                [&dm] {
+                    // The title-click sort by name and plate in pinyin order, keys only...
+                    sqlite3 *db = dm.ADO_system.handle();
+                    readKeys(db, data::programOrdering(db, QStringLiteral("select * from 会员资料 ORDER BY 会员姓名, 车牌号")));
+                },
+                [&dm] {
+                    // ...and the same sort by code point.
+                    readKeys(dm.ADO_system.handle(), QStringLiteral("select * from 会员资料 ORDER BY 会员姓名, 车牌号"));
+                },
+                {}});
+    ops.append({QStringLiteral("sort_member_list_pinyin_nokey"),
+                [&dm] {
+                    // A column without a sort key: every comparison goes through the collation.
+                    sqlite3 *db = dm.ADO_system.handle();
+                    readKeys(db, data::programOrdering(db, QStringLiteral("select * from 会员资料 ORDER BY 车主")));
+                },
+                [&dm] { readKeys(dm.ADO_system.handle(), QStringLiteral("select * from 会员资料 ORDER BY 车主")); },
+                {}});
+    if (!version1Database.isEmpty()) {
+        ops.append({QStringLiteral("upgrade_v1_v2"),
+                    [] {
+                        // Opening a version-1 file: checked backup copy, then the steps.
+                        data::Connection c;
+                        c.setPath(scratchCopy());
+                        if (!c.open())
+                            qWarning("upgrade failed: %s", qPrintable(c.lastError()));
+                    },
+                    [] {
+                        // The steps alone, in one transaction, with no copy.
+                        sqlite3 *db = nullptr;
+                        sqlite3_open_v2(QFile::encodeName(scratchCopy()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+                        data::collation::registerOn(db);
+                        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+                        for (const data::UpgradeStatement &s : data::upgradeStatements(1)) {
+                            data::Statement st(db, s.sql);
+                            for (int i = 0; i < s.values.size(); ++i)
+                                st.bind(i + 1, s.values.at(i));
+                            st.run();
+                        }
+                        sqlite3_exec(db, "PRAGMA user_version = 2; COMMIT", nullptr, nullptr, nullptr);
+                        sqlite3_close(db);
+                    },
+                    freshVersion1Copy});
+    }
     return ops;
 }
 

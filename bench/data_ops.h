@@ -6,4 +6,6 @@ namespace data { class TDm1; }
 namespace bench {
 // Operations of the data module on the customer table.
 QVector<Operation> dataOperations(data::TDm1 &dm);
+// A version-1 file for the upgrade line; without one that line is left out.
+void setVersion1Database(const QString &path);
 } // namespace bench

@@ -38,6 +38,8 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("db"), QStringLiteral("database file to build or reuse"), QStringLiteral("PATH")});
     parser.addOption({QStringLiteral("repeat"), QStringLiteral("runs per operation"), QStringLiteral("R"), QStringLiteral("5")});
     parser.addOption({QStringLiteral("ops"), QStringLiteral("operations to run (comma separated)"), QStringLiteral("LIST")});
+    parser.addOption({QStringLiteral("v1-db"), QStringLiteral("a version-1 database for upgrade_v1_v2 (copied, never changed)"),
+                      QStringLiteral("PATH")});
     parser.process(app);
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -72,6 +74,7 @@ int main(int argc, char **argv)
         err << "cannot open " << path << ": " << dm.ADO_system.lastError() << '\n';
         return 1;
     }
+    bench::setVersion1Database(parser.value(QStringLiteral("v1-db")));
     QVector<bench::Operation> ops = bench::dataOperations(dm);
 #ifdef ROTAF_BENCH_LISTWIN
     ops += bench::listwinOperations(dm);

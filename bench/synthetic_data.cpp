@@ -1,5 +1,7 @@
 #include "synthetic_data.h"
 
+#include "data/collation.h"
+#include "data/sort_keys.h"
 #include "data/sql_values.h"
 #include "data/statement.h"
 
@@ -133,7 +135,19 @@ bool generate(sqlite3 *db, const DataSize &size, QString *error)
                 return false;
         }
     }
-    return exec(db, "COMMIT", error) && exec(db, "ANALYZE", error);
+    if (!exec(db, "COMMIT", error))
+        return false;
+    // The sort keys, as the program makes them before it first orders by their columns.
+    if (!data::collation::registerOn(db, error))
+        return false;
+    for (const data::TableDef &def : data::tables())
+        for (const QString &field : def.sortKeyed)
+            if (!data::sortkeys::makeMissing(db, def, field)) {
+                if (error)
+                    *error = QStringLiteral("cannot make the sort keys of %1").arg(field);
+                return false;
+            }
+    return exec(db, "ANALYZE", error);
 }
 
 } // namespace bench
