@@ -116,7 +116,7 @@ private slots:
         QVERIFY(c.commit());
         QVERIFY(cashbook::rebalanceMonth(c, cashbook::SettlementMonth(kMonth)).ok);
         const QString path = db.path();
-        c.close();      // the child has the file to itself; the test looks at it between kills
+        c.release();    // the child has the file to itself (and its lock); the test looks at it between kills
 
         const qint64 perRound = roundTime(mode, path);
         QVERIFY2(perRound > 0, "the child does not run");
@@ -143,7 +143,7 @@ private slots:
             // Opening the file again rolls a torn transaction back.
             QVERIFY(c.open());
             const Check k = inspect(c.handle());
-            c.close();
+            c.release();
             QCOMPARE(k.integrity, QStringLiteral("ok"));
             QCOMPARE(k.othersTouched, 0);
             if (mode == QLatin1String("delete")) {
