@@ -53,7 +53,6 @@ struct MemberGrid {
         grid->setDataSource(&dm.ds_hyzlb);
         grid->setColumns(customers::memberListColumns());
         grid->resize(1280, 800);
-        grid->show();
     }
 };
 
@@ -114,7 +113,9 @@ QVector<Operation> customersOperations(data::TDm1 &dm)
                 [&dm, fixture] {
                     const auto built = customers::buildSearchCondition(customers::CustomerKind::Member, typicalSearch());
                     data::TDm1::load(dm.q_hyzlb, customers::searchSqlLines(built.condition), built.condition.values());
+                    fixture->grid->show();
                     paintFirstScreen(*fixture->grid);
+                    fixture->grid->hide();
                     sink = sink + dm.q_hyzlb.recordCount();
                 },
                 [&dm] {
@@ -189,9 +190,10 @@ QVector<Operation> customersOperations(data::TDm1 &dm)
                     TForm_hyzlb_edit editor;
                     editor.show();
                     QCoreApplication::processEvents();
+                    // Each move painted before the next, as the clerk sees it.
                     for (int i = 0; i < 100; ++i) {
                         editor.bitbtn_nextClick();
-                        editor.repaint();
+                        QCoreApplication::processEvents();
                     }
                     sink = sink + dm.q_hyzlb.recNo();
                 },

@@ -5,6 +5,7 @@
 
 #include "customers/customer_openers.h"
 #include "customers/hyzlb_edit.h"
+#include "customers/hyzlb_fhy_cx.h"
 #include "customers/hyzlb_fhy_edit.h"
 #include "customers/photo_box.h"
 #include "customers/xstp.h"
@@ -476,6 +477,56 @@ private slots:
         QCOMPARE(seen, enabled);
         QVERIFY(!data::Dm1()->q_hyzlb.isActive());
         QVERIFY(!customers::viewCustomer(nullptr, QStringLiteral("NONE"), customers::ViewingOpener(opener)));
+    }
+
+    // The non-member editor: its own texts, three boxes fewer, a non-member added without a
+    // card number, and its search.
+    void nonMemberEditor()
+    {
+        fixtures::addCustomer(*db, {"会员卡号=N001", "会员姓名=甲", "客户类别=非会员"});
+        db->exec(QStringLiteral("insert into 厂牌型号 (代码, 名称) values ('001', '解放')"));
+        auto w = open(customers::CustomerKind::NonMember);
+        QCOMPARE(w->windowTitle(), QStringLiteral("非会员资料编辑"));
+        QCOMPARE(w->Panel_title->text(), QStringLiteral("非 会 员 资 料"));
+        for (const char *gone : {"驾驶证换证时间", "交强险购买时间", "交强险截止时间"})
+            QVERIFY(!w->box(QString::fromUtf8(gone)));
+        QCOMPARE(w->box(QStringLiteral("会员卡号"))->accessibleName(), QStringLiteral("卡号"));
+        QCOMPARE(w->box(QStringLiteral("保险购买时间"))->accessibleName(), QStringLiteral("保险起保时间"));
+        QStringList groups;
+        for (QGroupBox *g : w->findChildren<QGroupBox *>())
+            groups << g->title();
+        QVERIFY(groups.contains(QStringLiteral("非会员资料")));
+        QVERIFY(groups.contains(QStringLiteral("公司资料")));
+
+        QTest::mouseClick(w->bitbtn_add, Qt::LeftButton);
+        QCOMPARE(textOf(w->box(QStringLiteral("客户类别"))), QStringLiteral("非会员"));
+        QTest::mouseClick(w->bitbtn_save, Qt::LeftButton);
+        QCOMPARE(ui->texts(), QStringList{QStringLiteral("姓名不能为空,请重新输入!")});
+        typeInto(w->box(QStringLiteral("会员姓名")), QStringLiteral("乙"));
+        qobject_cast<QLineEdit *>(w->box(QStringLiteral("所属区域")))->setText(QStringLiteral("东区"));
+        fixtures::clickRadio(w->RadioButton1);
+        typeInto(w->box(QStringLiteral("档案编号")), QStringLiteral("F2"));
+        typeInto(w->box(QStringLiteral("级别开始日期")), QStringLiteral("2020-01-01"));
+        ui->clear();
+        QTest::mouseClick(w->bitbtn_save, Qt::LeftButton);
+        QCOMPARE(ui->texts(), QStringList{QStringLiteral("存盘完毕！")});
+        QCOMPARE(fixtures::customerCount(*db, QStringLiteral("档案编号='F2' and 照片='.jpg' and 客户类别='非会员'")), 1);
+
+        // Its search is the non-member search, with the editor's ten lists.
+        bool searched = false;
+        ui->onModal<TForm_hyzlb_fhy_cx>([&](TForm_hyzlb_fhy_cx *s) {
+            searched = true;
+            QCOMPARE(s->windowTitle(), QStringLiteral("查找"));
+            QVERIFY(!s->DateBirthday);
+            QVERIFY(!s->fromBox(QStringLiteral("出生日期")));
+            QCOMPARE(s->listBox(QStringLiteral("厂牌型号"))->count(), 0);
+            fixtures::typeInto(s->criterionBox(QStringLiteral("会员姓名")), QStringLiteral("甲"));
+            QTest::mouseClick(s->bitbtn_search, Qt::LeftButton);
+        });
+        QTest::mouseClick(w->SpeedButton10, Qt::LeftButton);
+        QVERIFY(searched);
+        QCOMPARE(textOf(w->box(QStringLiteral("会员卡号"))), QStringLiteral("N001"));
+        QCOMPARE(data::Dm1()->q_hyzlb.recordCount(), 1);
     }
 
     // Without the edit right an added member is saved, and the window stays without search,
