@@ -136,7 +136,8 @@ CustomerSearchWindow::CustomerSearchWindow(CustomerKind kind, QWidget *owner)
         auto *label = new QLabel(customers::kBirthdayLabel, this);
         label->setBuddy(DateBirthday);
         last->addWidget(label, lastRow, 0, Qt::AlignRight);
-        last->addWidget(DateBirthday, lastRow, 1);
+        DateBirthday->setMaximumWidth(160);
+        last->addWidget(DateBirthday, lastRow, 1, Qt::AlignLeft);
         ++lastRow;
         enterOrder << DateBirthday;
     }

@@ -50,7 +50,7 @@ struct EditorField {
     bool on(CustomerKind k) const { return k == CustomerKind::Member || !memberOnly; }
 };
 
-// Every box in the order of the form, group by group.
+// Every box in the order of the form, group by group (tab order and layout).
 const QVector<EditorField> &editorFields();
 const EditorField *editorField(const QString &field);
 
