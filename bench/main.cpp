@@ -26,6 +26,9 @@
 #ifdef ROTAF_BENCH_CASHBOOK
 #include "cashbook_ops.h"
 #endif
+#ifdef ROTAF_BENCH_REPORT
+#include "report_ops.h"
+#endif
 
 int main(int argc, char **argv)
 {
@@ -84,6 +87,9 @@ int main(int argc, char **argv)
 #endif
 #ifdef ROTAF_BENCH_CASHBOOK
     ops += bench::cashbookOperations(dm);
+#endif
+#ifdef ROTAF_BENCH_REPORT
+    ops += bench::reportOperations(dm);
 #endif
     const QStringList wanted = parser.value(QStringLiteral("ops")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const int repeats = qMax(1, parser.value(QStringLiteral("repeat")).toInt());

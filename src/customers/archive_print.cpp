@@ -1,24 +1,25 @@
 #include "archive_print.h"
 
-#include "platform/places.h"
+#include "data/dm.h"
 #include "platform/services.h"
-
-#include <QFileInfo>
+#include "report/archive.h"
 
 namespace customers {
 
-QString archiveTemplatePath(CustomerKind kind)
+namespace {
+
+report::Archive archiveOf(CustomerKind kind)
 {
-    return platform::appFile(kind == CustomerKind::Member ? QStringLiteral("reports/会员档案.frf")
-                                                          : QStringLiteral("reports/非会员档案.frf"));
+    return kind == CustomerKind::Member ? report::Archive::Member : report::Archive::NonMember;
 }
+
+} // namespace
+
+QString archiveTemplatePath(CustomerKind kind) { return report::archiveTemplatePath(archiveOf(kind)); }
 
 void printArchive(QWidget *owner, CustomerKind kind)
 {
-    if (!QFileInfo::exists(archiveTemplatePath(kind)))
-        return;
-    // No report engine can prepare the template yet.
-    platform::warn(owner, kDamagedTemplate);
+    report::printArchive(owner, data::Dm1()->q_hyzlb, archiveTemplatePath(kind));
 }
 
 void designArchive(QWidget *owner, CustomerKind kind)

@@ -1,7 +1,7 @@
 #pragma once
 // "打印档案" and "设计档案" of the customer editors: the archive template of the customer's
-// kind among the program's shipped files ("会员档案.frf", "非会员档案.frf"), over the rows of
-// q_hyzlb.
+// kind ("会员档案.frf", "非会员档案.frf": the delivered one, or the one changed in the designer),
+// over the rows of q_hyzlb; the report engine in report/archive.h does the work.
 
 #include "customer_kind.h"
 

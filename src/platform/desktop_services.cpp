@@ -95,8 +95,18 @@ void preparePrintPreview(QPrintPreviewDialog &preview, QWidget *parent)
 
 void DesktopServices::printPreview(QWidget *parent, const std::function<void(QPrinter *)> &paint)
 {
+    printPreview(parent, QString(), paint);
+}
+
+void DesktopServices::printPreview(QWidget *parent, const QString &title,
+                                   const std::function<void(QPrinter *)> &paint)
+{
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog preview(&printer, parent);
+    if (!title.isEmpty()) {
+        preview.setWindowTitle(title);
+        printer.setDocName(title);
+    }
     preparePrintPreview(preview, parent);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&paint](QPrinter *p) { paint(p); });

@@ -20,6 +20,8 @@ public:
     QString saveFileName(QWidget *parent, FileDialogRequest &request) override;
     QString openFileName(QWidget *parent, FileDialogRequest &request) override;
     void printPreview(QWidget *parent, const std::function<void(QPrinter *)> &paint) override;
+    void printPreview(QWidget *parent, const QString &title,
+                      const std::function<void(QPrinter *)> &paint) override;
     bool openWithShell(const QString &target) override;
     void reportError(QWidget *parent, const QString &text) override;
     QStringList inputMethods() override;

@@ -41,6 +41,13 @@ public:
     virtual QString openFileName(QWidget *parent, FileDialogRequest &request) = 0;
     // Shows a print preview; paint renders the document on the printer it is given.
     virtual void printPreview(QWidget *parent, const std::function<void(QPrinter *)> &paint) = 0;
+    // The same under a window title of its own (a report's name); untitled by default.
+    virtual void printPreview(QWidget *parent, const QString &title,
+                              const std::function<void(QPrinter *)> &paint)
+    {
+        Q_UNUSED(title);
+        printPreview(parent, paint);
+    }
     // Opens a document or web address with its default program; false on failure.
     virtual bool openWithShell(const QString &target) = 0;
     // The general error report for unexpected failures (a statement the database refused).

@@ -1,7 +1,7 @@
 // The customer editors on a real database, typed into as a clerk types: adding a member
 // along the Enter chain with the pickers, the save checks with their messages and focus,
 // the enabled buttons at each moment, moving through the rows, the photo box and its
-// commands, the archive buttons without a template, and the viewing openers.
+// commands, the archive buttons, and the viewing openers.
 
 #include "customers/customer_openers.h"
 #include "customers/hyzlb_edit.h"
@@ -430,12 +430,14 @@ private slots:
         QVERIFY(!w->Image1->isEmpty());
     }
 
-    void archiveWithoutTemplate()
+    // 打印档案 prints the delivered sheet through the preview titled 借款单.
+    void archiveSheet()
     {
         addCustomer(*db, {"会员卡号=A001"});
         auto w = open();
         QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
         QVERIFY(ui->messages.isEmpty());
+        QCOMPARE(ui->previewTitles, QStringList{QStringLiteral("借款单")});
         QTest::mouseClick(w->SpeedButton3, Qt::LeftButton);
         QCOMPARE(ui->texts(), QStringList{QStringLiteral("打印文件被破坏，请与程序员联系！")});
     }

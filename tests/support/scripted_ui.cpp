@@ -110,8 +110,14 @@ QString ScriptedUi::nextFile(FileDialogRequest &request)
 QString ScriptedUi::saveFileName(QWidget *, FileDialogRequest &request) { return nextFile(request); }
 QString ScriptedUi::openFileName(QWidget *, FileDialogRequest &request) { return nextFile(request); }
 
-void ScriptedUi::printPreview(QWidget *, const std::function<void(QPrinter *)> &paint)
+void ScriptedUi::printPreview(QWidget *parent, const std::function<void(QPrinter *)> &paint)
 {
+    printPreview(parent, QString(), paint);
+}
+
+void ScriptedUi::printPreview(QWidget *, const QString &title, const std::function<void(QPrinter *)> &paint)
+{
+    previewTitles << title;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString path = pdfDir + QStringLiteral("/preview-%1.pdf").arg(printedPdfs.size() + 1);

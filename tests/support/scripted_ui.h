@@ -54,6 +54,7 @@ public:
     QStringList questions;
     QStringList shown;          // class names shown modally, in order
     QStringList printedPdfs;    // one PDF per print preview
+    QStringList previewTitles;  // the window title of each print preview (empty: untitled)
     QStringList shellOpened;
     QStringList errors;
     QList<FileDialogRequest> fileRequests;
@@ -72,6 +73,8 @@ public:
     QString saveFileName(QWidget *parent, FileDialogRequest &request) override;
     QString openFileName(QWidget *parent, FileDialogRequest &request) override;
     void printPreview(QWidget *parent, const std::function<void(QPrinter *)> &paint) override;
+    void printPreview(QWidget *parent, const QString &title,
+                      const std::function<void(QPrinter *)> &paint) override;
     bool openWithShell(const QString &target) override;
     void reportError(QWidget *parent, const QString &text) override;
     QStringList inputMethods() override { return offeredInputMethods; }
