@@ -1,7 +1,6 @@
 #include "archive_print.h"
 
 #include "data/dm.h"
-#include "platform/services.h"
 #include "report/archive.h"
 
 namespace customers {
@@ -24,8 +23,7 @@ void printArchive(QWidget *owner, CustomerKind kind)
 
 void designArchive(QWidget *owner, CustomerKind kind)
 {
-    Q_UNUSED(kind);
-    platform::warn(owner, kDamagedTemplate);
+    report::designArchive(owner, data::Dm1()->q_hyzlb, archiveTemplatePath(kind));
 }
 
 } // namespace customers

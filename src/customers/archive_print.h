@@ -16,9 +16,8 @@ QString archiveTemplatePath(CustomerKind kind);
 // Prepares the report and shows its preview, from which it is printed. Nothing happens when
 // the template is missing; one that cannot be prepared is reported.
 void printArchive(QWidget *owner, CustomerKind kind);
-// Opens the template in the designer; a missing one is reported.
+// Opens the template in the designer; a missing or unreadable one is reported. A changed
+// sheet is saved in the data folder and printed from then on.
 void designArchive(QWidget *owner, CustomerKind kind);
-
-inline const QString kDamagedTemplate = QStringLiteral("打印文件被破坏，请与程序员联系！");
 
 } // namespace customers

@@ -6,7 +6,7 @@
 //     // 打印档案 (SpeedButton1), only while 增加 is enabled:
 //     report::printArchive(this, dm.q_hyzlb, report::archiveTemplatePath(report::Archive::Member));
 //
-// (Archive::NonMember for the non-member editor.) It takes every row of the query from the
+// (Archive::NonMember for the non-member editor; designArchive the same way for 设计档案.) It takes every row of the query from the
 // first to the last as the data set frDS_HT, never moves its cursor and never store a pending
 // change: the row being edited prints as it stands on the screen. The messages are shown here:
 // printArchive does nothing when the template file is missing and warns "打印文件被破坏，请与
@@ -45,6 +45,10 @@ QString editableTemplatePath(const QString &templatePath);
 QString photoFolder();
 
 ArchiveOutcome printArchive(QWidget *owner, data::Dataset &rows, const QString &templatePath);
+// 设计档案: opens the sheet in the report designer, its preview printing the row the query is
+// on. A missing or unreadable sheet is refused with "打印文件被破坏，请与程序员联系！" and left
+// as it is. What the designer saves goes to editableTemplatePath(), so the delivered sheet stays.
+ArchiveOutcome designArchive(QWidget *owner, data::Dataset &rows, const QString &templatePath);
 
 // The variables an archive sheet is given: the club title and the operator.
 QMap<QString, QString> archiveVariables(data::Connection *connection);

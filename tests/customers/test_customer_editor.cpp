@@ -3,6 +3,7 @@
 // the enabled buttons at each moment, moving through the rows, the photo box and its
 // commands, the archive buttons, and the viewing openers.
 
+#include "customers/archive_print.h"
 #include "customers/customer_openers.h"
 #include "customers/hyzlb_edit.h"
 #include "customers/hyzlb_fhy_cx.h"
@@ -10,11 +11,19 @@
 #include "customers/photo_box.h"
 #include "customers/xstp.h"
 
+#include "../report/pdf_words.h"
 #include "customer_fixtures.h"
 #include "data/session.h"
 #include "listwin/record_editor.h"
 #include "platform/places.h"
+#include "report/designer_document.h"
+#include "report/designer_window.h"
+#include "report/field_list.h"
+#include "report/page_canvas.h"
+#include "report/property_panel.h"
+#include "report/template_file.h"
 #include "scripted_ui.h"
+#include "typing.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,6 +33,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QToolBar>
 
 using fixtures::addCustomer;
 using fixtures::stored;
@@ -62,6 +72,12 @@ QStringList arrowsOf(CustomerEditorWindow &w)
         if (b->isEnabled())
             out << name;
     return out;
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void saveImage(const QString &path, int w, int h)
@@ -430,16 +446,81 @@ private slots:
         QVERIFY(!w->Image1->isEmpty());
     }
 
-    // 打印档案 prints the delivered sheet through the preview titled 借款单.
+    // 打印档案 prints the sheet in effect through the preview titled 借款单. 设计档案 opens it in
+    // the designer: a field placed from the field list, worded in the property panel, moved
+    // with the arrow keys and saved goes to the data folder, reads back as placed and prints
+    // from then on; the delivered sheet stays as it was.
     void archiveSheet()
     {
-        addCustomer(*db, {"会员卡号=A001"});
+        addCustomer(*db, {"会员卡号=A001", "会员姓名=张三", "车牌号=沪A12345"});
         auto w = open();
+        const QString delivered = customers::archiveTemplatePath(customers::CustomerKind::Member);
+        const QByteArray deliveredBytes = contentsOf(delivered);
         QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
         QVERIFY(ui->messages.isEmpty());
         QCOMPARE(ui->previewTitles, QStringList{QStringLiteral("借款单")});
+        QVERIFY(!PdfDoc::read(ui->printedPdfs.value(0)).pages.value(0).contains(QStringLiteral("牌照：")));
+
+        int placed = -1;
+        ui->onModal<report::DesignerWindow>([&](report::DesignerWindow *d) {
+            d->document()->select(-1);
+            report::FieldList *list = d->fieldList();
+            QListWidgetItem *plate = list->findItems(QStringLiteral("车牌号"), Qt::MatchExactly).value(0);
+            QVERIFY(plate);
+            list->scrollToItem(plate);
+            // A double-click as the toolkit delivers it: a click, then the second press.
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(plate).center());
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(plate).center());
+            placed = d->document()->selected();
+            QVERIFY(d->document()->selectedItem());
+            QCOMPARE(d->document()->selectedItem()->text, QStringLiteral("[车牌号]"));
+            auto *content = d->properties()->findChild<QLineEdit *>(QStringLiteral("内容"));
+            QVERIFY(content);
+            content->setFocus();
+            retype(content, QStringLiteral("牌照：[车牌号]"));
+            d->canvas()->setFocus();
+            for (int i = 0; i < 10; ++i)
+                QTest::keyClick(d->canvas(), Qt::Key_Down);
+            auto *tools = d->findChild<QToolBar *>(QStringLiteral("toolBar"));
+            QTest::mouseClick(tools->widgetForAction(d->findChild<QAction *>(QStringLiteral("action_save"))),
+                              Qt::LeftButton);
+            QVERIFY(!d->document()->isModified());
+        });
         QTest::mouseClick(w->SpeedButton3, Qt::LeftButton);
-        QCOMPARE(ui->texts(), QStringList{QStringLiteral("打印文件被破坏，请与程序员联系！")});
+        QVERIFY(ui->messages.isEmpty());
+        QVERIFY(placed >= 0);
+
+        const QString edited = work->filePath(QStringLiteral("会员档案.frf"));
+        QCOMPARE(customers::archiveTemplatePath(customers::CustomerKind::Member), edited);
+        QCOMPARE(contentsOf(delivered), deliveredBytes);
+        const auto reread = report::TemplateFile::load(edited);
+        QVERIFY(reread);
+        QCOMPARE(reread->items.value(placed).text, QStringLiteral("牌照：[车牌号]"));
+        QCOMPARE(reread->items.value(placed).box, QRectF(10, 15, 40, 7));
+
+        QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+        QCOMPARE(ui->previewTitles.size(), 2);
+        const QString page = PdfDoc::read(ui->printedPdfs.value(1)).pages.value(0);
+        QVERIFY2(page.contains(QStringLiteral("牌照：沪A12345")), qPrintable(page));
+        QVERIFY(ui->messages.isEmpty());
+    }
+
+    // A sheet in the data folder that cannot be read is refused by both buttons, and left as it is.
+    void damagedArchiveSheet()
+    {
+        addCustomer(*db, {"会员卡号=A001"});
+        const QByteArray damaged("{\"format\": \"rotaf-report\", \"version\": 1, \"items\": [");
+        QFile file(work->filePath(QStringLiteral("会员档案.frf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+        file.close();
+        auto w = open();
+        QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+        QTest::mouseClick(w->SpeedButton3, Qt::LeftButton);
+        QCOMPARE(ui->texts(), QStringList(2, QStringLiteral("打印文件被破坏，请与程序员联系！")));
+        QVERIFY(ui->previewTitles.isEmpty());
+        QVERIFY(ui->shown.isEmpty());
+        QCOMPARE(contentsOf(file.fileName()), damaged);
     }
 
     void viewingOpeners_data()
