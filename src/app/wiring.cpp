@@ -45,6 +45,7 @@ void wireCommands(TForm_main &mainWindow)
         platform::ui().showModal(&about);
     });
     mainWindow.setCommand(CommandId::MemberList, [](TForm_main *w) { customers::runMemberList(w); });
+    mainWindow.setCommand(CommandId::NonMemberList, [](TForm_main *w) { customers::runNonMemberList(w); });
     mainWindow.setCommand(CommandId::Sms, [](TForm_main *w) { sms::runSmsWindow(w); });
 }
 

@@ -1,5 +1,6 @@
 #include "customer_pick.h"
 #include "hyzlb.h"
+#include "hyzlb_fhy.h"
 
 #include "data/dm.h"
 #include "platform/services.h"
@@ -12,6 +13,16 @@ void runMemberList(QWidget *owner)
     TForm_hyzlb window(owner);
     if (!data::TDm1::load(q, {QStringLiteral("select * from 会员资料 "), QStringLiteral("order by 会员姓名 DESC")}))
         platform::ui().reportError(owner, q.lastError());
+    platform::ui().showModal(&window);
+    q.close();
+}
+
+void runNonMemberList(QWidget *owner)
+{
+    // Whatever another window left in the customer query is not this list's: it starts empty.
+    data::Dataset &q = data::Dm1()->q_hyzlb;
+    q.close();
+    TForm_hyzlb_fhy window(owner);
     platform::ui().showModal(&window);
     q.close();
 }
@@ -45,10 +56,18 @@ void pickCustomer(QWidget *owner, PickScope scope, const listwin::PickTarget &ta
         platform::ui().reportError(owner, q.lastError());
         return;
     }
-    TForm_hyzlb window(owner);
-    window.setModeLabel(modeLabel);
-    window.setPickTarget(target);
-    platform::ui().showModal(&window);
+    const auto show = [&](auto &window) {
+        window.setModeLabel(modeLabel);
+        window.setPickTarget(target);
+        platform::ui().showModal(&window);
+    };
+    if (scope == PickScope::NonMembers) {
+        TForm_hyzlb_fhy window(owner);
+        show(window);
+    } else {
+        TForm_hyzlb window(owner);
+        show(window);
+    }
     q.close();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The member list as the customer picker of the service and complaint records, and the
-// main window's command that opens it:
+// The member and non-member lists as the customer pickers of the service and complaint
+// records, and the main window's commands that open them:
 //
 //     // "选择会员" of the service window:
 //     customers::pickCustomer(this, customers::PickScope::Members,
@@ -23,6 +23,9 @@ namespace customers {
 
 // "会员资料明细表" (the main window has tested 日常业务一): every customer, name descending.
 void runMemberList(QWidget *owner);
+// "非会员资料明细表" (the main window has tested 日常业务一): the non-member list, empty until
+// its search fills it.
+void runNonMemberList(QWidget *owner);
 
 enum class PickScope {
     Members,      // the service records' "选择会员"
@@ -40,7 +43,8 @@ const QStringList &pickedFields();
 // fields of the same names; the record is put into edit, its own save stores them.
 listwin::PickTarget customerFields(data::Dataset &record);
 
-// Opens the member list as a picker over the scope's customers (Members or Everyone).
+// Opens the customer list as a picker over the scope's customers: the non-member list for
+// NonMembers, the member list otherwise.
 void pickCustomer(QWidget *owner, PickScope scope, const listwin::PickTarget &target, const QString &modeLabel = {});
 
 } // namespace customers

@@ -63,6 +63,66 @@ QVector<listwin::GridColumn> memberListColumns()
     return out;
 }
 
+QVector<listwin::GridColumn> nonMemberListColumns()
+{
+    using listwin::FooterKind;
+    using listwin::GridColumn;
+    struct Col {
+        const char *field;
+        int width;
+        const char *caption;
+    };
+    static const Col cols[] = {
+        {"档案编号", 80, ""},           {"客户类别", 64, ""},
+        {"会员姓名", 80, "姓名"},       {"车主", 80, ""},
+        {"车牌号", 80, ""},             {"车辆初次登记日期", 100, ""},
+        {"厂牌型号", 100, ""},          {"车型", 70, ""},
+        {"发动机号", 100, ""},          {"车架号", 120, ""},
+        {"保险公司", 100, ""},          {"险种", 100, ""},
+        {"会员联系电话", 100, "联系电话"}, {"电子信箱", 120, ""},
+        {"性别", 40, ""},               {"出生日期", 84, ""},
+        {"责任人", 64, ""},             {"所属区域", 70, ""},
+        {"会员联系地址", 160, "联系地址"}, {"身份证号", 140, ""},
+        {"驾驶证号", 140, ""},          {"车座", 50, ""},
+        {"吨位", 50, ""},               {"车辆类别", 70, ""},
+        {"准驾车型", 64, ""},           {"驾证初领日期", 84, ""},
+        {"会员公司名称", 160, ""},      {"会员公司地址", 160, ""},
+        {"公司电话", 100, ""},          {"公司性质", 70, ""},
+        {"公司经营项目", 120, ""},      {"公司行业", 80, ""},
+        {"备注", 160, ""},
+        {"车辆年审时间", 84, "车辆年审|年审时间"}, {"车辆年审截止时间", 84, "车辆年审|截止时间"},
+        {"个人兴趣爱好", 120, ""},      {"喜爱的商务交流", 100, ""},
+        {"喜欢的提醒方式", 100, ""},    {"操作日期", 130, ""},
+        {"操作员", 64, ""},
+        {"养路费购买时间", 84, "养路费|购买时间"}, {"养路费截止时间", 84, "养路费|截止时间"},
+        {"路桥票购买时间", 84, "路桥票|购买时间"}, {"路桥票截止时间", 84, "路桥票|截止时间"},
+        {"保险购买时间", 84, "保险|购买时间"},     {"保险截止时间", 84, "保险|截止时间"},
+        {"车船税购买时间", 84, "车船税|购买时间"}, {"车船税截止时间", 84, "车船税|截止时间"},
+        {"驾证年审时间", 84, "驾证年审|年审时间"}, {"驾证年审截止时间", 84, "驾证年审|截止时间"},
+        {"停用", 40, ""},               {"应收会费", 80, ""},
+        {"实收会费", 80, ""},           {"合作单位", 100, ""},
+        {"保单号", 100, ""},            {"标准保费", 80, ""},
+        {"实收保费", 80, ""},           {"出单日期", 84, ""},
+        {"收款日期", 84, ""},
+    };
+    QVector<GridColumn> out;
+    for (const Col &c : cols) {
+        GridColumn column = GridColumn::of(QString::fromUtf8(c.field), c.width, QString::fromUtf8(c.caption));
+        const QString field = column.field;
+        if (field == QStringLiteral("档案编号"))
+            column.footer(FooterKind::Count);
+        else if (field == QStringLiteral("会员姓名"))
+            column.footer(FooterKind::Text, QStringLiteral("记录数"));
+        else if (field == QStringLiteral("应收会费") || field == QStringLiteral("实收会费")
+                 || field == QStringLiteral("标准保费") || field == QStringLiteral("实收保费"))
+            column.footer(FooterKind::Sum);
+        else if (field == QStringLiteral("车主") || field == QStringLiteral("车辆类别"))
+            column.noTitleButton();
+        out << column;
+    }
+    return out;
+}
+
 bool levelRunOut(const QVariant &levelEnd, const QDate &today)
 {
     if (levelEnd.isNull())

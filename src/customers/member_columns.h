@@ -1,5 +1,5 @@
 #pragma once
-// The member list's grid as data: its columns with their stacked titles and footers, and
+// The member and non-member lists' grids as data: its columns with their stacked titles and footers, and
 // the rule that draws a customer whose level has run out in red.
 
 #include "listwin/grid_column.h"
@@ -12,6 +12,9 @@ namespace customers {
 
 // The 65 columns of the member list, left to right.
 QVector<listwin::GridColumn> memberListColumns();
+// The 59 columns of the non-member list, left to right; the first 33 are also the columns of
+// the vehicle file it imports.
+QVector<listwin::GridColumn> nonMemberListColumns();
 
 // A level has run out when its end date is set and lies on or before today.
 bool levelRunOut(const QVariant &levelEnd, const QDate &today);

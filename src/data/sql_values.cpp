@@ -41,6 +41,38 @@ QString dayEndText(const QDate &date)
 
 QDate dateFromText(const QString &stored) { return QDate::fromString(stored.left(10), QStringLiteral("yyyy-MM-dd")); }
 
+QDate typedDate(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    // The usual form straight, without a format parse: a file of many lines gives it often.
+    if (t.size() == 10 && t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-')) {
+        const auto digits = [t](int from, int count) {
+            int v = 0;
+            for (int i = from; i < from + count; ++i) {
+                const char16_t c = t.at(i).unicode();
+                if (c < u'0' || c > u'9')
+                    return -1;
+                v = v * 10 + (c - u'0');
+            }
+            return v;
+        };
+        const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+        if (y >= 0 && m >= 0 && d >= 0)
+            return QDate::isValid(y, m, d) ? QDate(y, m, d) : QDate();
+    }
+    static const QString formats[] = {QStringLiteral("yyyy-M-d"), QStringLiteral("yyyyMMdd"), QStringLiteral("yyyy/M/d"),
+                                      QStringLiteral("yyyy.M.d")};
+    const QString s = t.toString();
+    for (const QString &format : formats) {
+        const QDate d = QDate::fromString(s, format);
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
 QDateTime dateTimeFromText(const QString &stored)
 {
     if (stored.size() == 10)

@@ -17,6 +17,10 @@ QString dateTimeText(const QDateTime &dt);      // "2011-06-30 14:05:09"
 QString dayStartText(const QDate &date);        // "... 00:00:00"
 QString dayEndText(const QDate &date);          // "... 23:59:59"
 QDate dateFromText(const QString &stored);
+// A date as a clerk types it or a file gives it: "2020-01-02", "2020-1-2", "20200102", also
+// with "/" or "." between the parts, blanks around ignored; invalid for empty text and for
+// text that is no date (2009-13-45).
+QDate typedDate(QStringView text);
 QDateTime dateTimeFromText(const QString &stored);
 
 // An amount of money exact to a ten-thousandth of the unit, as a currency field holds it.

@@ -4,23 +4,12 @@
 #include <QCalendarWidget>
 #include <QStyle>
 
+#include "data/sql_values.h"
 #include "platform/services.h"
 
 namespace listwin {
 
-QDate parseDateText(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return {};
-    static const char *const formats[] = {"yyyy-M-d", "yyyyMMdd", "yyyy/M/d", "yyyy.M.d"};
-    for (const char *format : formats) {
-        const QDate d = QDate::fromString(t, QString::fromLatin1(format));
-        if (d.isValid())
-            return d;
-    }
-    return {};
-}
+QDate parseDateText(const QString &text) { return data::typedDate(text); }
 
 DateBox::DateBox(QWidget *parent)
     : QLineEdit(parent)

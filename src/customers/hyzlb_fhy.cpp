@@ -1,0 +1,164 @@
+#include "hyzlb_fhy.h"
+#include "customer_openers.h"
+#include "customer_search_window.h"
+#include "member_columns.h"
+#include "member_conversion.h"
+#include "vehicle_import.h"
+
+#include "data/dm.h"
+#include "data/session.h"
+#include "platform/services.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+
+using listwin::ListAction;
+using listwin::ListCommand;
+
+TForm_hyzlb_fhy::TForm_hyzlb_fhy(QWidget *owner)
+    : ListWindow(owner, data::Dm1()->q_hyzlb, data::Dm1()->ds_hyzlb)
+{
+    setObjectName(QStringLiteral("Form_hyzlb_fhy"));
+    listwin::ListWindowConfig c;
+    c.caption = QStringLiteral("非会员资料设置");
+    c.maximized = true;
+    c.commands = {
+        ListCommand::standard(ListAction::Refresh, QStringLiteral("SpeedButton8"), QStringLiteral("刷新")),
+        ListCommand::standard(ListAction::Export, QStringLiteral("SpeedButton2"), QStringLiteral("导出"),
+                              QStringLiteral("日常业务输出权")),
+        ListCommand::custom(QStringLiteral("SpeedButton6"), QStringLiteral("查询"), QStringLiteral("日常业务查询权"),
+                            [this] { SpeedButton6Click(); }),
+        ListCommand::custom(QStringLiteral("bitbtn_edit"), QStringLiteral("编辑"), QStringLiteral("日常业务编辑权"),
+                            [this] { bitbtn_editClick(); }),
+        ListCommand::standard(ListAction::Delete, QStringLiteral("SpeedButton1"), QStringLiteral("删除"),
+                              QStringLiteral("日常业务删除权")),
+        ListCommand::standard(ListAction::Print, QStringLiteral("SpeedButton3"), QStringLiteral("打印"),
+                              QStringLiteral("日常业务打印权")),
+        ListCommand::standard(ListAction::Close, QStringLiteral("SpeedButton4"), QStringLiteral("返回")),
+        ListCommand::standard(ListAction::Select, QStringLiteral("SpeedButton7"), QStringLiteral("选中")),
+        ListCommand::custom(QStringLiteral("SpeedButton9"), QStringLiteral("导入"), QStringLiteral("日常业务输出权"),
+                            [this] { SpeedButton9Click(); }),
+    };
+    c.columns = customers::nonMemberListColumns();
+    c.gridBar.navigator = true;
+    c.gridBar.columnButtons = true;
+    c.printTitle = QStringLiteral("Quenvar汽车俱乐部非会员资料打印清单");
+    c.exportName = QStringLiteral("非会员资料明细表");
+    // Also when "编辑" is disabled: the editor then shows the record without 存盘 and 取消.
+    c.doubleClick = [this] { bitbtn_editClick(); };
+    c.popupMenu = {{QStringLiteral("将非会员转成会员"), [this] { N_convertClick(); }}};
+    setUp(c);
+
+    Label_mode = new QLabel(this);
+    Label_mode->setObjectName(QStringLiteral("Label_mode"));
+    Label_mode->hide();
+
+    // The import bar: the label, the chosen file, and "导入" (gated by the frame like any command).
+    auto *importBar = new QWidget(this);
+    auto *row = new QHBoxLayout(importBar);
+    row->setContentsMargins(0, 0, 0, 0);
+    Label1 = new QLabel(QStringLiteral("需要导入的CSV文件："), importBar);
+    Edit_path = new QLineEdit(importBar);
+    Edit_path->setObjectName(QStringLiteral("Edit_path"));
+    Edit_path->setReadOnly(true);
+    Edit_path->setAccessibleName(Label1->text());
+    Label1->setBuddy(Edit_path);
+    row->addWidget(Label1);
+    row->addWidget(Edit_path, 1);
+    row->addWidget(command(QStringLiteral("SpeedButton9")));
+    insertAboveGrid(importBar);
+}
+
+void TForm_hyzlb_fhy::setModeLabel(const QString &label) { Label_mode->setText(label); }
+
+QString TForm_hyzlb_fhy::modeLabel() const { return Label_mode->text(); }
+
+void TForm_hyzlb_fhy::bitbtn_editClick()
+{
+    customers::openCustomerEditor(this, customers::CustomerKind::NonMember);
+}
+
+void TForm_hyzlb_fhy::SpeedButton6Click()
+{
+    customers::runCustomerSearch(this, customers::CustomerKind::NonMember, customers::SearchOpener::List);
+}
+
+void TForm_hyzlb_fhy::SpeedButton9Click()
+{
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("请正确选择运输车辆文件");
+    request.filters = {QStringLiteral("Text files (*.csv)"), QStringLiteral("All files (*.*)")};
+    request.filterIndex = 1;
+    const QString path = platform::ui().openFileName(this, request);
+    if (path.isEmpty())
+        return;
+    Edit_path->setText(path);
+    if (!platform::ask(this, QStringLiteral("确实要导入该文件中的运输车辆吗? ")))
+        return;
+
+    // The window keeps painting while the file is read and written; Cancel undoes it all.
+    QProgressDialog progress(QStringLiteral("正在读取文件..."), QStringLiteral("取消"), 0, 0, this);
+    progress.setObjectName(QStringLiteral("ProgressImport"));
+    progress.setWindowTitle(QStringLiteral("导入"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    customers::VehicleImportHooks hooks;
+    hooks.progress = [&progress](const customers::ImportProgress &p) {
+        progress.setLabelText(p.stage == customers::ImportProgress::Stage::Reading
+                                  ? QStringLiteral("正在读取第%1行...").arg(p.line)
+                                  : QStringLiteral("正在写入数据库..."));
+        progress.setMaximum(1000);
+        progress.setValue(p.total > 0 ? int(p.done * 1000 / p.total) : 0);
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    };
+    hooks.overwrite = [this](const QString &plate) {
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+        const bool yes = platform::ask(this, QStringLiteral("车牌号为：") + plate + QStringLiteral("已经存在了，是否覆盖以前的记录？"));
+        QGuiApplication::restoreOverrideCursor();
+        return yes;
+    };
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const customers::VehicleImportResult result = customers::importVehicles(data::Dm1()->ADO_system, path, hooks);
+    QGuiApplication::restoreOverrideCursor();
+    progress.close();
+    const QString message = customers::importMessage(result);
+    if (result.outcome == customers::VehicleImportResult::Outcome::Imported
+        || result.outcome == customers::VehicleImportResult::Outcome::BadHeader)
+        platform::inform(this, message);
+    else
+        platform::warn(this, message);
+}
+
+void TForm_hyzlb_fhy::N_convertClick()
+{
+    data::Dataset &q = dataset();
+    if (!q.isActive() || q.isEmpty())
+        return;
+    if (!data::CurrentOperator().can(QStringLiteral("系统维护权"))) {
+        platform::warn(this, QStringLiteral("对不起，您无权操作！"));
+        return;
+    }
+    if (!platform::ask(this, QStringLiteral("确实要把当前记录的非会员转成会员吗? ")))
+        return;
+    const customers::ConversionResult result = customers::convertToMember(q);
+    switch (result.outcome) {
+    case customers::ConversionOutcome::NoRow:
+        break;
+    case customers::ConversionOutcome::AlreadyMember:
+        platform::warn(this, QStringLiteral("该客户已经是会员了！"));
+        break;
+    case customers::ConversionOutcome::Converted:
+        platform::warn(this, QStringLiteral("操作完毕！"));
+        break;
+    case customers::ConversionOutcome::Failed:
+        platform::ui().reportError(this, result.error);
+        break;
+    }
+}
