@@ -29,6 +29,9 @@
 #ifdef ROTAF_BENCH_REPORT
 #include "report_ops.h"
 #endif
+#ifdef ROTAF_BENCH_NONMEMBERS
+#include "nonmembers_ops.h"
+#endif
 
 int main(int argc, char **argv)
 {
@@ -90,6 +93,9 @@ int main(int argc, char **argv)
 #endif
 #ifdef ROTAF_BENCH_REPORT
     ops += bench::reportOperations(dm);
+#endif
+#ifdef ROTAF_BENCH_NONMEMBERS
+    ops += bench::nonMembersOperations(dm);
 #endif
     const QStringList wanted = parser.value(QStringLiteral("ops")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const int repeats = qMax(1, parser.value(QStringLiteral("repeat")).toInt());
