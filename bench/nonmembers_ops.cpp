@@ -49,43 +49,65 @@ Line vehicle(int i, const QString &plate)
     return l;
 }
 
-QString writeFile(const QString &path, const QVector<Line> &lines)
-{
-    QString text = QStringLiteral("档案编号,客户类别,姓名\r\n");
-    for (const Line &l : lines)
-        text += l.join(QLatin1Char(',')) + QStringLiteral("\r\n");
-    QFile f(path);
-    QStringEncoder gbk("GB18030");
-    if (!f.open(QIODevice::WriteOnly) || f.write(gbk.encode(text)) < 0)
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
-// The raw side gets the rows already parsed: only the database work is timed.
-struct RawRow {
-    QVector<QVariant> values;   // in the order of vehicleColumns(), without the ignored one
-    qint64 key = 0;
+// The raw side gets the rows already parsed, as UTF-8 ready to bind: only the database work
+// is timed, and the rows take little memory beside the import's own.
+struct RawRows {
+    QByteArray text;              // every value of every row, one after another
+    QVector<QPair<int, int>> values;   // start and length in text; length -1: NULL
+    QVector<qint64> keys;         // the row each line overwrites (overwrite runs)
+    int fieldsPerRow = 0;
+    int rows() const { return fieldsPerRow ? int(values.size() / fieldsPerRow) : 0; }
 };
 
-QVector<RawRow> rawRows(const QVector<Line> &lines)
+void addRaw(RawRows &raw, const Line &l)
 {
     const QVector<customers::VehicleColumn> &cols = customers::vehicleColumns();
-    QVector<RawRow> out;
-    out.reserve(lines.size());
-    for (const Line &l : lines) {
-        RawRow row;
-        for (int c = 0; c < cols.size(); ++c) {
-            if (cols.at(c).field.isEmpty())
-                continue;
-            const QString v = l.at(c);
-            if (cols.at(c).date)
-                row.values << (v.isEmpty() ? QVariant() : QVariant(data::dateText(data::typedDate(v))));
-            else
-                row.values << (v.isEmpty() ? QVariant() : QVariant(v));
+    int fields = 0;
+    for (int c = 0; c < cols.size(); ++c) {
+        if (cols.at(c).field.isEmpty())
+            continue;
+        ++fields;
+        const QString v = l.at(c);
+        if (v.isEmpty()) {
+            raw.values.append({0, -1});
+            continue;
         }
-        out << row;
+        const QByteArray utf8 = cols.at(c).date ? data::dateText(data::typedDate(v)).toUtf8() : v.toUtf8();
+        raw.values.append({int(raw.text.size()), int(utf8.size())});
+        raw.text += utf8;
     }
-    return out;
+    raw.fieldsPerRow = fields;
+}
+
+// Binds row r's values from parameter `first` on.
+void bindRaw(sqlite3_stmt *st, const RawRows &raw, int r, int first)
+{
+    for (int f = 0; f < raw.fieldsPerRow; ++f) {
+        const QPair<int, int> &v = raw.values.at(r * raw.fieldsPerRow + f);
+        if (v.second < 0)
+            sqlite3_bind_null(st, first + f);
+        else
+            sqlite3_bind_text(st, first + f, raw.text.constData() + v.first, v.second, SQLITE_STATIC);
+    }
+}
+
+// Writes the lines to a GBK file as they are made and keeps their raw rows.
+template <class Make>
+QString writeFile(const QString &path, int count, RawRows &raw, Make make)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    QStringEncoder gbk("GB18030");
+    f.write(gbk.encode(QStringLiteral("档案编号,客户类别,姓名\r\n")));
+    for (int i = 0; i < count; ++i) {
+        const Line l = make(i);
+        if (l.isEmpty())
+            break;
+        f.write(gbk.encode(l.join(QLatin1Char(',')) + QStringLiteral("\r\n")));
+        addRaw(raw, l);
+    }
+    return path;
 }
 
 QStringList writtenFields()
@@ -127,14 +149,29 @@ void check(const customers::VehicleImportResult &r, int added, int updated)
 
 struct Shared {
     QString dir = QDir::tempPath() + QStringLiteral("/rotaf-bench-import");
-    QVector<Line> fresh;
-    QVector<RawRow> freshRaw;
-    QVector<RawRow> knownRaw;
+    RawRows freshRaw;
+    RawRows knownRaw;
     QString freshFile;
     QString knownFile;
-    qint64 lastKey = 0;
     qint64 convertKey = 0;
 };
+
+void runRaw(sqlite3 *db, const QString &sql, const RawRows &raw, bool keyed)
+{
+    exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+    data::Statement st(db, sql);
+    sqlite3_stmt *s = st.raw();
+    for (int r = 0; r < raw.rows(); ++r) {
+        sqlite3_reset(s);
+        sqlite3_bind_text(s, 1, "非会员", -1, SQLITE_STATIC);
+        bindRaw(s, raw, r, 2);
+        if (keyed)
+            sqlite3_bind_int64(s, raw.fieldsPerRow + 2, raw.keys.at(r));
+        if (sqlite3_step(s) != SQLITE_DONE)
+            qFatal("raw: %s", sqlite3_errmsg(db));
+    }
+    exec(db, QStringLiteral("COMMIT"));
+}
 
 } // namespace
 
@@ -160,66 +197,36 @@ QVector<Operation> nonMembersOperations(data::TDm1 &dm)
     auto ensureFiles = [s, db] {
         if (!s->freshFile.isEmpty())
             return;
-        s->lastKey = scalar(db, QStringLiteral("SELECT max(id) FROM 会员资料"));
-        for (int i = 0; i < 100000; ++i)
-            s->fresh << vehicle(i, QStringLiteral("测Z%1").arg(i, 6, 10, QLatin1Char('0')));
-        s->freshFile = writeFile(s->dir + QStringLiteral("/new-100k.csv"), s->fresh);
-        s->freshRaw = rawRows(s->fresh);
+        s->freshFile = writeFile(s->dir + QStringLiteral("/new-100k.csv"), 100000, s->freshRaw, [](int i) {
+            return vehicle(i, QStringLiteral("测Z%1").arg(i, 6, 10, QLatin1Char('0')));
+        });
         // 10k non-members whose plate no other non-member has.
-        QVector<Line> known;
-        QVector<qint64> keys;
         data::Statement st(db, QStringLiteral("SELECT 车牌号, min(id) FROM 会员资料 WHERE 客户类别='非会员' AND 车牌号 IS NOT NULL "
                                               "GROUP BY 车牌号 HAVING count(*) = 1 ORDER BY min(id) LIMIT 10000"));
-        while (st.step()) {
-            known << vehicle(int(known.size()), st.text(0));
-            keys << st.int64(1);
-        }
-        s->knownFile = writeFile(s->dir + QStringLiteral("/known-10k.csv"), known);
-        s->knownRaw = rawRows(known);
-        for (int i = 0; i < keys.size(); ++i)
-            s->knownRaw[i].key = keys.at(i);
+        s->knownFile = writeFile(s->dir + QStringLiteral("/known-10k.csv"), 10000, s->knownRaw, [&st, s](int i) {
+            if (!st.step())
+                return Line();
+            s->knownRaw.keys << st.int64(1);
+            return vehicle(i, st.text(0));
+        });
         s->convertKey = scalar(db, QStringLiteral("SELECT min(id) FROM 会员资料 WHERE 客户类别='非会员'"));
     };
-    auto dropImported = [s, db] { exec(db, QStringLiteral("DELETE FROM 会员资料 WHERE id > ?"), {s->lastKey}); };
+    // The vehicles of the file, left by an earlier run (of this program or of an earlier one).
+    auto dropImported = [db] { exec(db, QStringLiteral("DELETE FROM 会员资料 WHERE 车牌号 LIKE ?"), {QStringLiteral("测Z%")}); };
 
     QVector<Operation> ops;
     ops << Operation{
         QStringLiteral("import_csv_100k"),
         [s, &dm] { check(customers::importVehicles(dm.ADO_system, s->freshFile, yesToAll()), 100000, 0); },
-        [s, db, insertSql] {
-            exec(db, QStringLiteral("BEGIN IMMEDIATE"));
-            data::Statement st(db, insertSql);
-            for (const RawRow &row : std::as_const(s->freshRaw)) {
-                st.reset();
-                st.bind(1, QStringLiteral("非会员"));
-                for (int i = 0; i < row.values.size(); ++i)
-                    st.bind(i + 2, row.values.at(i));
-                if (!st.run())
-                    qFatal("raw insert: %s", qPrintable(st.error()));
-            }
-            exec(db, QStringLiteral("COMMIT"));
-        },
+        [s, db, insertSql] { runRaw(db, insertSql, s->freshRaw, false); },
         [ensureFiles, dropImported] {
             ensureFiles();
             dropImported();
         }};
     ops << Operation{
         QStringLiteral("import_csv_overwrite_10k"),
-        [s, &dm] { check(customers::importVehicles(dm.ADO_system, s->knownFile, yesToAll()), 0, int(s->knownRaw.size())); },
-        [s, db, updateSql] {
-            exec(db, QStringLiteral("BEGIN IMMEDIATE"));
-            data::Statement st(db, updateSql);
-            for (const RawRow &row : std::as_const(s->knownRaw)) {
-                st.reset();
-                st.bind(1, QStringLiteral("非会员"));
-                for (int i = 0; i < row.values.size(); ++i)
-                    st.bind(i + 2, row.values.at(i));
-                st.bind(int(row.values.size()) + 2, row.key);
-                if (!st.run())
-                    qFatal("raw update: %s", qPrintable(st.error()));
-            }
-            exec(db, QStringLiteral("COMMIT"));
-        },
+        [s, &dm] { check(customers::importVehicles(dm.ADO_system, s->knownFile, yesToAll()), 0, s->knownRaw.rows()); },
+        [s, db, updateSql] { runRaw(db, updateSql, s->knownRaw, true); },
         [ensureFiles] { ensureFiles(); }};
     ops << Operation{
         QStringLiteral("convert_to_member"),

@@ -8,8 +8,10 @@
 #include "data/statement.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <sqlite3.h>
+#include <memory>
 
 namespace customers {
 
@@ -61,8 +63,19 @@ const QString &plateField()
     return plate;
 }
 
-// One import run: the scratch table of the file's records, then the few statements over it,
-// all inside the caller's transaction.
+// The plate as the database compares it (NOCASE: ASCII letters without case).
+QString plateKey(QStringView plate)
+{
+    QString key = plate.toString();
+    for (QChar &c : key)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return key;
+}
+
+// One import run: the file's records go into a scratch table, each with the customer row it
+// writes (found when it is read, as the lines before it left the table); then a few
+// statements over that table write them, all inside the caller's transaction.
 class Run {
 public:
     Run(data::Connection &db, const VehicleImportHooks &hooks, VehicleImportResult &result)
@@ -71,7 +84,6 @@ public:
     }
 
     bool stageRecords(QStringView text);
-    bool findTargets();
     bool askOverwrites();
     bool write();
 
@@ -82,12 +94,19 @@ private:
     bool fail(const QString &error, int line = 0);
     // False when the operator cancelled.
     bool report(const ImportProgress &progress);
+    bool createStage();
+    // The customer row a line with this plate writes, and whether the line adds it.
+    bool target(QStringView plate, qint64 *key, bool *adds);
 
     sqlite3 *m_db;
     const VehicleImportHooks &m_hooks;
     VehicleImportResult &m_result;
     bool m_cancelled = false;
     int m_lastLine = 0;
+    int m_rounds = 0;
+    qint64 m_nextKey = 0;
+    QHash<QString, qint64> m_plates;              // plates met so far and the row they found
+    std::unique_ptr<data::Statement> m_lookup;
 };
 
 bool Run::fail(const QString &error, int line)
@@ -138,27 +157,73 @@ bool Run::execInSlices(const QString &sql, const QVariantList &values, int *chan
     return true;
 }
 
-bool Run::stageRecords(QStringView text)
+bool Run::report(const ImportProgress &progress)
+{
+    if (!m_hooks.progress || m_hooks.progress(progress))
+        return true;
+    m_cancelled = true;
+    return false;
+}
+
+bool Run::createStage()
 {
     QStringList columns{QStringLiteral("\"行号\" INTEGER PRIMARY KEY")};
-    QStringList names{QStringLiteral("\"行号\"")};
-    for (const Written &w : written()) {
-        columns << quoted(w.field) + (w.field == plateField() ? QStringLiteral(" TEXT COLLATE NOCASE") : QStringLiteral(" TEXT"));
-        names << quoted(w.field);
-    }
+    for (const Written &w : written())
+        columns << quoted(w.field) + QStringLiteral(" TEXT");
     // 目标: the customer row the line writes; 新: the line adds it; 覆盖: the operator said
     // Yes; 轮次: the how-manieth overwrite of its row the line is.
     columns << QStringLiteral("\"目标\" INTEGER") << QStringLiteral("\"新\" INTEGER NOT NULL DEFAULT 0")
             << QStringLiteral("\"覆盖\" INTEGER NOT NULL DEFAULT 0") << QStringLiteral("\"轮次\" INTEGER");
-    if (!exec(QStringLiteral("DROP TABLE IF EXISTS ") + stage())
-        || !exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(stage(), columns.join(QStringLiteral(", ")))))
-        return false;
+    return exec(QStringLiteral("DROP TABLE IF EXISTS ") + stage())
+           && exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(stage(), columns.join(QStringLiteral(", "))));
+}
 
+bool Run::target(QStringView plate, qint64 *key, bool *adds)
+{
+    // A line without a plate always adds a vehicle: an empty plate matches nothing.
+    if (plate.isEmpty()) {
+        *key = ++m_nextKey;
+        *adds = true;
+        return true;
+    }
+    const QString folded = plateKey(plate);
+    if (const auto it = m_plates.constFind(folded); it != m_plates.constEnd()) {
+        *key = it.value();
+        *adds = false;
+        return true;
+    }
+    // The first non-member with the plate, as stored before the import.
+    m_lookup->reset();
+    m_lookup->bind(1, kindText(CustomerKind::NonMember));
+    m_lookup->bind(2, plate.toString());
+    const bool found = m_lookup->step() && !m_lookup->isNull(0);
+    if (!m_lookup->ok())
+        return false;
+    *adds = !found;
+    *key = found ? m_lookup->int64(0) : ++m_nextKey;   // new rows numbered after the last one
+    m_plates.insert(folded, *key);
+    return true;
+}
+
+bool Run::stageRecords(QStringView text)
+{
+    if (!createStage())
+        return false;
+    QStringList names{QStringLiteral("\"行号\"")};
+    for (const Written &w : written())
+        names << quoted(w.field);
+    names << QStringLiteral("\"目标\"") << QStringLiteral("\"新\"");
     data::Statement insert(m_db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                      .arg(stage(), names.join(QLatin1Char(',')),
                                           QStringLiteral("?,").repeated(names.size()).chopped(1)));
-    if (!insert.ok())
-        return fail(insert.error());
+    m_lookup = std::make_unique<data::Statement>(
+        m_db, QStringLiteral("SELECT min(%1) FROM main.%2 WHERE \"客户类别\" = ?1 AND \"车牌号\" = ?2")
+                  .arg(quoted(keyField()), quoted(customerTable())));
+    data::Statement last(m_db, QStringLiteral("SELECT ifnull(max(%1), 0) FROM main.%2").arg(quoted(keyField()), quoted(customerTable())));
+    if (!insert.ok() || !m_lookup->ok() || !last.ok() || !last.step())
+        return fail(!insert.ok() ? insert.error() : !m_lookup->ok() ? m_lookup->error() : last.error());
+    m_nextKey = last.int64(0);
+
     sqlite3_stmt *st = insert.raw();
     if (!report({ImportProgress::Stage::Reading, 0, text.size(), 1}))
         return fail({});
@@ -166,8 +231,15 @@ bool Run::stageRecords(QStringView text)
     reader.next();   // the header
     csv::Columns values;
     int records = 0;
+    int plateColumn = 0;
+    while (vehicleColumns().at(plateColumn).field != plateField())
+        ++plateColumn;
     while (!reader.failed() && reader.next()) {
         csv::columnsOf(reader.values(), values);
+        qint64 key = 0;
+        bool adds = false;
+        if (!target(values[plateColumn], &key, &adds))
+            return fail(m_lookup->error(), reader.line());
         sqlite3_reset(st);
         sqlite3_bind_int(st, 1, reader.line());
         int place = 2;
@@ -184,6 +256,8 @@ bool Run::stageRecords(QStringView text)
                 sqlite3_bind_text(st, place++, stored.constData(), int(stored.size()), SQLITE_TRANSIENT);
             }
         }
+        sqlite3_bind_int64(st, place++, key);
+        sqlite3_bind_int(st, place, adds ? 1 : 0);
         if (sqlite3_step(st) != SQLITE_DONE)
             return fail(QString::fromUtf8(sqlite3_errmsg(m_db)), reader.line());
         m_lastLine = reader.line();
@@ -191,6 +265,7 @@ bool Run::stageRecords(QStringView text)
             && !report({ImportProgress::Stage::Reading, reader.position(), text.size(), reader.line()}))
             return fail({});
     }
+    m_lookup.reset();
     if (reader.failed()) {
         m_result.outcome = VehicleImportResult::Outcome::BadLine;
         m_result.line = reader.line();
@@ -199,7 +274,7 @@ bool Run::stageRecords(QStringView text)
     }
     // The program's own export ends with the grid's footer: the row count under 档案编号 and
     // "记录数" under the name. It is no vehicle, so a list exported and imported again stays
-    // as it was.
+    // as it was. (Being last, it leaves no gap in the numbers of the rows it would have added.)
     if (!exec(QStringLiteral("DELETE FROM %1 WHERE \"行号\" = (SELECT max(\"行号\") FROM %1) AND \"会员姓名\" = ?1 "
                              "AND \"车牌号\" IS NULL AND \"档案编号\" = CAST((SELECT count(*) - 1 FROM %1) AS TEXT)")
                   .arg(stage()),
@@ -208,72 +283,36 @@ bool Run::stageRecords(QStringView text)
     return report({ImportProgress::Stage::Writing, 0, m_lastLine, 0}) || fail({});
 }
 
-bool Run::report(const ImportProgress &progress)
-{
-    if (!m_hooks.progress || m_hooks.progress(progress))
-        return true;
-    m_cancelled = true;
-    return false;
-}
-
-bool Run::findTargets()
-{
-    const QString nonMember = kindText(CustomerKind::NonMember);
-    // The first non-member with the plate, as stored before the import.
-    if (!execInSlices(QStringLiteral("UPDATE %1 AS s SET \"目标\" = (SELECT min(m.%2) FROM main.%3 AS m "
-                                     "WHERE m.\"客户类别\" = ?1 AND m.\"车牌号\" = s.\"车牌号\") "
-                                     "WHERE s.\"车牌号\" IS NOT NULL AND s.\"行号\" BETWEEN ?98 AND ?99")
-                          .arg(stage(), quoted(keyField()), quoted(customerTable())),
-                      {nonMember}))
-        return false;
-    // A plate found nowhere: its first line adds the vehicle (rows numbered after the last
-    // one stored, in the order of the file), its later lines find that vehicle. A line
-    // without a plate always adds one: an empty plate matches nothing.
-    qint64 lastKey = 0;
-    {
-        data::Statement st(m_db, QStringLiteral("SELECT ifnull(max(%1), 0) FROM main.%2").arg(quoted(keyField()), quoted(customerTable())));
-        if (!st.ok() || !st.step())
-            return fail(st.error());
-        lastKey = st.int64(0);
-    }
-    if (!exec(QStringLiteral("UPDATE %1 AS s SET \"新\" = 1, \"目标\" = ?1 + f.n FROM ("
-                             "SELECT \"行号\", row_number() OVER (ORDER BY \"行号\") AS n FROM ("
-                             "SELECT \"行号\", \"车牌号\", row_number() OVER (PARTITION BY \"车牌号\" ORDER BY \"行号\") AS k "
-                             "FROM %1 WHERE \"目标\" IS NULL) WHERE k = 1 OR \"车牌号\" IS NULL) AS f "
-                             "WHERE s.\"行号\" = f.\"行号\"")
-                  .arg(stage()),
-              {lastKey}))
-        return false;
-    return exec(QStringLiteral("UPDATE %1 AS s SET \"目标\" = f.\"目标\" FROM ("
-                               "SELECT \"车牌号\", \"目标\" FROM %1 WHERE \"新\" = 1 AND \"车牌号\" IS NOT NULL) AS f "
-                               "WHERE s.\"目标\" IS NULL AND s.\"车牌号\" = f.\"车牌号\" COLLATE NOCASE")
-                    .arg(stage()));
-}
-
 bool Run::askOverwrites()
 {
     struct Match {
         int line;
         QString plate;
+        qint64 key;
     };
     QVector<Match> matches;
     {
-        data::Statement st(m_db, QStringLiteral("SELECT \"行号\", \"车牌号\" FROM %1 WHERE \"目标\" IS NOT NULL AND \"新\" = 0 "
-                                                "ORDER BY \"行号\"")
+        data::Statement st(m_db, QStringLiteral("SELECT \"行号\", \"车牌号\", \"目标\" FROM %1 WHERE \"新\" = 0 ORDER BY \"行号\"")
                                      .arg(stage()));
         while (st.ok() && st.step())
-            matches.append({int(st.int64(0)), st.text(1)});
+            matches.append({int(st.int64(0)), st.text(1), st.int64(2)});
         if (!st.ok())
             return fail(st.error());
     }
-    data::Statement yes(m_db, QStringLiteral("UPDATE %1 SET \"覆盖\" = 1 WHERE \"行号\" = ?1").arg(stage()));
+    data::Statement yes(m_db, QStringLiteral("UPDATE %1 SET \"覆盖\" = 1, \"轮次\" = ?2 WHERE \"行号\" = ?1").arg(stage()));
     if (!yes.ok())
         return fail(yes.error());
+    // Lines overwriting the same vehicle apply in the order of the file, one round each.
+    QHash<qint64, int> rounds;
     for (const Match &m : std::as_const(matches)) {
         if (!m_hooks.overwrite || !m_hooks.overwrite(m.plate))
             continue;   // "No": the line is left, counted nowhere
+        const int round = ++rounds[m.key];
+        m_rounds = qMax(m_rounds, round);
+        ++m_result.updated;
         yes.reset();
         yes.bind(1, m.line);
+        yes.bind(2, round);
         if (!yes.run())
             return fail(yes.error(), m.line);
     }
@@ -298,27 +337,12 @@ bool Run::write()
                           .arg(quoted(customerTable()), targets.join(QLatin1Char(',')), sources.join(QLatin1Char(',')), stage()),
                       {nonMember}, &m_result.added))
         return false;
-
-    // Lines overwriting the same vehicle apply in the order of the file, one round each.
-    if (!exec(QStringLiteral("UPDATE %1 AS s SET \"轮次\" = r.k FROM (SELECT \"行号\", row_number() OVER "
-                             "(PARTITION BY \"目标\" ORDER BY \"行号\") AS k FROM %1 WHERE \"覆盖\" = 1) AS r "
-                             "WHERE s.\"行号\" = r.\"行号\"")
-                  .arg(stage()),
-              {}, &m_result.updated))
-        return false;
-    int rounds = 0;
-    {
-        data::Statement st(m_db, QStringLiteral("SELECT ifnull(max(\"轮次\"), 0) FROM %1").arg(stage()));
-        if (!st.ok() || !st.step())
-            return fail(st.error());
-        rounds = int(st.int64(0));
-    }
-    if (rounds > 1 && !exec(QStringLiteral("CREATE INDEX temp.\"导入车辆_轮次\" ON \"导入车辆\"(\"轮次\", \"行号\")")))
+    if (m_rounds > 1 && !exec(QStringLiteral("CREATE INDEX temp.\"导入车辆_轮次\" ON \"导入车辆\"(\"轮次\", \"行号\")")))
         return false;
     const QString overwrite = QStringLiteral("UPDATE main.%1 AS m SET %2 FROM %3 AS s WHERE s.\"轮次\" = ?2 "
                                              "AND s.\"行号\" BETWEEN ?98 AND ?99 AND m.%4 = s.\"目标\"")
                                   .arg(quoted(customerTable()), sets.join(QStringLiteral(", ")), stage(), quoted(keyField()));
-    for (int round = 1; round <= rounds; ++round)
+    for (int round = 1; round <= m_rounds; ++round)
         if (!execInSlices(overwrite, {nonMember, round}))
             return false;
     return exec(QStringLiteral("DROP TABLE ") + stage());
@@ -394,7 +418,7 @@ VehicleImportResult importVehicles(data::Connection &db, const QString &path, co
     bool done = false;
     {
         Run run(db, hooks, result);
-        done = run.stageRecords(decoded.text) && run.findTargets() && run.askOverwrites() && run.write();
+        done = run.stageRecords(decoded.text) && run.askOverwrites() && run.write();
     }
     if (done && db.commit()) {
         result.outcome = Outcome::Imported;

@@ -10,8 +10,9 @@
 //
 // The whole file is one transaction: a line that is not text, a quote never closed, a
 // refused write, a cancel or a killed program leaves the database exactly as it was. The
-// work is set-based: the file's records go into a scratch table of the connection, the
-// lookups, inserts and overwrites are a few statements over it.
+// writing is set-based: the file's records go into a scratch table of the connection, each
+// with the customer row it writes (looked up as its line is read), and the inserts and
+// overwrites are a few statements over that table.
 //
 //     customers::VehicleImportHooks hooks;
 //     hooks.overwrite = [&](const QString &plate) { return platform::ask(...); };
