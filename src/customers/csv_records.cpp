@@ -79,7 +79,7 @@ DecodedText decode(const QByteArray &bytes)
         decoded.reason = decoded.utf8 ? QStringLiteral("不是UTF-8编码的文字") : QStringLiteral("不是GBK或UTF-8编码的文字");
         return decoded;
     }
-    if (decoded.text.startsWith(QChar(0xFEFF)))   // a GB18030 byte-order mark
+    if (!decoded.utf8 && decoded.text.startsWith(QChar(0xFEFF)))   // a GB18030 byte-order mark
         decoded.text.remove(0, 1);
     // A NUL is no character of a text file: a binary file or one in UTF-16.
     const qsizetype nul = decoded.text.indexOf(QChar(0));

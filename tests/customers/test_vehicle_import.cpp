@@ -174,6 +174,7 @@ private slots:
         QTest::newRow("GBK") << gbk(chinese) << chinese << 0;
         QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + chinese.toUtf8() << chinese << 0;
         QTest::newRow("UTF-8 throughout") << chinese.toUtf8() << chinese << 0;
+        QTest::newRow("a second BOM is text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a") << QStringLiteral("\uFEFFa") << 0;
         QTest::newRow("plain ASCII") << QByteArray("a,b") << QStringLiteral("a,b") << 0;
         QTest::newRow("empty") << QByteArray() << QString() << 0;
         QTest::newRow("GBK with an undefined byte on line 3") << gbk(QStringLiteral("一\r\n二\r\n")) + QByteArray("\xff\x30") << QString() << 3;

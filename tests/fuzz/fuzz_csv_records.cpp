@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QStringEncoder>
+#include <QStringList>
 
 #include <cstdint>
 #include <cstdlib>
