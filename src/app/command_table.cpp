@@ -122,7 +122,6 @@ const QVector<CommandId> &commandsStillToCome()
 {
     static const QVector<CommandId> waiting{
         Id::ComplaintRecords,
-        Id::ServiceRecords,
         Id::ReminderSettings,
         Id::Reminders,
         Id::CountComplaints,

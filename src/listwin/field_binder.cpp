@@ -10,11 +10,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimeEdit>
 
 namespace listwin {
 
 namespace {
 const QString kDay = QStringLiteral("yyyy-MM-dd");
+const QString kTime = QStringLiteral("HH:mm:ss");
 
 QWidget *memoViewport(QWidget *box)
 {
@@ -98,6 +100,8 @@ QString FieldBinder::shownText(const Binding &b) const
         return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     if (auto *c = qobject_cast<QComboBox *>(box))
         return c->currentText();
+    if (auto *t = qobject_cast<QTimeEdit *>(box))
+        return t->time().toString(kTime);
     return {};
 }
 
@@ -107,6 +111,10 @@ QString FieldBinder::valueText(const Binding &b) const
         return qobject_cast<QCheckBox *>(b.box) ? QStringLiteral("0") : QString();
     if (qobject_cast<QCheckBox *>(b.box))
         return m_dataset->asBool(b.field) ? QStringLiteral("1") : QStringLiteral("0");
+    if (qobject_cast<QTimeEdit *>(b.box)) {
+        const QDateTime t = m_dataset->asDateTime(b.field);
+        return t.isValid() ? t.time().toString(kTime) : QString();
+    }
     if (isDateField(b.field) && qobject_cast<QLineEdit *>(b.box)) {
         const QDate d = m_dataset->asDate(b.field);
         return d.isValid() ? d.toString(kDay) : QString();
@@ -129,6 +137,9 @@ void FieldBinder::show(Binding &b)
         t->setPlainText(text);
     } else if (auto *c = qobject_cast<QCheckBox *>(box)) {
         c->setChecked(text == QLatin1String("1"));
+    } else if (auto *t = qobject_cast<QTimeEdit *>(box)) {
+        // A row without the date and time shows midnight; the time is taken only with a date.
+        t->setTime(text.isEmpty() ? QTime(0, 0) : QTime::fromString(text, kTime));
     } else if (auto *c = qobject_cast<QComboBox *>(box)) {
         if (c->isEditable())
             c->setCurrentText(text);
@@ -219,20 +230,52 @@ bool FieldBinder::store()
     if (!m_dataset || !m_dataset->isEditing())
         return false;
     QVector<QPair<QString, QVariant>> changes;
+    const auto changeOf = [&changes](const QString &field) -> QVariant * {
+        for (auto &c : changes)
+            if (c.first.compare(field, Qt::CaseInsensitive) == 0)
+                return &c.second;
+        return nullptr;
+    };
     for (const Binding &b : m_bindings) {
-        if (!b.box || !m_dataset->hasField(b.field))
+        if (!b.box || !m_dataset->hasField(b.field) || qobject_cast<QTimeEdit *>(b.box))
             continue;
         const QString shown = shownText(b);
         const QString value = valueText(b);
         if (shown == value || (shown == b.loaded && value == b.loadedValue))
             continue;
         bool ok = true;
-        const QVariant v = boxValue(b, &ok);
+        QVariant v = boxValue(b, &ok);
         if (!ok) {
             m_invalid = b.box;
             return false;
         }
+        // A new date in a date box keeps the time of day the row had.
+        const auto &f = m_dataset->fields().at(m_dataset->fieldIndex(b.field));
+        if (f.typed && f.type == data::FieldType::DateTime && v.typeId() == QMetaType::QDate) {
+            const QDateTime had = m_dataset->asDateTime(b.field);
+            v = QDateTime(v.toDate(), had.isValid() ? had.time() : QTime(0, 0));
+        }
         changes.append({b.field, v});
+    }
+    // A date-time field shown in a date box and a time box: the date comes from the date box
+    // and the time of day from the time box. A time without a date is no value.
+    for (const Binding &b : m_bindings) {
+        auto *timeBox = qobject_cast<QTimeEdit *>(b.box);
+        if (!timeBox || !m_dataset->hasField(b.field))
+            continue;
+        QVariant *change = changeOf(b.field);
+        QDate day;
+        if (change)
+            day = change->typeId() == QMetaType::QDateTime ? change->toDateTime().date() : change->toDate();
+        else if (shownText(b) != b.loaded)
+            day = m_dataset->asDate(b.field);
+        if (!day.isValid())
+            continue;
+        const QDateTime when(day, timeBox->time());
+        if (change)
+            *change = when;
+        else
+            changes.append({b.field, when});
     }
     m_storing = true;
     for (const auto &c : changes)
@@ -250,11 +293,22 @@ QList<QWidget *> FieldBinder::changedBoxes() const
     return out;
 }
 
+void FieldBinder::keepReadOnly(QWidget *box)
+{
+    m_fixed << box;
+    setReadOnly(m_readOnly);
+}
+
 void FieldBinder::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
     for (const Binding &b : m_bindings) {
         QWidget *box = b.box;
+        if (m_fixed.contains(box)) {
+            if (auto *e = qobject_cast<QLineEdit *>(box))
+                e->setReadOnly(true);
+            continue;
+        }
         if (auto *e = qobject_cast<QLineEdit *>(box))
             e->setReadOnly(readOnly);
         else if (auto *p = qobject_cast<QPlainTextEdit *>(box))

@@ -6,7 +6,9 @@
 //
 // Supported boxes: QLineEdit (any field; on a date field use DateBox, which reads the date
 // forms a clerk types), QPlainTextEdit and QTextEdit (plain text), QCheckBox (yes/no), and
-// QComboBox (its text; usually editable).
+// QComboBox (its text; usually editable). A date-time field may be shown in two boxes: a
+// DateBox for the day and a QTimeEdit for the time of day (bind the date box first: it is
+// the box the field's messages put the focus on).
 
 #include <QObject>
 #include <QPointer>
@@ -56,6 +58,8 @@ public:
     // Entry boxes are read-only while browsing and editable while adding or editing.
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
+    // A box that stays read-only while the others take input (a field only a picker fills).
+    void keepReadOnly(QWidget *box);
 
 signals:
     // A double-click on a memo box (QPlainTextEdit/QTextEdit); editable tells whether the
@@ -83,6 +87,7 @@ private:
     bool m_readOnly = true;
     bool m_storing = false;
     QPointer<QWidget> m_invalid;
+    QList<QPointer<QWidget>> m_fixed;
 };
 
 } // namespace listwin

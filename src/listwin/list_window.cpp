@@ -274,6 +274,7 @@ void ListWindow::setUpEditing()
 {
     m_editor = new RecordEditor(this, *m_dataset);
     m_editor->setBoxes(m_config.entryBoxes);
+    m_editor->addBoxes(m_config.sideBoxes);
     if (!m_config.entries.isEmpty())
         m_editor->enter().ring(m_editor->boxes());
     m_editor->setSaveRules(m_config.save);

@@ -112,6 +112,8 @@ struct ListWindowConfig {
     QVector<EntryField> entries;        // a generated panel; Enter walks it and wraps
     QWidget *entryPanel = nullptr;      // or the window's own panel ...
     QVector<EditorBox> entryBoxes;      // ... with its boxes in Enter order
+    QVector<EditorBox> sideBoxes;       // bound boxes outside the Enter chain (read-only
+                                        // boxes a picker fills, side entries)
     SaveRules save;
     QString savedMessage;               // shown after a successful save, e.g. "存盘完毕！"
     RecordEditor::MemoOpener memo;      // memo window on a double-clicked memo box

@@ -61,6 +61,8 @@ void RecordEditor::addBoxes(const QVector<EditorBox> &boxes)
     for (const EditorBox &b : boxes) {
         if (!b.box)
             continue;
+        if (b.readOnly)
+            m_binder->keepReadOnly(b.box);
         if (!b.field.isEmpty())
             m_binder->bind(b.box, b.field);
         if (b.chinese)

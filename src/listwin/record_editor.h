@@ -38,9 +38,17 @@ struct EditorBox {
         : box(box), field(field), chinese(chinese)
     {
     }
+    // A box that shows its field and never takes typing (what a picker fills).
+    static EditorBox shown(QWidget *box, const QString &field)
+    {
+        EditorBox b(box, field);
+        b.readOnly = true;
+        return b;
+    }
     QWidget *box;
     QString field;            // the bound field; empty: the window reads the box itself
     bool chinese;             // takes the operator's input method (OperatorIme)
+    bool readOnly = false;    // read-only in every mode
 };
 
 // The checks of a save, in the order they run.

@@ -1,0 +1,231 @@
+#include "serve_mxb.h"
+#include "record_lists.h"
+#include "record_search.h"
+#include "serve_mxb_cx.h"
+
+#include "customers/customer_openers.h"
+#include "customers/customer_pick.h"
+#include "data/dm.h"
+#include "listwin/date_box.h"
+#include "listwin/enter_order.h"
+#include "listwin/time_box.h"
+#include "listwin/entry_grid.h"
+#include "listwin/upper_case.h"
+#include "listwin/value_box.h"
+#include "platform/services.h"
+#include "refdata/bz.h"
+#include "refdata/code_tree_openers.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimeEdit>
+#include <QToolButton>
+
+using listwin::EditMode;
+using listwin::EditorBox;
+using listwin::FooterKind;
+using listwin::GridColumn;
+using listwin::ListAction;
+using listwin::ListCommand;
+
+namespace {
+
+data::Dataset &services() { return data::Dm1()->q_serve_mxb; }
+
+QLineEdit *lineBox(QWidget *panel, const QString &name)
+{
+    auto *box = new QLineEdit(panel);
+    box->setObjectName(name);
+    return box;
+}
+
+QPlainTextEdit *memoBox(QWidget *panel, const QString &name)
+{
+    auto *memo = new QPlainTextEdit(panel);
+    memo->setObjectName(name);
+    memo->setTabChangesFocus(true);
+    memo->setMaximumHeight(memo->fontMetrics().lineSpacing() * 3 + 10);
+    return memo;
+}
+
+} // namespace
+
+TForm_serve_mxb::TForm_serve_mxb(QWidget *owner)
+    : ListWindow(owner, data::Dm1()->q_serve_mxb, data::Dm1()->ds_serve_mxb)
+{
+    setObjectName(QStringLiteral("Form_serve_mxb"));
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel_entry"));
+    DBEdit_fwdh = lineBox(panel, QStringLiteral("DBEdit_fwdh"));
+    listwin::upperCase(DBEdit_fwdh);
+    DBDateEdit1 = new listwin::DateBox(panel);
+    DBDateEdit1->setObjectName(QStringLiteral("DBDateEdit1"));
+    DBDateTimeEditEh1 = new listwin::TimeBox(panel);
+    DBDateTimeEditEh1->setObjectName(QStringLiteral("DBDateTimeEditEh1"));
+    DBComboBoxEh4 = lineBox(panel, QStringLiteral("DBComboBoxEh4"));
+    DBComboBoxEh4Button = new QToolButton(panel);
+    DBComboBoxEh4Button->setObjectName(QStringLiteral("DBComboBoxEh4Button"));
+    DBComboBoxEh4Button->setText(QStringLiteral("..."));
+    DBComboBoxEh4Button->setToolTip(QStringLiteral("选择服务内容"));
+    DBComboBoxEh4Button->setEnabled(false);
+    DBEdit_hyxm = lineBox(panel, QStringLiteral("DBEdit_hyxm"));
+    DBEdit_dabh = lineBox(panel, QStringLiteral("DBEdit_dabh"));
+    DBEdit_cph = lineBox(panel, QStringLiteral("DBEdit_cph"));
+    DBEdit_hykh = lineBox(panel, QStringLiteral("DBEdit_hykh"));
+    DBEdit_zrr = lineBox(panel, QStringLiteral("DBEdit_zrr"));
+    DBComboBox_jbr = new QComboBox(panel);
+    DBComboBox_jbr->setObjectName(QStringLiteral("DBComboBox_jbr"));
+    listwin::offerValues(DBComboBox_jbr, QStringList());
+    DBMemo_xxqk = memoBox(panel, QStringLiteral("DBMemo_xxqk"));
+    DBMemo_bz = memoBox(panel, QStringLiteral("DBMemo_bz"));
+    listwin::layOutBoxes(panel, {{QStringLiteral("服务单号："), DBEdit_fwdh},
+                                 {QStringLiteral("服务日期："), DBDateEdit1},
+                                 {QStringLiteral("服务时间："), DBDateTimeEditEh1},
+                                 {QStringLiteral("服务内容："), DBComboBoxEh4, DBComboBoxEh4Button},
+                                 {QStringLiteral("会员姓名："), DBEdit_hyxm},
+                                 {QStringLiteral("档案编号："), DBEdit_dabh},
+                                 {QStringLiteral("车牌号："), DBEdit_cph},
+                                 {QStringLiteral("会员卡号："), DBEdit_hykh},
+                                 {QStringLiteral("责任人："), DBEdit_zrr},
+                                 {QStringLiteral("经办人："), DBComboBox_jbr},
+                                 {QStringLiteral("详细情况："), DBMemo_xxqk, nullptr, true},
+                                 {QStringLiteral("备注："), DBMemo_bz, nullptr, true}},
+                          3);
+
+    listwin::ListWindowConfig c;
+    c.caption = QStringLiteral("会员服务明细表");
+    c.maximized = true;
+    const QString add = QStringLiteral("日常业务增加权");
+    c.commands = {
+        ListCommand::standard(ListAction::Add, QStringLiteral("bitbtn_add"), QStringLiteral("增加"), add),
+        ListCommand::standard(ListAction::Edit, QStringLiteral("bitbtn_edit"), QStringLiteral("编辑"),
+                              QStringLiteral("日常业务编辑权")),
+        ListCommand::standard(ListAction::Delete, QStringLiteral("bitbtn_delete"), QStringLiteral("删除"),
+                              QStringLiteral("日常业务删除权")),
+        ListCommand::standard(ListAction::Save, QStringLiteral("bitbtn_save"), QStringLiteral("存盘")),
+        ListCommand::standard(ListAction::Cancel, QStringLiteral("bitbtn_cancel"), QStringLiteral("取消")),
+        ListCommand::standard(ListAction::Print, QStringLiteral("bitbtn_print"), QStringLiteral("打印"),
+                              QStringLiteral("日常业务打印权")),
+        ListCommand::standard(ListAction::Export, QStringLiteral("bitbtn_out"), QStringLiteral("导出"),
+                              QStringLiteral("日常业务输出权")),
+        ListCommand::custom(QStringLiteral("chooseguest"), QStringLiteral("选择会员"), {}, [this] { chooseguestClick(); })
+            .onlyIn({EditMode::Add, EditMode::Edit}),
+        ListCommand::custom(QStringLiteral("SpeedButton1"), QStringLiteral("选择非会员"), {},
+                            [this] { SpeedButton1Click(); })
+            .onlyIn({EditMode::Add}),
+        // A search replaces the list: not while a record is being added or edited.
+        ListCommand::custom(QStringLiteral("SpeedButton3"), QStringLiteral("详细查找"), QStringLiteral("日常业务查询权"),
+                            [this] { SpeedButton3Click(); })
+            .onlyIn({EditMode::Browse}),
+        ListCommand::standard(ListAction::Close, QStringLiteral("SpeedButton4"), QStringLiteral("返回")),
+    };
+    c.columns = {
+        GridColumn::of(QStringLiteral("服务单号"), 90),
+        GridColumn::of(QStringLiteral("会员卡号"), 90).footer(FooterKind::Text, QStringLiteral("记录数")),
+        GridColumn::of(QStringLiteral("会员姓名"), 80).footer(FooterKind::Count),
+        GridColumn::of(QStringLiteral("会员级别"), 70),
+        GridColumn::of(QStringLiteral("档案编号"), 80),
+        GridColumn::of(QStringLiteral("车牌号"), 80),
+        GridColumn::of(QStringLiteral("服务时间"), 140),
+        GridColumn::of(QStringLiteral("服务内容"), 100),
+        GridColumn::of(QStringLiteral("经办人"), 70),
+        GridColumn::of(QStringLiteral("详细情况"), 160),
+        GridColumn::of(QStringLiteral("备注"), 120),
+        GridColumn::of(QStringLiteral("操作员"), 70),
+        GridColumn::of(QStringLiteral("操作日期"), 140),
+        GridColumn::of(QStringLiteral("备注"), 120),
+        GridColumn::of(QStringLiteral("所属区域"), 80),
+        GridColumn::of(QStringLiteral("责任人"), 70),
+    };
+    c.printTitle = QStringLiteral("Quenvar汽车俱乐部会员服务明细表打印清单");
+    c.exportName = QStringLiteral("会员服务明细表");
+    c.doubleClick = [this] { DBGridEh1DblClick(); };
+
+    c.entryPanel = panel;
+    // The Enter order; Enter in 详细情况 does nothing, in 备注 it goes back to 服务单号.
+    c.entryBoxes = {{DBEdit_fwdh, QStringLiteral("服务单号")},
+                    {DBDateEdit1, QStringLiteral("服务时间")},
+                    {DBDateTimeEditEh1, QStringLiteral("服务时间")},
+                    {DBComboBox_jbr, QStringLiteral("经办人"), true},
+                    {DBMemo_xxqk, QStringLiteral("详细情况"), true}};
+    c.sideBoxes = {{DBMemo_bz, QStringLiteral("备注"), true},
+                   EditorBox::shown(DBComboBoxEh4, QStringLiteral("服务内容")),
+                   EditorBox::shown(DBEdit_hyxm, QStringLiteral("会员姓名")),
+                   EditorBox::shown(DBEdit_dabh, QStringLiteral("档案编号")),
+                   EditorBox::shown(DBEdit_cph, QStringLiteral("车牌号")),
+                   EditorBox::shown(DBEdit_hykh, QStringLiteral("会员卡号")),
+                   EditorBox::shown(DBEdit_zrr, QStringLiteral("责任人"))};
+    c.save.required = {QStringLiteral("会员卡号"), QStringLiteral("服务单号"), QStringLiteral("服务内容"),
+                       QStringLiteral("服务时间")};
+    c.save.keyField = QStringLiteral("服务单号");
+    c.savedMessage = QStringLiteral("存盘完毕！");
+    c.memo = [](QWidget *owner, data::Dataset &record, const QString &field) { refdata::openMemo(owner, record, field); };
+    setUp(c);
+
+    editor()->enter().swallow(DBMemo_xxqk);
+    editor()->enter().link(DBMemo_bz, DBEdit_fwdh);
+    // A pick changes the record: only while it is being added or edited, where "存盘" stamps it.
+    connect(modes(), &listwin::EditModeController::modeChanged, this,
+            [this](EditMode mode) { DBComboBoxEh4Button->setEnabled(mode != EditMode::Browse); });
+    connect(DBComboBoxEh4Button, &QToolButton::clicked, this, &TForm_serve_mxb::DBComboBoxEh4EditButtons0Click);
+}
+
+void TForm_serve_mxb::setHandlers(const QStringList &names)
+{
+    const QString shown = DBComboBox_jbr->currentText();
+    listwin::offerValues(DBComboBox_jbr, names);
+    DBComboBox_jbr->setCurrentText(shown);
+}
+
+void TForm_serve_mxb::chooseguestClick()
+{
+    customers::pickCustomer(this, customers::PickScope::Members, customers::customerFields(services()),
+                            QStringLiteral("serve_mxb"));
+}
+
+void TForm_serve_mxb::SpeedButton1Click()
+{
+    customers::pickCustomer(this, customers::PickScope::NonMembers, customers::customerFields(services()),
+                            QStringLiteral("serve_mxb"));
+}
+
+void TForm_serve_mxb::SpeedButton3Click()
+{
+    TForm_serve_mxb_cx search(services(), this);
+    search.fillLists();
+    platform::ui().showModal(&search);
+}
+
+void TForm_serve_mxb::DBComboBoxEh4EditButtons0Click()
+{
+    if (modes()->isBrowsing())
+        return;
+    const refdata::CodeTreeChoice choice =
+        refdata::openCodeTree(this, refdata::codeTreeConfig(QStringLiteral("服务项目")), false);
+    if (choice.chosen())
+        listwin::pickInto(services(), QStringLiteral("服务内容"), choice.name, listwin::PickMode::Replace);
+}
+
+void TForm_serve_mxb::DBGridEh1DblClick()
+{
+    data::Dataset &q = services();
+    if (!q.isActive() || q.recNo() < 0)
+        return;
+    customers::viewCustomer(this, q.asString(QStringLiteral("会员卡号")), customers::ViewingOpener::Records);
+}
+
+namespace records {
+
+void runServiceRecords(QWidget *owner)
+{
+    data::Dataset &list = data::Dm1()->q_serve_mxb;
+    TForm_serve_mxb window(owner);
+    if (!data::TDm1::load(list, serviceListSql()))
+        platform::ui().reportError(owner, list.lastError());
+    window.setHandlers(staffNames());
+    platform::ui().showModal(&window);
+    list.close();
+}
+
+} // namespace records
