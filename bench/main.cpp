@@ -32,6 +32,9 @@
 #ifdef ROTAF_BENCH_NONMEMBERS
 #include "nonmembers_ops.h"
 #endif
+#ifdef ROTAF_BENCH_REMINDERS
+#include "reminders_ops.h"
+#endif
 
 int main(int argc, char **argv)
 {
@@ -96,6 +99,9 @@ int main(int argc, char **argv)
 #endif
 #ifdef ROTAF_BENCH_NONMEMBERS
     ops += bench::nonMembersOperations(dm);
+#endif
+#ifdef ROTAF_BENCH_REMINDERS
+    ops += bench::remindersOperations(dm);
 #endif
     const QStringList wanted = parser.value(QStringLiteral("ops")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const int repeats = qMax(1, parser.value(QStringLiteral("repeat")).toInt());
