@@ -122,8 +122,6 @@ const QVector<CommandId> &commandsStillToCome()
 {
     static const QVector<CommandId> waiting{
         Id::ComplaintRecords,
-        Id::ReminderSettings,
-        Id::Reminders,
         Id::CountComplaints,
         Id::CountComplaintsByCustomer,
         Id::CountComplaintsByMonth,

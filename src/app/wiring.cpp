@@ -16,6 +16,8 @@
 #include "records/serve_mxb.h"
 #include "refdata/code_tree_openers.h"
 #include "refdata/simple_list_openers.h"
+#include "reminders/txcsb.h"
+#include "reminders/txgn.h"
 #include "sms/xq_message.h"
 
 namespace app {
@@ -49,6 +51,9 @@ void wireCommands(TForm_main &mainWindow)
     mainWindow.setCommand(CommandId::NonMemberList, [](TForm_main *w) { customers::runNonMemberList(w); });
     mainWindow.setCommand(CommandId::ServiceRecords, [](TForm_main *w) { records::runServiceRecords(w); });
     mainWindow.setCommand(CommandId::Sms, [](TForm_main *w) { sms::runSmsWindow(w); });
+    mainWindow.setCommand(CommandId::ReminderSettings, [](TForm_main *w) { reminders::runReminderSettings(w); });
+    mainWindow.setCommand(CommandId::Reminders, [](TForm_main *w) { reminders::runReminderList(w); });
+    mainWindow.automaticReminder = [](TForm_main *w) { reminders::runAutomaticReminder(w); };
 }
 
 } // namespace app

@@ -1,0 +1,208 @@
+#include "txgn.h"
+#include "member_view.h"
+#include "reminder_scan.h"
+
+#include "data/dm.h"
+#include "listwin/db_grid.h"
+#include "platform/services.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+
+namespace reminders {
+
+namespace {
+
+data::TDm1 &dm() { return *data::Dm1(); }
+
+// The wait cursor and a grid that does not repaint while the scan writes, both given back
+// however the scan ends.
+class ScanBusy {
+public:
+    explicit ScanBusy(QWidget *grid)
+        : m_grid(grid)
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_grid->setUpdatesEnabled(false);
+    }
+    ~ScanBusy()
+    {
+        m_grid->setUpdatesEnabled(true);
+        QApplication::restoreOverrideCursor();
+    }
+    ScanBusy(const ScanBusy &) = delete;
+    ScanBusy &operator=(const ScanBusy &) = delete;
+
+private:
+    QWidget *m_grid;
+};
+
+// Fills a list from one field of a statement run on q_change.
+bool fillFrom(QComboBox *list, const QStringList &sql, const QString &field, QWidget *window)
+{
+    data::Dataset &q = dm().q_change;
+    list->clear();
+    if (!data::TDm1::load(q, sql)) {
+        platform::ui().reportError(window, q.lastError());
+        return false;
+    }
+    for (q.first(); !q.eof(); q.next())
+        list->addItem(q.asString(field));
+    q.close();
+    list->setCurrentIndex(-1);
+    return true;
+}
+
+} // namespace
+
+QColor reminderRowColour(const QDate &date, const QDate &today)
+{
+    if (!date.isValid())
+        return {};
+    if (date < today)
+        return QColor(Qt::red);
+    if (date.addDays(-10) > today)
+        return QColor(Qt::blue);
+    return {};
+}
+
+TForm_txgn::TForm_txgn(QWidget *owner)
+    : ListWindow(owner, dm().q_tongyong, dm().ds_tongyong)
+{
+    using listwin::GridColumn;
+    using listwin::ListAction;
+    using listwin::ListCommand;
+    setObjectName(QStringLiteral("Form_txgn"));
+
+    listwin::ListWindowConfig c;
+    c.caption = QStringLiteral("提醒功能清单");
+    c.commands = {
+        ListCommand::standard(ListAction::Export, QStringLiteral("bitbtn_out"), QStringLiteral("导出"),
+                              QStringLiteral("日常业务输出权")),
+        ListCommand::custom(QStringLiteral("bitbtn_tx"), QStringLiteral("提醒"), QString(), [this] { bitbtn_txClick(); }),
+        ListCommand::standard(ListAction::Print, QStringLiteral("bitbtn_print"), QStringLiteral("打印"),
+                              QStringLiteral("日常业务打印权")),
+        ListCommand::standard(ListAction::Close, QStringLiteral("bitbtn_return"), QStringLiteral("返回")),
+    };
+    c.columns = {
+        GridColumn::of(QStringLiteral("texta"), 90, QStringLiteral("会员卡号")),
+        GridColumn::of(QStringLiteral("textc"), 80, QStringLiteral("会员姓名")),
+        GridColumn::of(QStringLiteral("textd"), 90, QStringLiteral("车牌号")),
+        GridColumn::of(QStringLiteral("datea"), 100, QStringLiteral("截止日期/生日")),
+        GridColumn::of(QStringLiteral("textb"), 110, QStringLiteral("提醒项目")),
+        GridColumn::of(QStringLiteral("texte"), 200, QStringLiteral("会员联系地址")).noTitleButton(),
+        GridColumn::of(QStringLiteral("textf"), 110, QStringLiteral("会员联系电话")).noTitleButton(),
+        GridColumn::of(QStringLiteral("textg"), 80, QStringLiteral("责任人")).noTitleButton(),
+    };
+    c.printTitle = QStringLiteral("Quenvar汽车俱乐部提醒功能清单打印清单");
+    c.exportName = QStringLiteral("提醒功能清单");
+    c.doubleClick = [this] { DBGridEh1DblClick(); };
+    setUp(c);
+    resize(1000, 600);
+
+    auto *panel = new QWidget(this);
+    auto *layout = new QGridLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ComboBox1 = new QComboBox(panel);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setAccessibleName(QStringLiteral("提醒项目"));
+    ComboBox1->setMaxVisibleItems(20);
+    ComboBox1->setMinimumWidth(140);
+    ComboBox2 = new QComboBox(panel);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->setAccessibleName(QStringLiteral("责任人"));
+    ComboBox2->setMinimumWidth(110);
+    auto *itemLabel = new QLabel(QStringLiteral("提醒项目："), panel);
+    itemLabel->setBuddy(ComboBox1);
+    auto *personLabel = new QLabel(QStringLiteral("责任人："), panel);
+    personLabel->setBuddy(ComboBox2);
+    auto *colours = new QLabel(QStringLiteral("红色表示截止日期已经超过今日，兰色表示提前10天以上的截止日期！"), panel);
+    colours->setObjectName(QStringLiteral("Label_colours"));
+    auto *staff = new QLabel(QStringLiteral("提示：生日提醒包括公司员工的生日！"), panel);
+    staff->setObjectName(QStringLiteral("Label_staff"));
+    layout->addWidget(itemLabel, 0, 0);
+    layout->addWidget(ComboBox1, 0, 1);
+    layout->addWidget(personLabel, 0, 2);
+    layout->addWidget(ComboBox2, 0, 3);
+    layout->addWidget(colours, 0, 4);
+    layout->addWidget(staff, 1, 4);
+    layout->setColumnStretch(5, 1);
+    insertAboveGrid(panel);
+
+    grid()->setCellParamsHook([this](int row, int, listwin::CellParams &params) {
+        const QColor colour = reminderRowColour(grid()->value(row, QStringLiteral("datea")).toDate(),
+                                                platform::ui().today());
+        if (colour.isValid())
+            params.text = colour;
+    });
+}
+
+bool TForm_txgn::fillItems()
+{
+    return fillFrom(ComboBox1, {QStringLiteral("select * from 提醒功能初始表")}, QStringLiteral("项目"), this);
+}
+
+bool TForm_txgn::fillPersons()
+{
+    return fillFrom(ComboBox2, {QStringLiteral("select * from 公司员工 order by 员工姓名")}, QStringLiteral("员工姓名"),
+                    this);
+}
+
+void TForm_txgn::bitbtn_txClick()
+{
+    QString error;
+    bool ok = false;
+    {
+        ScanBusy busy(grid());
+        const QVector<ReminderItem> items = readReminderItems(dm(), &error);
+        ok = error.isEmpty()
+             && runReminderScan(dm(), items,
+                                {ComboBox1->currentText().trimmed(), ComboBox2->currentText().trimmed(),
+                                 platform::ui().today()},
+                                &error);
+    }
+    if (!ok)
+        platform::ui().reportError(this, error);
+}
+
+void TForm_txgn::DBGridEh1DblClick()
+{
+    data::Dataset &q = dataset();
+    if (!q.isActive() || q.recNo() < 0)
+        return;
+    viewMember(this, q.asString(QStringLiteral("texta")));
+}
+
+void runReminderList(QWidget *owner)
+{
+    TForm_txgn form(owner);
+    if (!form.fillItems() || !form.fillPersons())
+        return;
+    data::TDm1 &d = dm();
+    d.q_tongyong.close();
+    if (!d.ADO_system.exec(QStringLiteral("delete from 通用"))) {
+        platform::ui().reportError(owner, d.ADO_system.lastError());
+        return;
+    }
+    // The ordering line stays last and empty, so sorting by a title replaces only it.
+    if (!data::TDm1::load(d.q_tongyong, {QStringLiteral("select * from 通用"), QString()})) {
+        platform::ui().reportError(owner, d.q_tongyong.lastError());
+        return;
+    }
+    platform::ui().showModal(&form);
+    d.q_tongyong.close();
+}
+
+void runAutomaticReminder(QWidget *owner)
+{
+    TForm_txgn form(owner);
+    if (!form.fillItems())
+        return;
+    form.bitbtn_txClick();
+    if (dm().q_tongyong.isActive() && !dm().q_tongyong.isEmpty())
+        platform::ui().showModal(&form);
+}
+
+} // namespace reminders

@@ -1,0 +1,41 @@
+#pragma once
+// The reminder list: the rows of the last reminder scan in 通用 (through q_tongyong), the
+// scan itself ("提醒") over all items or one, for every person in charge or one, and the
+// member's record on a double-click. Dates already past show red, dates more than ten days
+// ahead blue.
+
+#include "listwin/list_window.h"
+
+#include <QColor>
+#include <QDate>
+
+class QComboBox;
+
+namespace reminders {
+
+// The text colour of a row by its date; invalid: the grid's own colour.
+QColor reminderRowColour(const QDate &date, const QDate &today);
+
+class TForm_txgn : public listwin::ListWindow {
+    Q_OBJECT
+public:
+    explicit TForm_txgn(QWidget *owner = nullptr);
+
+    QComboBox *ComboBox1;       // 提醒项目
+    QComboBox *ComboBox2;       // 责任人
+
+    // The item labels in stored order / the staff names, as the openers fill them.
+    bool fillItems();
+    bool fillPersons();
+
+    void bitbtn_txClick();
+    void DBGridEh1DblClick();
+};
+
+// The command "提醒功能": the window with both lists filled and an empty list of rows.
+void runReminderList(QWidget *owner);
+// The reminder after login: a scan of every item for every person in charge; the window
+// is shown only when something is due.
+void runAutomaticReminder(QWidget *owner);
+
+} // namespace reminders

@@ -1,0 +1,434 @@
+// The reminder windows: the lead-time list and its editor (checks, messages, the stamp,
+// Enter, return after a refused save), the reminder list (both lists, the empty start, the
+// scan from its button, colours by date, gates, a staff row's double-click) and the
+// reminder after login through the main window.
+
+#include "reminders/txcsb.h"
+#include "reminders/txcsb_edit.h"
+#include "reminders/txgn.h"
+
+#include "app/mainform.h"
+#include "app/wiring.h"
+#include "data/dm.h"
+#include "data/session.h"
+#include "data/sql_values.h"
+#include "data/statement.h"
+#include "listwin/db_grid.h"
+#include "operators/enter.h"
+#include "scripted_ui.h"
+#include "test_db.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+using platform::ScriptedUi;
+using reminders::TForm_txcsb;
+using reminders::TForm_txcsb_edit;
+using reminders::TForm_txgn;
+
+namespace {
+
+const QDate kToday(2027, 6, 15);
+
+QVariant stored(TestDb &db, const QString &sql, const QVariantList &values = {})
+{
+    data::Statement st(db.dm().ADO_system.handle(), sql);
+    for (int i = 0; i < values.size(); ++i)
+        st.bind(i + 1, values.at(i));
+    return st.step() ? st.value(0) : QVariant();
+}
+
+void addMember(TestDb &db, const QString &card, const QString &name, const QString &field, const QDate &date,
+               const QString &person = QString())
+{
+    db.exec(QStringLiteral("insert into 会员资料 (会员卡号, 会员姓名, 客户类别, 责任人, %1) values (?, ?, '会员', ?, ?)").arg(field),
+            {card, name, person.isEmpty() ? QVariant() : QVariant(person), data::dateText(date)});
+}
+
+void addStaff(TestDb &db, const QString &name, const QDate &birth)
+{
+    db.exec(QStringLiteral("insert into 公司员工 (员工姓名, 出生日期) values (?, ?)"), {name, data::dateText(birth)});
+}
+
+QStringList itemsOf(const QComboBox *list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
+    return items;
+}
+
+QStringList labels(TestDb &db)
+{
+    QStringList l;
+    data::Statement st(db.dm().ADO_system.handle(), QStringLiteral("select 项目 from 提醒功能初始表 order by id"));
+    while (st.step())
+        l << st.text(0);
+    return l;
+}
+
+void doubleClickRow(listwin::DbGrid *grid, int row)
+{
+    QTableView *view = grid->view();
+    const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Logs in as the first operator with an empty password.
+void scriptLogin(ScriptedUi &ui)
+{
+    ui.onModal<operators::TForm_Enter>([](operators::TForm_Enter *login) {
+        login->operatorList()->setCurrentIndex(login->operatorList()->findText(QStringLiteral("系统管理员")));
+        login->ComboBox1Change(login->operatorList()->currentIndex());
+        login->bitbtn_okClick();
+    });
+}
+
+} // namespace
+
+class TestReminderWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void leadTimeListShowsTheRowsInStoredOrder();
+    void leadTimeSave_data();
+    void leadTimeSave();
+    void returnAfterARefusedSaveKeepsTheStoredValue();
+    void reminderListStartsEmptyWithBothLists();
+    void scanFromTheWindow();
+    void rowColours_data();
+    void rowColours();
+    void gates_data();
+    void gates();
+    void doubleClickOnAStaffRowOpensNothing();
+    void reminderAfterLogin_data();
+    void reminderAfterLogin();
+};
+
+void TestReminderWindows::leadTimeListShowsTheRowsInStoredOrder()
+{
+    ScriptedUi ui;
+    TestDb db;
+    // A label renamed to sort first stays on its row.
+    db.exec(QStringLiteral("update 提醒功能初始表 set 项目 = 'A 保险' where id = 3"));
+    QStringList shown;
+    QStringList titles;
+    QString footer;
+    bool sorted = true;
+    ui.onModal<TForm_txcsb>([&](TForm_txcsb *w) {
+        data::Dataset &q = w->dataset();
+        for (q.first(); !q.eof(); q.next())
+            shown << q.asString(QStringLiteral("项目"));
+        for (int c = 0; c < w->grid()->columnCount(); ++c)
+            titles << w->grid()->column(c).title();
+        footer = w->grid()->footerText(0) + w->grid()->footerText(1);
+        w->grid()->titleClick(0, false);
+        sorted = !w->grid()->sortMarking().marks().isEmpty() || q.sqlText() != QStringLiteral("select * from 提醒功能初始表");
+        QVERIFY(!w->command(QStringLiteral("bitbtn_print")));
+        QCOMPARE(w->windowTitle(), QStringLiteral("提醒功能初始表"));
+        QCOMPARE(w->exportName(), QStringLiteral("提醒功能初始表"));
+    });
+    reminders::runReminderSettings(nullptr);
+    QCOMPARE(ui.shown, QStringList{QStringLiteral("reminders::TForm_txcsb")});
+    QCOMPARE(shown, labels(db));
+    QCOMPARE(shown.at(2), QStringLiteral("A 保险"));
+    QCOMPARE(titles, QStringList({QStringLiteral("提醒项目"), QStringLiteral("提前提醒单位(天)"), QStringLiteral("备注")}));
+    QCOMPARE(footer, QStringLiteral("记录数10"));
+    QVERIFY(!sorted);
+    QVERIFY(!db.dm().q_txcsb.isActive());
+}
+
+void TestReminderWindows::leadTimeSave_data()
+{
+    QTest::addColumn<QVariant>("before");    // stored lead time
+    QTest::addColumn<QString>("typed");      // keystrokes after clearing; "<enter>" saves by Enter
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QVariant>("after");
+
+    const QString refused = QStringLiteral("提前提醒单位必须大于零，请重新输入！");
+    const QString saved = QStringLiteral("存盘完毕！");
+    QTest::newRow("zero") << QVariant(30) << "0" << refused << QVariant(30);
+    QTest::newRow("emptied") << QVariant(30) << "" << refused << QVariant(30);
+    QTest::newRow("stored negative, unchanged") << QVariant(-3) << "<keep>" << refused << QVariant(-3);
+    QTest::newRow("minus sign not taken") << QVariant(30) << "-5" << saved << QVariant(5);
+    QTest::newRow("one") << QVariant(30) << "1" << saved << QVariant(1);
+    QTest::newRow("5000") << QVariant(30) << "5000" << saved << QVariant(5000);
+    QTest::newRow("5001 not taken") << QVariant(30) << "5001" << saved << QVariant(500);
+    QTest::newRow("9999 not taken") << QVariant(30) << "9999" << saved << QVariant(999);
+    QTest::newRow("unchanged") << QVariant(30) << "<keep>" << saved << QVariant(30);
+    QTest::newRow("Enter saves") << QVariant(30) << "12<enter>" << saved << QVariant(12);
+}
+
+void TestReminderWindows::leadTimeSave()
+{
+    QFETCH(QVariant, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QVariant, after);
+    ScriptedUi ui;
+    TestDb db;
+    TestDb::loginAs(QStringLiteral("王会计"), {});
+    db.exec(QStringLiteral("update 提醒功能初始表 set 期限 = ?, 操作员 = NULL where id = 3"), {before});
+    const QString label = labels(db).at(2);
+    bool labelReadOnly = false;
+    bool focusOnLead = false;
+    bool editingAfterRefusal = false;
+    ui.onModal<TForm_txcsb>([&](TForm_txcsb *list) {
+        list->dataset().moveTo(2);
+        ui.onModal<TForm_txcsb_edit>([&](TForm_txcsb_edit *w) {
+            QCOMPARE(w->windowTitle(), QStringLiteral("提醒功能初始表编辑"));
+            QCOMPARE(w->DBEdit1->text(), label);
+            labelReadOnly = w->DBEdit1->isReadOnly();
+            QCOMPARE(QApplication::focusWidget(), w->DBNumberEdit1);
+            if (typed != QLatin1String("<keep>")) {
+                w->DBNumberEdit1->clear();
+                QString keys = typed;
+                const bool enter = keys.endsWith(QLatin1String("<enter>"));
+                keys.remove(QStringLiteral("<enter>"));
+                QTest::keyClicks(w->DBNumberEdit1, keys);
+                if (enter) {
+                    QTest::keyClick(w->DBNumberEdit1, Qt::Key_Return);
+                    QCOMPARE(w->DBNumberEdit1->text(), keys);   // the key itself is swallowed
+                    return;
+                }
+            }
+            w->bitbtn_save->click();
+            focusOnLead = QApplication::focusWidget() == w->DBNumberEdit1;
+            editingAfterRefusal = w->editor()->dataset().isEditing();
+            w->bitbtn_return->click();
+        });
+        list->runCommand(QStringLiteral("bitbtn_edit"));
+    });
+    reminders::runReminderSettings(nullptr);
+    QCOMPARE(ui.shown.size(), 2);
+    QVERIFY(labelReadOnly);
+    QCOMPARE(ui.texts(), QStringList{message});
+    QCOMPARE(ui.messages.value(0).title, QStringLiteral("提示"));
+    QCOMPARE(ui.messages.value(0).icon, platform::Icon::Warning);
+    QCOMPARE(stored(db, QStringLiteral("select 期限 from 提醒功能初始表 where id = 3")).toInt(), after.toInt());
+    const bool wasSaved = message == QStringLiteral("存盘完毕！");
+    QCOMPARE(stored(db, QStringLiteral("select 操作员 from 提醒功能初始表 where id = 3")).toString(),
+             wasSaved ? QStringLiteral("王会计") : QString());
+    if (!wasSaved && !typed.endsWith(QLatin1String("<enter>"))) {
+        QVERIFY(focusOnLead);
+        QVERIFY(editingAfterRefusal);
+    }
+    QCOMPARE(labels(db).at(2), label);
+}
+
+void TestReminderWindows::returnAfterARefusedSaveKeepsTheStoredValue()
+{
+    ScriptedUi ui;
+    TestDb db;
+    QString listShows;
+    ui.onModal<TForm_txcsb>([&](TForm_txcsb *list) {
+        list->dataset().moveTo(0);
+        ui.onModal<TForm_txcsb_edit>([&](TForm_txcsb_edit *w) {
+            w->DBNumberEdit1->clear();
+            QTest::keyClicks(w->DBNumberEdit1, QStringLiteral("0"));
+            w->bitbtn_save->click();
+            w->bitbtn_return->click();
+        });
+        doubleClickRow(list->grid(), 0);
+        listShows = list->dataset().asString(QStringLiteral("期限"));
+        QVERIFY(!list->dataset().isEditing());
+    });
+    reminders::runReminderSettings(nullptr);
+    QCOMPARE(ui.shown.size(), 2);   // the double-click opened the editor
+    QCOMPARE(listShows, QStringLiteral("30"));
+    QCOMPARE(stored(db, QStringLiteral("select 期限 from 提醒功能初始表 where id = 1")).toInt(), 30);
+}
+
+void TestReminderWindows::reminderListStartsEmptyWithBothLists()
+{
+    ScriptedUi ui;
+    TestDb db;
+    addStaff(db, QStringLiteral("Zhang"), QDate(1980, 1, 1));
+    addStaff(db, QStringLiteral("An"), QDate(1980, 1, 1));
+    db.exec(QStringLiteral("insert into 通用 (texta) values ('left from a count')"));
+    ui.onModal<TForm_txgn>([&](TForm_txgn *w) {
+        QCOMPARE(w->windowTitle(), QStringLiteral("提醒功能清单"));
+        QCOMPARE(itemsOf(w->ComboBox1), labels(db));
+        QCOMPARE(itemsOf(w->ComboBox2), QStringList({QStringLiteral("An"), QStringLiteral("Zhang")}));
+        QCOMPARE(w->ComboBox1->currentIndex(), -1);
+        QCOMPARE(w->ComboBox2->currentIndex(), -1);
+        QVERIFY(!w->ComboBox1->isEditable());
+        QCOMPARE(w->ComboBox1->maxVisibleItems(), 20);
+        QVERIFY(w->dataset().isActive());
+        QCOMPARE(w->dataset().recordCount(), 0);
+        QStringList titles;
+        for (int c : w->grid()->visibleColumns())
+            titles << w->grid()->column(c).title();
+        QCOMPARE(titles, QStringList({"会员卡号", "会员姓名", "车牌号", "截止日期/生日", "提醒项目", "会员联系地址",
+                                      "会员联系电话", "责任人"}));
+        QVERIFY(w->findChild<QLabel *>(QStringLiteral("Label_colours")));
+        QCOMPARE(w->findChild<QLabel *>(QStringLiteral("Label_staff"))->text(),
+                 QStringLiteral("提示：生日提醒包括公司员工的生日！"));
+        QCOMPARE(w->printTitle(), QStringLiteral("Quenvar汽车俱乐部提醒功能清单打印清单"));
+        QCOMPARE(w->exportName(), QStringLiteral("提醒功能清单"));
+    });
+    reminders::runReminderList(nullptr);
+    QCOMPARE(ui.shown, QStringList{QStringLiteral("reminders::TForm_txgn")});
+    QVERIFY(ui.errors.isEmpty());
+    QCOMPARE(stored(db, QStringLiteral("select count(*) from 通用")).toInt(), 0);
+    QVERIFY(!db.dm().q_change.isActive());
+}
+
+void TestReminderWindows::scanFromTheWindow()
+{
+    ScriptedUi ui;
+    ui.pinNow(QDateTime(kToday, QTime(9, 30)));
+    TestDb db;
+    addMember(db, QStringLiteral("K1"), QStringLiteral("甲"), QStringLiteral("保险截止时间"), kToday, QStringLiteral("张三"));
+    addMember(db, QStringLiteral("K2"), QStringLiteral("乙"), QStringLiteral("保险截止时间"), kToday, QStringLiteral("李四"));
+    addMember(db, QStringLiteral("K3"), QStringLiteral("丙"), QStringLiteral("养路费截止时间"), kToday, QStringLiteral("张三"));
+    addStaff(db, QStringLiteral("张三"), QDate(1980, 6, 16));
+    addStaff(db, QStringLiteral("李四"), QDate(1980, 1, 1));
+    const QString insurance = labels(db).at(2);
+    QStringList cards;
+    bool busyLeft = true;
+    bool gridFrozen = true;
+    ui.onModal<TForm_txgn>([&](TForm_txgn *w) {
+        w->ComboBox1->setCurrentIndex(w->ComboBox1->findText(insurance));
+        w->ComboBox2->setCurrentIndex(w->ComboBox2->findText(QStringLiteral("张三")));
+        QTest::mouseClick(w->command(QStringLiteral("bitbtn_tx")), Qt::LeftButton);
+        for (w->dataset().first(); !w->dataset().eof(); w->dataset().next())
+            cards << w->dataset().asString(QStringLiteral("texta")) + w->dataset().asString(QStringLiteral("textb"));
+        busyLeft = QApplication::overrideCursor() != nullptr;
+        gridFrozen = !w->grid()->updatesEnabled();
+    });
+    reminders::runReminderList(nullptr);
+    QCOMPARE(cards, QStringList{QStringLiteral("K1") + insurance});
+    QVERIFY(!busyLeft);
+    QVERIFY(!gridFrozen);
+    QVERIFY(!db.dm().q_tongyong.isActive());
+    QCOMPARE(stored(db, QStringLiteral("select count(*) from 通用")).toInt(), 1);   // the rows stay
+}
+
+void TestReminderWindows::rowColours_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("yesterday") << -1 << QColor(Qt::red);
+    QTest::newRow("today") << 0 << QColor();
+    QTest::newRow("in ten days") << 10 << QColor();
+    QTest::newRow("in eleven days") << 11 << QColor(Qt::blue);
+}
+
+void TestReminderWindows::rowColours()
+{
+    QFETCH(int, offset);
+    QFETCH(QColor, colour);
+    ScriptedUi ui;
+    ui.pinNow(QDateTime(kToday, QTime(23, 59)));
+    TestDb db;
+    addMember(db, QStringLiteral("C1"), QStringLiteral("甲"), QStringLiteral("保险截止时间"), kToday.addDays(offset));
+    QVector<QColor> seen;
+    ui.onModal<TForm_txgn>([&](TForm_txgn *w) {
+        w->bitbtn_txClick();
+        QCOMPARE(w->dataset().recordCount(), 1);
+        for (int c = 0; c < w->grid()->columnCount(); ++c)
+            seen << w->grid()->cellParams(0, c).text;
+    });
+    reminders::runReminderList(nullptr);
+    QCOMPARE(seen.size(), 8);
+    for (const QColor &c : std::as_const(seen))
+        QCOMPARE(c, colour);
+}
+
+void TestReminderWindows::gates_data()
+{
+    QTest::addColumn<QStringList>("flags");
+    QTest::addColumn<bool>("exportOn");
+    QTest::addColumn<bool>("printOn");
+    QTest::newRow("neither") << QStringList{QStringLiteral("日常业务五")} << false << false;
+    QTest::newRow("export") << QStringList{QStringLiteral("日常业务输出权")} << true << false;
+    QTest::newRow("print") << QStringList{QStringLiteral("日常业务打印权")} << false << true;
+}
+
+void TestReminderWindows::gates()
+{
+    QFETCH(QStringList, flags);
+    QFETCH(bool, exportOn);
+    QFETCH(bool, printOn);
+    ScriptedUi ui;
+    TestDb db;
+    TestDb::loginAs(QStringLiteral("王会计"), flags);
+    ui.onModal<TForm_txgn>([&](TForm_txgn *w) {
+        QCOMPARE(w->command(QStringLiteral("bitbtn_out"))->isEnabled(), exportOn);
+        QCOMPARE(w->command(QStringLiteral("bitbtn_print"))->isEnabled(), printOn);
+        QVERIFY(w->command(QStringLiteral("bitbtn_tx"))->isEnabled());
+        QVERIFY(w->command(QStringLiteral("bitbtn_return"))->isEnabled());
+    });
+    reminders::runReminderList(nullptr);
+    QCOMPARE(ui.shown.size(), 1);
+}
+
+void TestReminderWindows::doubleClickOnAStaffRowOpensNothing()
+{
+    ScriptedUi ui;
+    ui.pinNow(QDateTime(kToday, QTime(9, 0)));
+    TestDb db;
+    addStaff(db, QStringLiteral("张三"), kToday);
+    ui.onModal<TForm_txgn>([&](TForm_txgn *w) {
+        w->bitbtn_txClick();
+        QCOMPARE(w->dataset().asString(QStringLiteral("texta")), QStringLiteral("公司员工"));
+        QVERIFY(w->dataset().isNull(QStringLiteral("textd")));
+        QSignalSpy looked(&db.dm().q_hyzlb, &data::Dataset::opened);
+        doubleClickRow(w->grid(), 0);
+        QCOMPARE(looked.count(), 1);   // the card number was looked up and found nowhere
+    });
+    reminders::runReminderList(nullptr);
+    QCOMPARE(ui.shown, QStringList{QStringLiteral("reminders::TForm_txgn")});
+    QVERIFY(ui.errors.isEmpty());
+    QVERIFY(!db.dm().q_hyzlb.isActive());
+}
+
+void TestReminderWindows::reminderAfterLogin_data()
+{
+    QTest::addColumn<bool>("due");
+    QTest::newRow("something due") << true;
+    QTest::newRow("nothing due") << false;
+}
+
+void TestReminderWindows::reminderAfterLogin()
+{
+    QFETCH(bool, due);
+    ScriptedUi ui;
+    ui.pinNow(QDateTime(kToday, QTime(8, 0)));
+    TestDb db;
+    data::setLoggedIn(false);
+    db.exec(QStringLiteral("update 公司信息 set 自动提醒 = 1"));
+    addMember(db, QStringLiteral("L1"), QStringLiteral("甲"), QStringLiteral("保险截止时间"), kToday.addDays(due ? 3 : 300),
+              QStringLiteral("张三"));
+    addStaff(db, QStringLiteral("张三"), QDate(1980, 1, 1));
+    scriptLogin(ui);
+    int rows = -1;
+    int persons = -1;
+    int chosenItem = 0;
+    ui.onModal<TForm_txgn>([&](TForm_txgn *w) {
+        rows = w->dataset().recordCount();
+        persons = w->ComboBox2->count();
+        chosenItem = w->ComboBox1->currentIndex();
+        QCOMPARE(w->ComboBox1->count(), 10);
+    });
+    app::TForm_main main;
+    app::wireCommands(main);
+    main.StartupSequence();
+    QCOMPARE(ui.shown.contains(QStringLiteral("reminders::TForm_txgn")), due);
+    if (due) {
+        QCOMPARE(rows, 1);
+        QCOMPARE(persons, 0);
+        QCOMPARE(chosenItem, -1);
+    }
+    QVERIFY(!db.dm().q_tongyong.isActive());
+}
+
+QTEST_MAIN(TestReminderWindows)
+#include "test_reminder_windows.moc"
