@@ -50,7 +50,7 @@ void rawScan(sqlite3 *db)
                        "会员联系地址 AS address, 会员联系电话 AS phone, 责任人 AS person, 养路费截止时间 AS d1, "
                        "车辆年审截止时间 AS d2, 保险截止时间 AS d3, 车船税截止时间 AS d4, 路桥票截止时间 AS d5, "
                        "驾证年审截止时间 AS d6, 出生日期 AS d7, 级别结束日期 AS d8, 驾驶证换证时间 AS d9, 交强险截止时间 AS d10 "
-                       "FROM 会员资料 WHERE 客户类别 = '会员' AND 停用 = 0 ORDER BY 会员姓名, id"));
+                       "FROM 会员资料 WHERE 客户类别 = '会员' AND 停用 = 0 ORDER BY 会员姓名 COLLATE PINYIN, id"));
     run(QStringLiteral("CREATE TEMP TABLE raw_items (k INTEGER PRIMARY KEY, label TEXT, upper TEXT)"));
     run(QStringLiteral("INSERT INTO raw_items SELECT id, 项目, strftime('%Y-%m-%d 00:00:00', '2027-07-01', (期限 + 1) || ' days') "
                        "FROM 提醒功能初始表 ORDER BY id LIMIT 10"));
@@ -67,7 +67,7 @@ void rawScan(sqlite3 *db)
             .arg(birthday.arg(QStringLiteral("d7"))));
     run(QStringLiteral("INSERT INTO 通用 (texta, textb, textc, datea) SELECT '公司员工', (SELECT label FROM raw_items "
                        "WHERE k = 7), name, t FROM (SELECT id, 员工姓名 AS name, %1 AS t FROM 公司员工) "
-                       "WHERE t >= '2027-07-01 00:00:00' AND t < (SELECT upper FROM raw_items WHERE k = 7) ORDER BY name, id")
+                       "WHERE t >= '2027-07-01 00:00:00' AND t < (SELECT upper FROM raw_items WHERE k = 7) ORDER BY name COLLATE PINYIN, id")
             .arg(birthday.arg(QStringLiteral("出生日期"))));
     run(QStringLiteral("DROP TABLE raw_members"));
     run(QStringLiteral("DROP TABLE raw_items"));

@@ -1,6 +1,7 @@
 #include "reminder_scan.h"
 
 #include "data/dm.h"
+#include "data/ordering.h"
 #include "data/scratch_table.h"
 #include "data/sql_values.h"
 
@@ -61,15 +62,20 @@ struct Scan {
             columns << quoted(watchedFields().at(k - 1));
             names << QStringLiteral("d%1").arg(k);
         }
-        QString sql = QStringLiteral("INSERT INTO temp.reminder_members (%1) SELECT %2 FROM 会员资料 "
-                                     "WHERE (客户类别 = ?)AND(停用 = 0)")
-                          .arg(names.join(QStringLiteral(", ")), columns.join(QStringLiteral(", ")));
+        QStringList selected;
+        for (int i = 0; i < columns.size(); ++i)
+            selected << columns.at(i) + QStringLiteral(" AS ") + names.at(i);
+        QString select = QStringLiteral("SELECT %1 FROM 会员资料 WHERE (客户类别 = ?)AND(停用 = 0)")
+                             .arg(selected.join(QStringLiteral(", ")));
         QVariantList values{QStringLiteral("会员")};
         if (!options.person.isEmpty()) {
-            sql += QStringLiteral("AND(责任人 = ?)");
+            select += QStringLiteral("AND(责任人 = ?)");
             values << options.person;
         }
-        sql += order == MemberOrder::ByName ? QStringLiteral(" ORDER BY 会员姓名, id") : QStringLiteral(" ORDER BY 会员卡号, id");
+        select += order == MemberOrder::ByName ? QStringLiteral(" ORDER BY 会员姓名, id") : QStringLiteral(" ORDER BY 会员卡号, id");
+        // Names and card numbers sort as everywhere in the program (pinyin order).
+        const QString sql = QStringLiteral("INSERT INTO temp.reminder_members (%1) ").arg(names.join(QStringLiteral(", ")))
+                            + data::programOrdering(dm.ADO_system.handle(), select);
         return exec(QStringLiteral("CREATE TEMP TABLE reminder_members (%1)").arg(names.join(QStringLiteral(", "))))
             && exec(QStringLiteral("CREATE TEMP TABLE reminder_items (k INTEGER PRIMARY KEY, label TEXT, upper TEXT)"))
             && exec(sql, values);
@@ -109,11 +115,11 @@ struct Scan {
     {
         QVariantList values = commonValues();
         values << QStringLiteral("公司员工") << birthday.label << upperBound(birthday);
-        const QString sql = QStringLiteral(
-            "INSERT INTO 通用 (texta, textb, textc, datea) "
-            "SELECT ?4, ?5, name, t FROM (SELECT id, 员工姓名 AS name, %1 AS t FROM 公司员工) "
-            "WHERE t IS NOT NULL AND t >= ?3 AND t < ?6 ORDER BY name, id")
-                                .arg(birthdayExpression(QStringLiteral("出生日期")));
+        const QString select = QStringLiteral("SELECT ?4, ?5, 员工姓名, %1 AS t FROM 公司员工 "
+                                              "WHERE t IS NOT NULL AND t >= ?3 AND t < ?6 ORDER BY 员工姓名, id")
+                                   .arg(birthdayExpression(QStringLiteral("出生日期")));
+        const QString sql = QStringLiteral("INSERT INTO 通用 (texta, textb, textc, datea) ")
+                            + data::programOrdering(dm.ADO_system.handle(), select);
         return exec(sql, values);
     }
 };

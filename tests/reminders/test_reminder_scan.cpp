@@ -324,13 +324,14 @@ void TestReminderScan::oneBirthdayItemListsStaffAfterMembers()
     addStaff(db, QStringLiteral("员工甲"), QDate(1970, 5, 10));
     addStaff(db, QStringLiteral("员工丙"), QDate(1970, 5, 18));
 
+    // Staff by name in pinyin order: 甲 (jia) before 乙 (yi).
     QVERIFY(scan(db, today, labelOf(db, reminders::kBirthdayItem), QStringLiteral("张三")));
     const QString label = labelOf(db, reminders::kBirthdayItem);
     QCOMPARE(shownRows(db.dm()),
              QStringList({QStringLiteral("M1|%1|乙|<null>|路M1|139M1|张三|2027-05-12|<null>").arg(label),
                           QStringLiteral("M2|%1|甲|<null>|路M2|139M2|张三|2027-05-12|<null>").arg(label),
-                          QStringLiteral("公司员工|%1|员工乙|<null>|<null>|<null>|<null>|2027-05-17|<null>").arg(label),
-                          QStringLiteral("公司员工|%1|员工甲|<null>|<null>|<null>|<null>|2027-05-10|<null>").arg(label)}));
+                          QStringLiteral("公司员工|%1|员工甲|<null>|<null>|<null>|<null>|2027-05-10|<null>").arg(label),
+                          QStringLiteral("公司员工|%1|员工乙|<null>|<null>|<null>|<null>|2027-05-17|<null>").arg(label)}));
 }
 
 void TestReminderScan::failedScanKeepsPreviousResult()

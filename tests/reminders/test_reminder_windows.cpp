@@ -412,12 +412,13 @@ void TestReminderWindows::reminderAfterLogin()
     int rows = -1;
     int persons = -1;
     int chosenItem = 0;
-    ui.onModal<TForm_txgn>([&](TForm_txgn *w) {
-        rows = w->dataset().recordCount();
-        persons = w->ComboBox2->count();
-        chosenItem = w->ComboBox1->currentIndex();
-        QCOMPARE(w->ComboBox1->count(), 10);
-    });
+    if (due)
+        ui.onModal<TForm_txgn>([&](TForm_txgn *w) {
+            rows = w->dataset().recordCount();
+            persons = w->ComboBox2->count();
+            chosenItem = w->ComboBox1->currentIndex();
+            QCOMPARE(w->ComboBox1->count(), 10);
+        });
     app::TForm_main main;
     app::wireCommands(main);
     main.StartupSequence();
