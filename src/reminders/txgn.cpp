@@ -1,7 +1,7 @@
 #include "txgn.h"
-#include "member_view.h"
 #include "reminder_scan.h"
 
+#include "customers/customer_openers.h"
 #include "data/dm.h"
 #include "listwin/db_grid.h"
 #include "platform/services.h"
@@ -172,7 +172,8 @@ void TForm_txgn::DBGridEh1DblClick()
     data::Dataset &q = dataset();
     if (!q.isActive() || q.recNo() < 0)
         return;
-    viewMember(this, q.asString(QStringLiteral("texta")));
+    // A staff birthday row, or a card number no longer on file, opens nothing.
+    customers::viewCustomer(this, q.asString(QStringLiteral("texta")), customers::ViewingOpener::Reminders);
 }
 
 void runReminderList(QWidget *owner)

@@ -8,6 +8,7 @@
 #include "reminders/txgn.h"
 
 #include "app/mainform.h"
+#include "customers/hyzlb_edit.h"
 #include "app/wiring.h"
 #include "data/dm.h"
 #include "data/session.h"
@@ -107,6 +108,7 @@ private slots:
     void gates_data();
     void gates();
     void doubleClickOnAStaffRowOpensNothing();
+    void doubleClickOnAMemberRowShowsTheRecord();
     void reminderAfterLogin_data();
     void reminderAfterLogin();
 };
@@ -387,6 +389,32 @@ void TestReminderWindows::doubleClickOnAStaffRowOpensNothing()
     reminders::runReminderList(nullptr);
     QCOMPARE(ui.shown, QStringList{QStringLiteral("reminders::TForm_txgn")});
     QVERIFY(ui.errors.isEmpty());
+    QVERIFY(!db.dm().q_hyzlb.isActive());
+}
+
+void TestReminderWindows::doubleClickOnAMemberRowShowsTheRecord()
+{
+    ScriptedUi ui;
+    ui.pinNow(QDateTime(kToday, QTime(9, 0)));
+    TestDb db;
+    addMember(db, QStringLiteral("V1"), QStringLiteral("甲"), QStringLiteral("保险截止时间"), kToday.addDays(-2));
+    addMember(db, QStringLiteral("V2"), QStringLiteral("乙"), QStringLiteral("保险截止时间"), kToday);
+    QString shownCard;
+    QList<bool> enabled;
+    ui.onModal<TForm_txgn>([&](TForm_txgn *w) {
+        w->bitbtn_txClick();
+        ui.onModal<TForm_hyzlb_edit>([&](TForm_hyzlb_edit *e) {
+            shownCard = db.dm().q_hyzlb.asString(QStringLiteral("会员卡号"));
+            for (QPushButton *b : {e->bitbtn_first, e->bitbtn_prior, e->bitbtn_next, e->bitbtn_last, e->SpeedButton10,
+                                   e->SpeedButton1, e->SpeedButton3})
+                enabled << b->isEnabled();
+        });
+        doubleClickRow(w->grid(), 1);
+    });
+    reminders::runReminderList(nullptr);
+    QCOMPARE(ui.shown, QStringList({QStringLiteral("reminders::TForm_txgn"), QStringLiteral("TForm_hyzlb_edit")}));
+    QCOMPARE(shownCard, QStringLiteral("V2"));
+    QCOMPARE(enabled, QList<bool>(7, false));
     QVERIFY(!db.dm().q_hyzlb.isActive());
 }
 
