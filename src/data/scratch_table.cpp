@@ -1,6 +1,7 @@
 #include "scratch_table.h"
 #include "dm.h"
 #include "sql_values.h"
+#include "statement.h"
 
 namespace data {
 
@@ -11,6 +12,7 @@ ScratchRun::ScratchRun(TDm1 &dm)
 
 ScratchRun::~ScratchRun()
 {
+    m_insert.reset();
     if (m_open)
         m_dm.ADO_system.rollback();
 }
@@ -42,10 +44,15 @@ bool ScratchRun::add(const QVariantList &values)
     }
     v[7] = *due;
     v[8] = *number;
-    if (!m_dm.ADO_system.exec(QStringLiteral("insert into 通用 (texta,textb,textc,textd,texte,textf,textg,datea,"
-                                             "numbera) values (?,?,?,?,?,?,?,?,?)"),
-                              v)) {
-        m_error = m_dm.ADO_system.lastError();
+    if (!m_insert)
+        m_insert = std::make_unique<Statement>(m_dm.ADO_system.handle(),
+                                               QStringLiteral("insert into 通用 (texta,textb,textc,textd,texte,textf,"
+                                                              "textg,datea,numbera) values (?,?,?,?,?,?,?,?,?)"));
+    m_insert->reset();
+    for (int i = 0; i < v.size(); ++i)
+        m_insert->bind(i + 1, v.at(i));
+    if (!m_insert->ok() || !m_insert->run()) {
+        m_error = m_insert->error();
         return false;
     }
     return true;
@@ -53,6 +60,7 @@ bool ScratchRun::add(const QVariantList &values)
 
 bool ScratchRun::finish(const QString &orderBy)
 {
+    m_insert.reset();
     if (!m_dm.ADO_system.commit()) {
         m_error = m_dm.ADO_system.lastError();
         return false;

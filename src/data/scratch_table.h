@@ -5,9 +5,11 @@
 
 #include <QString>
 #include <QVariantList>
+#include <memory>
 
 namespace data {
 
+class Statement;
 class TDm1;
 
 class ScratchRun {
@@ -17,6 +19,7 @@ public:
 
     bool begin();
     // Values for texta…textg, datea, numbera in that order; missing trailing values are empty.
+    // One prepared statement serves every row of a run.
     bool add(const QVariantList &values);
     // Commits and opens q_tongyong on "select * from 通用" plus the ordering line.
     bool finish(const QString &orderBy);
@@ -24,6 +27,7 @@ public:
 
 private:
     TDm1 &m_dm;
+    std::unique_ptr<Statement> m_insert;
     bool m_open = false;
     QString m_error;
 };

@@ -1,0 +1,162 @@
+#include "count_loops.h"
+
+#include "data/statement.h"
+
+namespace stats {
+
+namespace {
+
+// "select count(操作员) as rs from <table> where <condition>" (no where for an empty one).
+bool countOne(sqlite3 *db, const QString &table, const data::ConditionBuilder &condition, qint64 *rs, QString *error)
+{
+    data::Statement st(db, QStringLiteral("select count(操作员) as rs from ") + data::ConditionBuilder::quoteName(table)
+                               + whereClause(condition));
+    const QVariantList values = condition.values();
+    for (int i = 0; i < values.size(); ++i)
+        st.bind(i + 1, values.at(i));
+    if (!st.step()) {
+        *error = st.ok() ? QStringLiteral("no count") : st.error();
+        return false;
+    }
+    *rs = st.int64(0);
+    return true;
+}
+
+// The names of a category query in its order; a missing name reads as the empty text.
+bool readNames(sqlite3 *db, const QString &sql, const QString &field, const QVariantList &values,
+               QStringList *names, QString *error)
+{
+    data::Statement st(db, sql);
+    for (int i = 0; i < values.size(); ++i)
+        st.bind(i + 1, values.at(i));
+    int column = -1;
+    while (st.step()) {
+        if (column < 0)
+            for (int c = 0; c < st.columnCount(); ++c)
+                if (st.columnName(c) == field)
+                    column = c;
+        names->append(st.isNull(column) ? QString(QLatin1String("")) : st.text(column));
+    }
+    if (!st.ok()) {
+        *error = st.error();
+        return false;
+    }
+    return true;
+}
+
+CountOutcome failed(const QString &error)
+{
+    CountOutcome out;
+    out.error = error;
+    return out;
+}
+
+} // namespace
+
+CountOutcome countCategoriesLoop(sqlite3 *db, const CategoryCount &spec, const data::ConditionBuilder &where)
+{
+    QString sql = QStringLiteral("select * from ") + data::ConditionBuilder::quoteName(spec.categoryTable);
+    if (spec.orderByName)
+        sql += QStringLiteral(" order by ") + data::ConditionBuilder::quoteName(spec.categoryField);
+    QStringList names;
+    QString error;
+    if (!readNames(db, sql, spec.categoryField, {}, &names, &error))
+        return failed(error);
+    CountOutcome out;
+    for (const QString &name : names) {
+        data::ConditionBuilder c = where;
+        if (spec.match == Match::Equals)
+            c.equals(spec.countedField, name);
+        else
+            c.contains(spec.countedField, name);
+        qint64 rs = 0;
+        if (!countOne(db, spec.countedTable, c, &rs, &error))
+            return failed(error);
+        out.rows.append({QString(), name, rs});
+    }
+    out.ok = true;
+    return out;
+}
+
+CountOutcome countSexesLoop(sqlite3 *db, const data::ConditionBuilder &where)
+{
+    CountOutcome out;
+    QString error;
+    for (const QString &sex : {QStringLiteral("男"), QStringLiteral("女"), QString()}) {
+        data::ConditionBuilder c = where;
+        if (!sex.isEmpty())
+            c.raw(QStringLiteral("性别=?"), {sex});
+        qint64 rs = 0;
+        if (!countOne(db, QStringLiteral("会员资料"), c, &rs, &error))
+            return failed(error);
+        out.rows.append({QString(), sex.isEmpty() ? QStringLiteral("全部") : sex, rs});
+    }
+    out.ok = true;
+    return out;
+}
+
+CountOutcome countAgesLoop(sqlite3 *db, const QVector<AgeBracket> &brackets, const data::ConditionBuilder &where)
+{
+    CountOutcome out;
+    QString error;
+    for (const AgeBracket &b : brackets) {
+        data::ConditionBuilder c = where;
+        c.dayRange(QStringLiteral("出生日期"), b.bornFrom, b.bornTo);
+        qint64 rs = 0;
+        if (!countOne(db, QStringLiteral("会员资料"), c, &rs, &error))
+            return failed(error);
+        out.rows.append({QString(), b.label, rs});
+    }
+    out.ok = true;
+    return out;
+}
+
+CountOutcome countMonthsLoop(sqlite3 *db, const MonthlyCount &spec, int year, const QString &yearText,
+                             const QString &content)
+{
+    CountOutcome out;
+    QString error;
+    for (int m = 1; m <= 12; ++m) {
+        data::ConditionBuilder c;
+        if (!content.isEmpty())
+            c.equals(spec.contentField, content);
+        const DateRange r = monthRange(year, m);
+        c.dayRange(spec.dateField, r.from, r.to);
+        qint64 rs = 0;
+        if (!countOne(db, spec.table, c, &rs, &error))
+            return failed(error);
+        out.rows.append({yearText, monthText(m), rs});
+    }
+    out.ok = true;
+    return out;
+}
+
+CountOutcome countCustomerItemsLoop(sqlite3 *db, const DateRange &range, int customerLimit)
+{
+    QStringList customers, items;
+    QString error;
+    if (!readNames(db, QStringLiteral("select * from 会员资料 where 停用=?"), QStringLiteral("会员姓名"), {0},
+                   &customers, &error)
+        || !readNames(db, QStringLiteral("select * from 服务项目"), QStringLiteral("服务项目"), {}, &items, &error))
+        return failed(error);
+    if (customerLimit > 0 && customers.size() > customerLimit)
+        customers = customers.mid(0, customerLimit);
+    const data::ConditionBuilder where = dayCondition(QStringLiteral("服务时间"), range);
+    CountOutcome out;
+    for (const QString &customer : customers) {
+        for (const QString &item : items) {
+            data::ConditionBuilder c = where;
+            c.contains(QStringLiteral("服务内容"), item);
+            c.equals(QStringLiteral("会员姓名"), customer);
+            qint64 rs = 0;
+            if (!countOne(db, QStringLiteral("服务明细表"), c, &rs, &error))
+                return failed(error);
+            if (rs > 0)
+                out.rows.append({customer, item, rs});
+        }
+    }
+    out.ok = true;
+    return out;
+}
+
+} // namespace stats

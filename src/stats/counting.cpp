@@ -1,0 +1,152 @@
+#include "counting.h"
+
+#include "data/sql_values.h"
+#include "data/statement.h"
+
+namespace stats {
+
+namespace {
+
+QString q(const QString &name) { return data::ConditionBuilder::quoteName(name); }
+
+// The SQL of "'%' || name || '%'" with the name's %, _ and \ escaped for "escape '\'".
+QString containsPattern(const QString &expr)
+{
+    return QStringLiteral("'%'||replace(replace(replace(%1,'\\','\\\\'),'%','\\%'),'_','\\_')||'%'").arg(expr);
+}
+
+template <class RowFn>
+CountOutcome run(sqlite3 *db, const QString &sql, const QVariantList &values, RowFn &&onRow)
+{
+    CountOutcome out;
+    data::Statement st(db, sql);
+    if (!st.ok()) {
+        out.error = st.error();
+        return out;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        st.bind(i + 1, values.at(i));
+    while (st.step())
+        onRow(st, out.rows);
+    if (!st.ok()) {
+        out.error = st.error();
+        out.rows.clear();
+        return out;
+    }
+    out.ok = true;
+    return out;
+}
+
+} // namespace
+
+CountOutcome countCategories(sqlite3 *db, const CategoryCount &spec, const data::ConditionBuilder &where)
+{
+    const QString name = QStringLiteral("coalesce(c.%1,'')").arg(q(spec.categoryField));
+    // The counted table grouped by its field once; the groups are few next to its rows.
+    const QString grouped = QStringLiteral("with cnt(v,n) as materialized (select %1,count(%2) from %3%4 group by %1) ")
+                                .arg(q(spec.countedField), q(QStringLiteral("操作员")), q(spec.countedTable),
+                                     whereClause(where));
+    QString sql;
+    if (spec.match == Match::Equals)
+        sql = grouped
+              + QStringLiteral("select %1,coalesce(cnt.n,0) from %2 c left join cnt on cnt.v=%1 collate nocase")
+                    .arg(name, q(spec.categoryTable));
+    else
+        sql = grouped
+              + QStringLiteral("select %1,coalesce((select sum(cnt.n) from cnt where cnt.v like %2 escape '\\'),0) "
+                               "from %3 c")
+                    .arg(name, containsPattern(name), q(spec.categoryTable));
+    sql += spec.orderByName ? QStringLiteral(" order by c.%1,c.id").arg(q(spec.categoryField))
+                            : QStringLiteral(" order by c.id");
+    return run(db, sql, where.values(), [](data::Statement &st, QVector<ResultRow> &rows) {
+        rows.append({QString(), st.text(0), st.int64(1)});
+    });
+}
+
+CountOutcome countSexes(sqlite3 *db, const data::ConditionBuilder &where)
+{
+    const QString sql = QStringLiteral("select count(操作员) filter (where 性别='男'),count(操作员) filter (where 性别='女'),"
+                                       "count(操作员) from 会员资料")
+                        + whereClause(where);
+    return run(db, sql, where.values(), [](data::Statement &st, QVector<ResultRow> &rows) {
+        rows.append({QString(), QStringLiteral("男"), st.int64(0)});
+        rows.append({QString(), QStringLiteral("女"), st.int64(1)});
+        rows.append({QString(), QStringLiteral("全部"), st.int64(2)});
+    });
+}
+
+CountOutcome countAges(sqlite3 *db, const QVector<AgeBracket> &brackets, const data::ConditionBuilder &where)
+{
+    QStringList rows;
+    QVariantList values;
+    for (int i = 0; i < brackets.size(); ++i) {
+        rows << QStringLiteral("(%1,?,?)").arg(i);
+        values << data::dayStartText(brackets.at(i).bornFrom) << data::dayEndText(brackets.at(i).bornTo);
+    }
+    values += where.values();
+    // Customers grouped by birth date once; a bracket sums the dates in its bounds.
+    const QString sql = QStringLiteral("with b(n,lo,hi) as (values %1),"
+                                       "d(v,k) as materialized (select 出生日期,count(操作员) from 会员资料%2 "
+                                       "group by 出生日期) "
+                                       "select b.n,coalesce((select sum(d.k) from d where d.v between b.lo and b.hi),0) "
+                                       "from b order by b.n")
+                            .arg(rows.join(QLatin1Char(',')), whereClause(where));
+    return run(db, sql, values, [&brackets](data::Statement &st, QVector<ResultRow> &out) {
+        out.append({QString(), brackets.at(int(st.int64(0))).label, st.int64(1)});
+    });
+}
+
+DateRange yearRange(int year) { return {QDate(year, 1, 1), QDate(year, 12, 31)}; }
+
+DateRange monthRange(int year, int month)
+{
+    return {QDate(year, month, 1), QDate(year, month, data::monthEnd(year, month))};
+}
+
+QString monthText(int month) { return QStringLiteral("%1月").arg(month, 2, 10, QLatin1Char('0')); }
+
+CountOutcome countMonths(sqlite3 *db, const MonthlyCount &spec, int year, const QString &yearText,
+                         const QString &content)
+{
+    QStringList columns;
+    QVariantList values;
+    for (int m = 1; m <= 12; ++m) {
+        columns << QStringLiteral("count(操作员) filter (where %1 between ? and ?)").arg(q(spec.dateField));
+        const DateRange r = monthRange(year, m);
+        values << data::dayStartText(r.from) << data::dayEndText(r.to);
+    }
+    data::ConditionBuilder where = dayCondition(spec.dateField, yearRange(year));
+    if (!content.isEmpty())
+        where.equals(spec.contentField, content);
+    values += where.values();
+    const QString sql = QStringLiteral("select %1 from %2%3").arg(columns.join(QLatin1Char(',')), q(spec.table),
+                                                                  whereClause(where));
+    return run(db, sql, values, [&yearText](data::Statement &st, QVector<ResultRow> &rows) {
+        for (int m = 1; m <= 12; ++m)
+            rows.append({yearText, monthText(m), st.int64(m - 1)});
+    });
+}
+
+CountOutcome countCustomerItems(sqlite3 *db, const DateRange &range)
+{
+    const data::ConditionBuilder where = dayCondition(QStringLiteral("服务时间"), range);
+    // Services grouped by customer name and content once; each distinct content is matched
+    // against the items once; only then are the groups spread over customers and items.
+    const QString sql =
+        QStringLiteral("with rec(v,c,n) as materialized (select 会员姓名,服务内容,count(操作员) from 服务明细表%1 "
+                       "group by 会员姓名,服务内容),"
+                       "items(id,name) as materialized (select id,coalesce(服务项目,'') from 服务项目),"
+                       "hit(iid,c) as materialized (select items.id,d.c from items join "
+                       "(select distinct c collate nocase as c from rec) d on d.c like %2 escape '\\'),"
+                       "pair(v,iid,n) as materialized (select rec.v,hit.iid,sum(rec.n) from rec join hit "
+                       "on hit.c=rec.c collate nocase group by rec.v,hit.iid having sum(rec.n)>0) "
+                       "select coalesce(m.会员姓名,''),items.name,pair.n from 会员资料 m "
+                       "join pair on pair.v=coalesce(m.会员姓名,'') collate nocase "
+                       "join items on items.id=pair.iid where m.停用=0 order by m.id,items.id")
+            .arg(whereClause(where), containsPattern(QStringLiteral("items.name")));
+    return run(db, sql, where.values(), [](data::Statement &st, QVector<ResultRow> &rows) {
+        rows.append({st.text(0), st.text(1), st.int64(2)});
+    });
+}
+
+} // namespace stats
