@@ -116,9 +116,9 @@ void paintChart(QPainter &painter, const QRectF &area, const ChartData &chart, c
     }
     if (!points.isEmpty()) {
         painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(QPen(kBarColor, std::max(1.5, u / 8.0)));
+        painter.setPen(QPen(kLineColor, std::max(1.5, u / 8.0)));
         painter.drawPolyline(points.constData(), int(points.size()));
-        painter.setBrush(kBarColor);
+        painter.setBrush(kLineColor);
         for (const QPointF &p : points)
             painter.drawEllipse(p, u / 5, u / 5);
         painter.setBrush(Qt::NoBrush);

@@ -26,8 +26,9 @@ struct ChartData {
     ChartKind kind = ChartKind::Bars;
 };
 
-// The fill of the bars; tests find the bars by it.
+// The fill of the bars (tests find the bars by it) and the colour of the line.
 inline const QColor kBarColor{0x3b, 0x6e, 0xc8};
+inline const QColor kLineColor{0xc8, 0x4b, 0x31};
 
 // The top of the value axis and its step: 1, 2 or 5 times a power of ten, at least one step.
 struct ValueAxis {
