@@ -35,6 +35,9 @@
 #ifdef ROTAF_BENCH_REMINDERS
 #include "reminders_ops.h"
 #endif
+#ifdef ROTAF_BENCH_STATS
+#include "stats_ops.h"
+#endif
 
 int main(int argc, char **argv)
 {
@@ -102,6 +105,9 @@ int main(int argc, char **argv)
 #endif
 #ifdef ROTAF_BENCH_REMINDERS
     ops += bench::remindersOperations(dm);
+#endif
+#ifdef ROTAF_BENCH_STATS
+    ops += bench::statsOperations(dm);
 #endif
     const QStringList wanted = parser.value(QStringLiteral("ops")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const int repeats = qMax(1, parser.value(QStringLiteral("repeat")).toInt());

@@ -78,7 +78,45 @@ bool exec(sqlite3 *db, const char *sql, QString *error)
     return true;
 }
 
+bool fillList(sqlite3 *db, const QString &table, const QString &field, const QStringList &names, QString *error)
+{
+    data::Statement count(db, QStringLiteral("select count(*) from \"%1\"").arg(table));
+    if (!count.step()) {
+        if (error)
+            *error = count.error();
+        return false;
+    }
+    if (count.int64(0) > 0)
+        return true;
+    data::Statement st(db, QStringLiteral("insert into \"%1\" (\"%2\") values (?)").arg(table, field));
+    for (const QString &n : names)
+        if (!insertRow(st, {n}, error))
+            return false;
+    return true;
+}
+
 } // namespace
+
+bool fillLookups(sqlite3 *db, QString *error)
+{
+    QStringList items = kServices;
+    for (const char *more : {"精洗车", "打蜡", "抛光", "镀膜", "内饰清洗", "空调清洗", "换机油", "换轮胎", "四轮定位", "补胎",
+                             "喷漆", "钣金", "玻璃修复", "电瓶更换", "刹车片更换", "雨刮更换", "灯泡更换", "底盘装甲",
+                             "隔音改装", "贴膜", "脚垫", "座套", "导航升级", "行车记录仪", "倒车雷达", "代驾", "代步车",
+                             "拖车", "送油", "搭电", "开锁", "违章查询", "驾照代办", "过户代办", "上牌代办", "车险理赔",
+                             "二手车评估", "新车选购", "自驾游", "会员活动", "生日关怀", "节日礼品", "积分兑换", "年检提醒"})
+        items << QString::fromUtf8(more);
+    return fillList(db, QStringLiteral("服务项目"), QStringLiteral("服务项目"), items, error)
+           && fillList(db, QStringLiteral("会员级别"), QStringLiteral("会员级别"), kLevels, error)
+           && fillList(db, QStringLiteral("会员区域"), QStringLiteral("区域名称"), kZones, error)
+           && fillList(db, QStringLiteral("车辆型号"), QStringLiteral("车辆型号"), kModels, error)
+           && fillList(db, QStringLiteral("公司员工"), QStringLiteral("员工姓名"), kStaff, error)
+           && fillList(db, QStringLiteral("保险公司"), QStringLiteral("单位名称"),
+                       {QStringLiteral("平安保险"), QStringLiteral("人保财险"), QStringLiteral("太平洋保险")}, error)
+           && fillList(db, QStringLiteral("投诉内容"), QStringLiteral("投诉内容"),
+                       {QStringLiteral("服务态度"), QStringLiteral("收费"), QStringLiteral("维修质量"), QStringLiteral("等候时间")},
+                       error);
+}
 
 bool generate(sqlite3 *db, const DataSize &size, QString *error)
 {
@@ -135,7 +173,7 @@ bool generate(sqlite3 *db, const DataSize &size, QString *error)
                 return false;
         }
     }
-    if (!exec(db, "COMMIT", error))
+    if (!fillLookups(db, error) || !exec(db, "COMMIT", error))
         return false;
     // The sort keys, as the program makes them before it first orders by their columns.
     if (!data::collation::registerOn(db, error))

@@ -17,4 +17,9 @@ struct DataSize {
 // Fills an open database of this system (created by data::createDatabase).
 bool generate(sqlite3 *db, const DataSize &size, QString *error);
 
+// Fills the lookup tables the customers and services name (levels, zones, models, staff,
+// insurers, fifty service items, complaint subjects) when they are empty; databases
+// generated before the lookups were part of the data get them this way.
+bool fillLookups(sqlite3 *db, QString *error);
+
 } // namespace bench

@@ -29,6 +29,8 @@ struct ReadConnection {
             db = nullptr;
             return;
         }
+        // SQLite's own settings serve the large sorts best: a larger page cache or sorting in
+        // memory measured slower.
         sqlite3_busy_timeout(db, 5000);
     }
     ~ReadConnection() { sqlite3_close(db); }

@@ -1,0 +1,165 @@
+#include "stats_ops.h"
+#include "synthetic_data.h"
+
+#include "data/dm.h"
+#include "data/statement.h"
+#include "stats/background_count.h"
+#include "stats/count_loops.h"
+#include "stats/result_writer.h"
+#include "stats/stat_request.h"
+
+#include <QTextStream>
+#include <memory>
+
+#include <sqlite3.h>
+
+namespace bench {
+
+namespace {
+
+// The years the generated services and complaints cover.
+const stats::DateRange kAllYears{QDate(2015, 1, 1), QDate(2026, 12, 31)};
+
+void exec(sqlite3 *db, const QString &sql)
+{
+    char *msg = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
+        QTextStream(stderr) << "raw statement failed: " << QString::fromUtf8(msg) << '\n';
+        sqlite3_free(msg);
+    }
+}
+
+// The raw form: one transaction that empties 通用, fills it with one INSERT … SELECT and
+// reads the keys in the shown order, as the grid's query does.
+void rawRun(sqlite3 *db, const QString &insert, const QString &order)
+{
+    exec(db, QStringLiteral("begin immediate; delete from 通用; ") + insert + QStringLiteral("; commit"));
+    data::Statement keys(db, QStringLiteral("select id from 通用") + order);
+    while (keys.step()) {
+    }
+}
+
+QString q(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+// The best plain SQL for each kind of window, written by hand with literal values.
+QString rawInsert(const stats::StatWindowConfig &w, const stats::StatRequest &r)
+{
+    using stats::Family;
+    const QString range = QStringLiteral(" where %1 between '%2 00:00:00' and '%3 23:59:59'")
+                              .arg(q(w.dateField), r.days.from.toString(Qt::ISODate), r.days.to.toString(Qt::ISODate));
+    switch (w.family) {
+    case Family::MemberCategory:
+    case Family::RecordCategory: {
+        const stats::CategoryCount &c = w.category;
+        const QString where = w.family == Family::RecordCategory ? range : QString();
+        const QString order = c.orderByName ? QStringLiteral("c.%1,c.id").arg(q(c.categoryField)) : QStringLiteral("c.id");
+        const QString grouped = QStringLiteral("select %1 v,count(操作员) n from %2%3 group by %1")
+                                    .arg(q(c.countedField), q(c.countedTable), where);
+        if (c.match == stats::Match::Equals)
+            return QStringLiteral("insert into 通用 (texta,textc,numbera) select row_number() over (order by %1),c.%2,"
+                                  "coalesce(g.n,0) from %3 c left join (%4) g on g.v=c.%2 order by %1")
+                .arg(order, q(c.categoryField), q(c.categoryTable), grouped);
+        return QStringLiteral("with g as materialized (%1) insert into 通用 (texta,textc,numbera) "
+                              "select row_number() over (order by %2),c.%3,"
+                              "coalesce((select sum(n) from g where g.v like '%'||c.%3||'%'),0) from %4 c order by %2")
+            .arg(grouped, order, q(c.categoryField), q(c.categoryTable));
+    }
+    case Family::Sex:
+        return QStringLiteral("with s(m,f,a) as (select count(操作员) filter (where 性别='男'),"
+                              "count(操作员) filter (where 性别='女'),count(操作员) from 会员资料) "
+                              "insert into 通用 (texta,textc,numbera) select '1','男',m from s union all "
+                              "select '2','女',f from s union all select '3','全部',a from s");
+    case Family::Age: {
+        QStringList rows;
+        const QVector<stats::AgeBracket> b = stats::ageBrackets(r.today, r.ageStep);
+        for (int i = 0; i < b.size(); ++i)
+            rows << QStringLiteral("('%1','%2','%3 00:00:00','%4 23:59:59')")
+                        .arg(i + 1)
+                        .arg(b.at(i).label, b.at(i).bornFrom.toString(Qt::ISODate), b.at(i).bornTo.toString(Qt::ISODate));
+        return QStringLiteral("with b(n,label,lo,hi) as (values %1),d as materialized (select 出生日期 v,count(操作员) k "
+                              "from 会员资料 group by 出生日期) insert into 通用 (texta,textc,numbera) "
+                              "select n,label,coalesce((select sum(k) from d where v between lo and hi),0) from b")
+            .arg(rows.join(QLatin1Char(',')));
+    }
+    case Family::CustomerItem:
+        return QStringLiteral(
+                   "with rec as materialized (select 会员姓名 v,服务内容 c,count(操作员) n from 服务明细表%1 group by 1,2),"
+                   "hit as materialized (select i.id iid,i.服务项目 item,d.c from 服务项目 i join (select distinct c from rec) d "
+                   "on d.c like '%'||i.服务项目||'%'),"
+                   "pair as materialized (select rec.v,hit.iid,hit.item,sum(rec.n) n from rec join hit on hit.c=rec.c "
+                   "group by 1,2) "
+                   "insert into 通用 (texta,textb,textc,numbera) select row_number() over (order by m.id,pair.iid),"
+                   "m.会员姓名,pair.item,pair.n from 会员资料 m join pair on pair.v=m.会员姓名 where m.停用=0 "
+                   "order by m.id,pair.iid")
+            .arg(range);
+    case Family::Monthly: {
+        const stats::DateRange year = stats::yearRange(r.year);
+        return QStringLiteral("with m(k,n) as (select substr(%1,6,2),count(操作员) from %2 where %1 between '%3 00:00:00' "
+                              "and '%4 23:59:59' group by 1),months(k) as (values ('01'),('02'),('03'),('04'),('05'),"
+                              "('06'),('07'),('08'),('09'),('10'),('11'),('12')) "
+                              "insert into 通用 (textb,textc,numbera) select '%5',months.k||'月',coalesce(m.n,0) "
+                              "from months left join m using (k)")
+            .arg(q(w.monthly.dateField), q(w.monthly.table), year.from.toString(Qt::ISODate),
+                 year.to.toString(Qt::ISODate), r.yearText);
+    }
+    }
+    return {};
+}
+
+QString opName(const stats::StatWindowConfig &w)
+{
+    QString n = w.name;
+    return QStringLiteral("stat_") + n.remove(QStringLiteral("TForm_tj_"));
+}
+
+} // namespace
+
+QVector<Operation> statsOperations(data::TDm1 &dm)
+{
+    // The counts need the lookup tables; they are filled on the first statistics run only,
+    // so the other operations leave the database as it was.
+    auto prepared = std::make_shared<bool>(false);
+    auto prepare = [&dm, prepared] {
+        QString error;
+        if (!*prepared && !fillLookups(dm.ADO_system.handle(), &error))
+            QTextStream(stderr) << "lookup tables: " << error << '\n';
+        *prepared = true;
+    };
+
+    stats::StatRequest request;
+    request.days = kAllYears;
+    request.today = QDate(2026, 6, 30);
+    request.year = 2020;
+    request.yearText = QStringLiteral("2020年");
+
+    QVector<Operation> ops;
+    for (const stats::StatWindowConfig &w : stats::statWindows()) {
+        const stats::StatWindowConfig *window = &w;
+        ops.append({opName(w),
+                    [&dm, window, request, prepare] {
+                        prepare();
+                        // What "统计" runs: the count on its own connection, then 通用 and its query.
+                        const stats::CountOutcome out = stats::runInBackground(
+                            dm.ADO_system.path(), [&](sqlite3 *db) { return stats::countFor(db, *window, request); });
+                        QString error;
+                        if (!out.ok || !stats::writeResult(dm, out.rows, window->numbered, window->orderLine(), &error))
+                            QTextStream(stderr) << window->name << ": " << out.error << error << '\n';
+                        dm.q_tongyong.close();
+                    },
+                    [&dm, window, request, prepare] {
+                        prepare();
+                        rawRun(dm.ADO_system.handle(), rawInsert(*window, request), window->orderLine());
+                    }});
+    }
+    // The customer × item count as first written, one count per customer and item, on the
+    // first thousand active customers; its time scales with the number of customers.
+    ops.append({QStringLiteral("stat_serve_guest_loop_1k"),
+                [&dm, prepare] {
+                    prepare();
+                    stats::countCustomerItemsLoop(dm.ADO_system.handle(), kAllYears, 1000);
+                },
+                {}});
+    return ops;
+}
+
+} // namespace bench

@@ -1,0 +1,24 @@
+#include "stat_request.h"
+
+namespace stats {
+
+CountOutcome countFor(sqlite3 *db, const StatWindowConfig &window, const StatRequest &request)
+{
+    switch (window.family) {
+    case Family::MemberCategory:
+        return countCategories(db, window.category, memberCondition(request.member));
+    case Family::Sex:
+        return countSexes(db, memberCondition(request.member));
+    case Family::Age:
+        return countAges(db, ageBrackets(request.today, request.ageStep), memberCondition(request.member));
+    case Family::RecordCategory:
+        return countCategories(db, window.category, dayCondition(window.dateField, request.days));
+    case Family::CustomerItem:
+        return countCustomerItems(db, request.days);
+    case Family::Monthly:
+        return countMonths(db, window.monthly, request.year, request.yearText, request.content);
+    }
+    return {};
+}
+
+} // namespace stats
