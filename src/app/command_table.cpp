@@ -122,26 +122,6 @@ const QVector<CommandId> &commandsStillToCome()
 {
     static const QVector<CommandId> waiting{
         Id::ComplaintRecords,
-        Id::CountComplaints,
-        Id::CountComplaintsByCustomer,
-        Id::CountComplaintsByMonth,
-        Id::CountServices,
-        Id::CountServicesByCustomer,
-        Id::CountServicesByMemberAndItem,
-        Id::CountServicesByMonth,
-        Id::CountMembersByZone,
-        Id::CountMembersByHobby,
-        Id::CountMembersByLevel,
-        Id::CountMembersByModel,
-        Id::CountMembersByVehicleKind,
-        Id::CountMembersByCompanyKind,
-        Id::CountMembersBySex,
-        Id::CountMembersByAge,
-        Id::CountMembersByPartner,
-        Id::CountMembersByInsurer,
-        Id::CountMembersByStaff,
-        Id::CountMembersBySeats,
-        Id::CountMembersByTonnage,
     };
     return waiting;
 }

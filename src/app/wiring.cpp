@@ -19,6 +19,7 @@
 #include "reminders/txcsb.h"
 #include "reminders/txgn.h"
 #include "sms/xq_message.h"
+#include "stats/tj_windows.h"
 
 namespace app {
 
@@ -54,6 +55,12 @@ void wireCommands(TForm_main &mainWindow)
     mainWindow.setCommand(CommandId::ReminderSettings, [](TForm_main *w) { reminders::runReminderSettings(w); });
     mainWindow.setCommand(CommandId::Reminders, [](TForm_main *w) { reminders::runReminderList(w); });
     mainWindow.automaticReminder = [](TForm_main *w) { reminders::runAutomaticReminder(w); };
+    // The twenty statistics windows, by the menu captions of their settings table; the tool
+    // button "统计功能" runs "按区域统计会员情况".
+    for (const stats::StatWindowConfig &stat : stats::statWindows()) {
+        const QString name = stat.name;
+        mainWindow.setCommand(commandWithCaption(stat.command), [name](TForm_main *w) { stats::runStatWindow(w, name); });
+    }
 }
 
 } // namespace app

@@ -485,6 +485,17 @@ void DbGrid::computeSums() const
 
 QString DbGrid::orderByLine() const { return m_marking.orderByLine(fieldNames()); }
 
+void DbGrid::clearSortMarking()
+{
+    watchCtrlRelease(false);
+    m_sortPending = false;
+    if (m_marking.marks().isEmpty())
+        return;
+    m_marking.clear();
+    titlesChanged();
+    emit sortMarkingChanged();
+}
+
 void DbGrid::titleClick(int logical, bool ctrl)
 {
     if (logical < 0 || logical >= columnCount() || !column(logical).titleButton)

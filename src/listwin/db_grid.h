@@ -91,6 +91,9 @@ public:
     bool applyPendingSort();
     // " ORDER BY ..." for the current marking, or empty text.
     QString orderByLine() const;
+    // Takes every marker off without re-querying: the window has reopened the list in an
+    // order of its own.
+    void clearSortMarking();
 
     // --- rows ---
     int currentRow() const;

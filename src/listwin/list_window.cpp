@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QShowEvent>
 #include <QTableView>
 #include <QToolButton>
@@ -342,6 +343,19 @@ QWidget *ListWindow::entryBox(const QString &field) const
 void ListWindow::insertAboveGrid(QWidget *widget)
 {
     m_layout->insertWidget(m_layout->indexOf(m_grid), widget);
+}
+
+QSplitter *ListWindow::placeBesideGrid(QWidget *pane)
+{
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setChildrenCollapsible(false);
+    m_layout->replaceWidget(m_grid, splitter);
+    splitter->addWidget(m_grid);
+    splitter->addWidget(pane);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    m_layout->setStretchFactor(splitter, 1);
+    return splitter;
 }
 
 void ListWindow::runCommand(const QString &objectName)

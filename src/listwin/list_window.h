@@ -31,6 +31,7 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QSplitter;
 class QToolButton;
 class QVBoxLayout;
 
@@ -166,6 +167,8 @@ public:
 
     // Puts a window's own widget (hint lines, a search strip) right above the grid.
     void insertAboveGrid(QWidget *widget);
+    // Puts a pane to the right of the grid, the two sharing the width through a splitter.
+    QSplitter *placeBesideGrid(QWidget *pane);
 
 protected:
     // Builds the window from its table; called once, by the window's constructor.

@@ -58,9 +58,11 @@ CountOutcome countCategories(sqlite3 *db, const CategoryCount &spec, const data:
                     .arg(name, containsPattern(name), q(spec.categoryTable));
     sql += spec.orderByName ? QStringLiteral(" order by c.%1,c.id").arg(q(spec.categoryField))
                             : QStringLiteral(" order by c.id");
-    return run(db, sql, where.values(), [](data::Statement &st, QVector<ResultRow> &rows) {
+    CountOutcome out = run(db, sql, where.values(), [](data::Statement &st, QVector<ResultRow> &rows) {
         rows.append({QString(), st.text(0), st.int64(1)});
     });
+    out.nothingToCount = out.ok && out.rows.isEmpty();
+    return out;
 }
 
 CountOutcome countSexes(sqlite3 *db, const data::ConditionBuilder &where)
@@ -144,9 +146,14 @@ CountOutcome countCustomerItems(sqlite3 *db, const DateRange &range)
                        "join pair on pair.v=coalesce(m.会员姓名,'') collate nocase "
                        "join items on items.id=pair.iid where m.停用=0 order by m.id,items.id")
             .arg(whereClause(where), containsPattern(QStringLiteral("items.name")));
-    return run(db, sql, where.values(), [](data::Statement &st, QVector<ResultRow> &rows) {
+    CountOutcome out = run(db, sql, where.values(), [](data::Statement &st, QVector<ResultRow> &rows) {
         rows.append({st.text(0), st.text(1), st.int64(2)});
     });
+    if (out.ok && out.rows.isEmpty()) {
+        data::Statement items(db, QStringLiteral("select exists (select 1 from 服务项目)"));
+        out.nothingToCount = items.step() && items.int64(0) == 0;
+    }
+    return out;
 }
 
 } // namespace stats

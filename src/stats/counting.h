@@ -30,7 +30,10 @@ struct ResultRow {
 struct CountOutcome {
     bool ok = false;
     QString error;
-    QVector<ResultRow> rows;   // empty when there is no category: nothing to show
+    QVector<ResultRow> rows;
+    // The category table (or the service items) has no row: there was nothing to count,
+    // and a window leaves its previous result as it is.
+    bool nothingToCount = false;
 };
 
 enum class Match { Equals, Contains };
