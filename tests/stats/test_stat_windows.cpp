@@ -99,9 +99,8 @@ private slots:
         TestDb::loginAs(QStringLiteral("甲"), {QStringLiteral("统计分析权")});
         db.exec(QStringLiteral("insert into 通用 (texta,textc,numbera) values ('1','旧',5)"));
         bool ran = false;
-        ui.onModal(name, [&](QDialog *d) {
-            auto *w = qobject_cast<StatWindow *>(d);
-            QVERIFY(w);
+        ui.onModal<StatWindow>([&](StatWindow *w) {
+            QCOMPARE(QString::fromLatin1(w->metaObject()->className()), name);
             ran = true;
             QCOMPARE(w->windowTitle(), config.caption);
             QCOMPARE(w->grid()->model()->rowCount(), 0);
