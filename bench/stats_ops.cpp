@@ -52,7 +52,8 @@ QString rawInsert(const stats::StatWindowConfig &w, const stats::StatRequest &r)
     case Family::RecordCategory: {
         const stats::CategoryCount &c = w.category;
         const QString where = w.family == Family::RecordCategory ? range : QString();
-        const QString order = c.orderByName ? QStringLiteral("c.%1,c.id").arg(q(c.categoryField)) : QStringLiteral("c.id");
+        const QString order = c.orderByName ? QStringLiteral("c.%1 collate PINYIN,c.id").arg(q(c.categoryField))
+                                            : QStringLiteral("c.id");
         const QString grouped = QStringLiteral("select %1 v,count(操作员) n from %2%3 group by %1")
                                     .arg(q(c.countedField), q(c.countedTable), where);
         if (c.match == stats::Match::Equals)

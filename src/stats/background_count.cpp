@@ -1,5 +1,7 @@
 #include "background_count.h"
 
+#include "data/collation.h"
+
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QThread>
@@ -32,6 +34,11 @@ struct ReadConnection {
         // SQLite's own settings serve the large sorts best: a larger page cache or sorting in
         // memory measured slower.
         sqlite3_busy_timeout(db, 5000);
+        // Names are ordered as everywhere in the program.
+        if (!data::collation::registerOn(db, &error)) {
+            sqlite3_close(db);
+            db = nullptr;
+        }
     }
     ~ReadConnection() { sqlite3_close(db); }
 };

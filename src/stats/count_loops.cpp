@@ -1,5 +1,6 @@
 #include "count_loops.h"
 
+#include "data/ordering.h"
 #include "data/statement.h"
 
 namespace stats {
@@ -26,7 +27,8 @@ bool countOne(sqlite3 *db, const QString &table, const data::ConditionBuilder &c
 bool readNames(sqlite3 *db, const QString &sql, const QString &field, const QVariantList &values,
                QStringList *names, QString *error)
 {
-    data::Statement st(db, sql);
+    // Ordered as the program orders every list it opens.
+    data::Statement st(db, data::programOrdering(db, sql));
     for (int i = 0; i < values.size(); ++i)
         st.bind(i + 1, values.at(i));
     int column = -1;

@@ -1,5 +1,6 @@
 #include "counting.h"
 
+#include "data/collation.h"
 #include "data/sql_values.h"
 #include "data/statement.h"
 
@@ -56,7 +57,9 @@ CountOutcome countCategories(sqlite3 *db, const CategoryCount &spec, const data:
               + QStringLiteral("select %1,coalesce((select sum(cnt.n) from cnt where cnt.v like %2 escape '\\'),0) "
                                "from %3 c")
                     .arg(name, containsPattern(name), q(spec.categoryTable));
-    sql += spec.orderByName ? QStringLiteral(" order by c.%1,c.id").arg(q(spec.categoryField))
+    // Names in the program's text order; customers of one name in stored order.
+    sql += spec.orderByName ? QStringLiteral(" order by c.%1 collate %2,c.id")
+                                  .arg(q(spec.categoryField), QLatin1String(data::collation::kName))
                             : QStringLiteral(" order by c.id");
     CountOutcome out = run(db, sql, where.values(), [](data::Statement &st, QVector<ResultRow> &rows) {
         rows.append({QString(), st.text(0), st.int64(1)});

@@ -202,8 +202,7 @@ private slots:
         const CountOutcome out = countCategories(db.dm().ADO_system.handle(), c.category,
                                                  dayCondition(c.dateField, {QDate(2011, 1, 1), QDate(2011, 12, 31)}));
         QVERIFY2(out.ok, qPrintable(out.error));
-        // Names in code-point order until the collation of Chinese text lands.
-        QCOMPARE(rowsOf(out), (QStringList{"张三=2", "张三=2", "李四=1", "王五=0"}));
+        QCOMPARE(rowsOf(out), (QStringList{"李四=1", "王五=0", "张三=2", "张三=2"}));
     }
 
     // Customer × item: active customers only, pairs with records only.
