@@ -6,7 +6,7 @@
 #include "data/sql_values.h"
 #include "data/statement.h"
 
-#include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QStringEncoder>
 
@@ -148,7 +148,7 @@ void check(const customers::VehicleImportResult &r, int added, int updated)
 }
 
 struct Shared {
-    QString dir = QDir::tempPath() + QStringLiteral("/rotaf-bench-import");
+    QTemporaryDir files;   // the CSV files, gone with the operations
     RawRows freshRaw;
     RawRows knownRaw;
     QString freshFile;
@@ -179,7 +179,6 @@ QVector<Operation> nonMembersOperations(data::TDm1 &dm)
 {
     sqlite3 *db = dm.ADO_system.handle();
     auto s = std::make_shared<Shared>();
-    QDir().mkpath(s->dir);
     const QString insertSql = [] {
         const QStringList f = writtenFields();
         return QStringLiteral("INSERT INTO 会员资料 (客户类别,%1) VALUES (?%2)")
@@ -197,13 +196,13 @@ QVector<Operation> nonMembersOperations(data::TDm1 &dm)
     auto ensureFiles = [s, db] {
         if (!s->freshFile.isEmpty())
             return;
-        s->freshFile = writeFile(s->dir + QStringLiteral("/new-100k.csv"), 100000, s->freshRaw, [](int i) {
+        s->freshFile = writeFile(s->files.filePath(QStringLiteral("new-100k.csv")), 100000, s->freshRaw, [](int i) {
             return vehicle(i, QStringLiteral("测Z%1").arg(i, 6, 10, QLatin1Char('0')));
         });
         // 10k non-members whose plate no other non-member has.
         data::Statement st(db, QStringLiteral("SELECT 车牌号, min(id) FROM 会员资料 WHERE 客户类别='非会员' AND 车牌号 IS NOT NULL "
                                               "GROUP BY 车牌号 HAVING count(*) = 1 ORDER BY min(id) LIMIT 10000"));
-        s->knownFile = writeFile(s->dir + QStringLiteral("/known-10k.csv"), 10000, s->knownRaw, [&st, s](int i) {
+        s->knownFile = writeFile(s->files.filePath(QStringLiteral("known-10k.csv")), 10000, s->knownRaw, [&st, s](int i) {
             if (!st.step())
                 return Line();
             s->knownRaw.keys << st.int64(1);
