@@ -340,6 +340,15 @@ private slots:
         QCOMPARE(dump(*db), before);
     }
 
+    void missingFileIsSaid()
+    {
+        customers::VehicleImportHooks hooks;
+        const VehicleImportResult r = customers::importVehicles(db->dm().ADO_system, db->dir() + QStringLiteral("/无此文件.csv"), hooks);
+        QCOMPARE(r.outcome, Outcome::CannotOpen);
+        QVERIFY(customers::importMessage(r).startsWith(QStringLiteral("不能读取该文件")));
+        QVERIFY(customers::importMessage(r).endsWith(QStringLiteral("没有导入任何记录！")));
+    }
+
     void headerOnlyImportsNothing()
     {
         const VehicleImportResult r = run(gbk(QStringLiteral("档案编号,")));
