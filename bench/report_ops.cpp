@@ -2,18 +2,22 @@
 
 #include "data/dm.h"
 #include "data/statement.h"
+#include "platform/page_preview.h"
 #include "platform/places.h"
 #include "report/archive.h"
 #include "report/prepared_report.h"
+#include "report/report_preview.h"
 #include "report/template_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QColor>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace bench {
@@ -57,6 +61,27 @@ struct PhotoFolder {
     }
 };
 
+// The member archive prepared over the customers the SQL lines select, handed to `out`.
+void withSheets(data::TDm1 &dm, const PhotoFolder &photos, const char *op, const QStringList &sql,
+                const QVariantList &values, const std::function<void(const report::PreparedReport &)> &out)
+{
+    const QString dataDir = platform::dataDir();
+    platform::setDataDir(photos.dir.path());
+    data::TDm1::load(dm.q_hyzlb, sql, values);
+    const QString path = report::archiveTemplatePath(report::Archive::Member);
+    const auto tpl = report::TemplateFile::load(path);
+    const report::DatasetData rows(dm.q_hyzlb, report::kArchiveDataset);
+    const auto prepared = tpl ? report::PreparedReport::prepare(*tpl, rows, report::archiveContext(dm.q_hyzlb, path))
+                              : std::nullopt;
+    if (prepared) {
+        out(*prepared);
+        sink = sink + prepared->pageCount();
+    } else {
+        qWarning("%s: no usable template at %s", op, qPrintable(path));
+    }
+    platform::setDataDir(dataDir);
+}
+
 } // namespace
 
 QVector<Operation> reportOperations(data::TDm1 &dm)
@@ -65,32 +90,46 @@ QVector<Operation> reportOperations(data::TDm1 &dm)
     QVector<Operation> ops;
     ops.append({QStringLiteral("archive_print_1000"),
                 [&dm, photos] {
-                    const QString dataDir = platform::dataDir();
-                    platform::setDataDir(photos->dir.path());
-                    data::TDm1::load(dm.q_hyzlb, {QStringLiteral("select * from 会员资料 "), QStringLiteral("where id<=?"),
-                                                  QStringLiteral("order by 会员卡号")},
-                                     {kSheets});
-                    const QString path = report::archiveTemplatePath(report::Archive::Member);
-                    const auto tpl = report::TemplateFile::load(path);
-                    const report::DatasetData rows(dm.q_hyzlb, report::kArchiveDataset);
-                    const auto prepared = tpl ? report::PreparedReport::prepare(*tpl, rows, report::archiveContext(dm.q_hyzlb, path))
-                                              : std::nullopt;
-                    if (prepared) {
-                        QPrinter pdf(QPrinter::HighResolution);
-                        pdf.setOutputFormat(QPrinter::PdfFormat);
-                        pdf.setOutputFileName(QDir::temp().filePath(QStringLiteral("rotaf-bench-archive.pdf")));
-                        prepared->print(&pdf);
-                        sink = sink + prepared->pageCount();
-                    } else {
-                        qWarning("archive_print_1000: no usable template at %s", qPrintable(path));
-                    }
-                    platform::setDataDir(dataDir);
+                    withSheets(dm, *photos, "archive_print_1000",
+                               {QStringLiteral("select * from 会员资料 "), QStringLiteral("where id<=?"),
+                                QStringLiteral("order by 会员卡号")},
+                               {kSheets}, [](const report::PreparedReport &sheets) {
+                                   QPrinter pdf(QPrinter::HighResolution);
+                                   pdf.setOutputFormat(QPrinter::PdfFormat);
+                                   pdf.setOutputFileName(QDir::temp().filePath(QStringLiteral("rotaf-bench-archive.pdf")));
+                                   sheets.print(&pdf);
+                               });
                 },
                 [&dm] {
                     // The same thousand rows with every column read.
                     data::Statement st(dm.ADO_system.handle(),
                                        QStringLiteral("select * from 会员资料 where id<=? order by 会员卡号"));
                     st.bind(1, kSheets);
+                    while (st.step())
+                        for (int c = 0; c < st.columnCount(); ++c)
+                            sink = sink + st.text(c).size();
+                }});
+    // 打印档案 in an editor opened from the member list, which holds every customer: the
+    // report over all of them until its preview shows the first sheet.
+    ops.append({QStringLiteral("archive_preview_all"),
+                [&dm, photos] {
+                    withSheets(dm, *photos, "archive_preview_all",
+                               {QStringLiteral("select * from 会员资料 "), QStringLiteral("order by 会员姓名 DESC")}, {},
+                               [](const report::PreparedReport &sheets) {
+                                   platform::PagePreviewDialog preview(report::pagedDocument(sheets),
+                                                                       report::kArchivePreviewTitle);
+                                   preview.show();
+                                   QCoreApplication::processEvents();
+                                   sink = sink + preview.pageImage().width();
+                               });
+                },
+                [&dm] {
+                    // The rows in that order and the first sheet's row read whole.
+                    data::Statement count(dm.ADO_system.handle(), QStringLiteral("select count(*) from 会员资料"));
+                    if (count.step())
+                        sink = sink + count.text(0).size();
+                    data::Statement st(dm.ADO_system.handle(),
+                                       QStringLiteral("select * from 会员资料 order by 会员姓名 DESC limit 1"));
                     while (st.step())
                         for (int c = 0; c < st.columnCount(); ++c)
                             sink = sink + st.text(c).size();

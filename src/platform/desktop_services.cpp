@@ -1,5 +1,7 @@
 #include "desktop_services.h"
 
+#include "page_preview.h"
+
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
@@ -110,6 +112,16 @@ void DesktopServices::printPreview(QWidget *parent, const QString &title,
     preparePrintPreview(preview, parent);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&paint](QPrinter *p) { paint(p); });
+    preview.exec();
+}
+
+void DesktopServices::pagePreview(QWidget *parent, const QString &title, const PagedDocument &doc)
+{
+    PagePreviewDialog preview(doc, title, parent);
+    QScreen *screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        preview.setGeometry(screen->availableGeometry());
+    preview.setWindowState(Qt::WindowMaximized);
     preview.exec();
 }
 

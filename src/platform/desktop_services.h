@@ -9,7 +9,7 @@ namespace platform {
 // where no window manager honours a maximize request.
 void preparePrintPreview(QPrintPreviewDialog &preview, QWidget *parent);
 
-// The real desk: QMessageBox, QDialog::exec, QFileDialog, QPrintPreviewDialog,
+// The real desk: QMessageBox, QDialog::exec, QFileDialog, QPrintPreviewDialog, PagePreviewDialog,
 // QDesktopServices and the system clock.
 class DesktopServices final : public UiServices {
 public:
@@ -22,6 +22,7 @@ public:
     void printPreview(QWidget *parent, const std::function<void(QPrinter *)> &paint) override;
     void printPreview(QWidget *parent, const QString &title,
                       const std::function<void(QPrinter *)> &paint) override;
+    void pagePreview(QWidget *parent, const QString &title, const PagedDocument &doc) override;
     bool openWithShell(const QString &target) override;
     void reportError(QWidget *parent, const QString &text) override;
     QStringList inputMethods() override;

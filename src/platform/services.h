@@ -1,15 +1,17 @@
 #pragma once
 // Everything that would block a test or depend on the desk goes through one replaceable
-// service: message boxes, questions, modal show, file dialogs, print preview, shell open,
+// service: message boxes, questions, modal show, file dialogs, print previews, shell open,
 // the general error report, the input methods on offer, and the clock.
 
 #include <QDate>
 #include <QDateTime>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 class QDialog;
+class QPainter;
 class QPrinter;
 class QWidget;
 
@@ -23,6 +25,18 @@ struct FileDialogRequest {
     QStringList filters;         // e.g. "Text files (*.txt)"
     int filterIndex = 1;         // 1-based, as the operator sees the list; updated on return
     QString defaultSuffix;
+};
+
+// A document that paints any one of its pages on demand (a report), for pagePreview.
+struct PagedDocument {
+    int pageCount = 0;
+    QSizeF pageSizeMm;
+    // Paints one page on the painter's device, which is the page at the device's logical DPI.
+    std::function<void(QPainter &painter, int page)> paintPage;
+    // Prints the printer's page range (every page when it has none) on the printer, page size
+    // included; pageDone is told each finished page and stops the print by returning false.
+    // False when stopped or the printer failed.
+    std::function<bool(QPrinter *printer, const std::function<bool(int page)> &pageDone)> print;
 };
 
 class UiServices {
@@ -47,6 +61,12 @@ public:
     {
         Q_UNUSED(title);
         printPreview(parent, paint);
+    }
+    // Shows a paged document, painting only the page in view, and prints it from there. By
+    // default the print preview above, which lays out every page first.
+    virtual void pagePreview(QWidget *parent, const QString &title, const PagedDocument &doc)
+    {
+        printPreview(parent, title, [&doc](QPrinter *printer) { doc.print(printer, {}); });
     }
     // Opens a document or web address with its default program; false on failure.
     virtual bool openWithShell(const QString &target) = 0;

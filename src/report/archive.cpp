@@ -1,6 +1,7 @@
 #include "archive.h"
 
 #include "prepared_report.h"
+#include "report_preview.h"
 #include "template_file.h"
 
 #include "data/connection.h"
@@ -10,18 +11,13 @@
 #include "platform/places.h"
 #include "platform/services.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QCursor>
-#include <QGuiApplication>
-#include <QPrinter>
 
 namespace report {
 
 namespace {
 
-constexpr int kPagesBetweenRepaints = 20;
 const QString kShippedReports = QStringLiteral("reports/");
 
 } // namespace
@@ -82,15 +78,7 @@ ArchiveOutcome printArchive(QWidget *owner, data::Dataset &rows, const QString &
         platform::warn(owner, kDamagedTemplateMessage);
         return ArchiveOutcome::Refused;
     }
-    platform::ui().printPreview(owner, kArchivePreviewTitle, [&](QPrinter *printer) {
-        // A thousand sheets take a few seconds: keep the windows painted meanwhile.
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        prepared->print(printer, [](int page) {
-            if ((page + 1) % kPagesBetweenRepaints == 0)
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
-        QGuiApplication::restoreOverrideCursor();
-    });
+    showPreview(owner, kArchivePreviewTitle, *prepared);
     return ArchiveOutcome::Shown;
 }
 

@@ -5,6 +5,7 @@
 #include "field_list.h"
 #include "page_canvas.h"
 #include "property_panel.h"
+#include "report_preview.h"
 #include "template_file.h"
 
 #include "platform/services.h"
@@ -233,7 +234,7 @@ void DesignerWindow::actionPreviewClick()
         platform::warn(this, kDamagedTemplateMessage);
         return;
     }
-    platform::ui().printPreview(this, m_previewTitle, [&](QPrinter *printer) { prepared->print(printer); });
+    showPreview(this, m_previewTitle, *prepared);
 }
 
 bool DesignerWindow::actionSaveClick()

@@ -181,7 +181,7 @@ void PreparedReport::paintPage(QPainter &p, const PaintScale &scale, int page) c
     }
 }
 
-bool PreparedReport::print(QPrinter *printer, const std::function<void(int page)> &pageDone) const
+bool PreparedReport::print(QPrinter *printer, const std::function<bool(int page)> &pageDone) const
 {
     const PageSetup &pg = m_tpl.page;
     const bool landscape = pg.width > pg.height;
@@ -195,24 +195,29 @@ bool PreparedReport::print(QPrinter *printer, const std::function<void(int page)
     p.setRenderHint(QPainter::Antialiasing);
     const PaintScale scale = PaintScale::forDevice(printer);
 
+    // The range chosen in the print dialog, pages counted from 1; none: every page.
+    const int first = printer->fromPage() > 0 ? std::min(printer->fromPage() - 1, m_pageCount) : 0;
+    const int end = printer->toPage() > 0 ? std::min(printer->toPage(), m_pageCount) : m_pageCount;
+
     // The photos in the order the pages will ask for them. The data set is read here, on
     // this thread; the other thread only reads files.
     QVector<PhotoPrefetch::Request> photos;
     for (const Block &block : m_blocks)
-        for (const Item &item : m_tpl.items)
-            if (item.kind == ItemKind::Picture && item.source == PictureSource::Photo)
-                photos.append({photoPath(block.row), item.box.size()});
+        if (block.page >= first && block.page < end)
+            for (const Item &item : m_tpl.items)
+                if (item.kind == ItemKind::Picture && item.source == PictureSource::Photo)
+                    photos.append({photoPath(block.row), item.box.size()});
     PhotoPrefetch prefetch(std::move(photos));
     m_prefetch = &prefetch;
     m_prefetchNext = 0;
     bool ok = true;
-    for (int page = 0; page < m_pageCount && ok; ++page) {
-        if (page > 0 && !printer->newPage())
+    for (int page = first; page < end && ok; ++page) {
+        if (page > first && !printer->newPage())
             ok = false;
         else
             paintPage(p, scale, page);
-        if (ok && pageDone)
-            pageDone(page);
+        if (ok && pageDone && !pageDone(page))
+            ok = false;
     }
     m_prefetch = nullptr;
     return p.end() && ok;

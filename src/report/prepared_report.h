@@ -46,8 +46,10 @@ public:
     int pageCount() const { return m_pageCount; }
     const ReportTemplate &reportTemplate() const { return m_tpl; }
 
-    // Paper size from the template, then every page; pageDone is told each finished page.
-    bool print(QPrinter *printer, const std::function<void(int page)> &pageDone = {}) const;
+    // Paper size from the template, then the printer's page range (every page when it has
+    // none); pageDone is told each finished page and stops the print by returning false (the
+    // pages printed so far stay printed).
+    bool print(QPrinter *printer, const std::function<bool(int page)> &pageDone = {}) const;
     void paintPage(QPainter &p, const PaintScale &scale, int page) const;
 
     // The text a text item shows for a row on a page (both counted from 0).

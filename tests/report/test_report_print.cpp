@@ -7,6 +7,7 @@
 
 #include "report/archive.h"
 #include "report/prepared_report.h"
+#include "report/report_preview.h"
 #include "report/template_file.h"
 
 #include "platform/places.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -84,6 +86,7 @@ private slots:
     void unknownNamesPrintEmpty();
     void blocksStackDownThePage();
     void editedSheetTakesThePlaceOfTheDeliveredOne();
+    void aChosenRangePrintsThoseSheets();
 };
 
 void TestReportPrint::init()
@@ -307,6 +310,29 @@ void TestReportPrint::editedSheetTakesThePlaceOfTheDeliveredOne()
     QVERIFY(QFile::copy(kMember, edited));
     QCOMPARE(archiveTemplatePath(Archive::Member), edited);
     QCOMPARE(archiveTemplatePath(Archive::NonMember), nonMember);
+}
+
+// From the preview the operator may print some pages only: they print as numbered in the whole.
+void TestReportPrint::aChosenRangePrintsThoseSheets()
+{
+    const QStringList names{QStringLiteral("赵一"), QStringLiteral("钱二"), QStringLiteral("孙三")};
+    for (int i = 0; i < names.size(); ++i)
+        addCustomer({QStringLiteral("C%1").arg(i), names[i], QStringLiteral("京B%1").arg(i), {}});
+    data::Dataset &q = customers();
+    const DatasetData rows(q, kArchiveDataset);
+    const auto prepared = PreparedReport::prepare(*TemplateFile::load(kMember), rows, archiveContext(q, kMember));
+    QVERIFY(prepared);
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    const QString file = m_work->filePath(QStringLiteral("range.pdf"));
+    pdf.setOutputFileName(file);
+    pdf.setFromTo(2, 3);
+    QVERIFY(pagedDocument(*prepared).print(&pdf, {}));
+    const PdfDoc doc = PdfDoc::read(file);
+    QCOMPARE(doc.pages.size(), 2);
+    QCOMPARE(doc.find(QStringLiteral("钱二"), 0).size(), 1);
+    QCOMPARE(doc.find(QStringLiteral("孙三"), 1).size(), 1);
+    QVERIFY(doc.pages[0].contains(QStringLiteral("第2页 共3页")));
 }
 
 QTEST_MAIN(TestReportPrint)
