@@ -174,6 +174,9 @@ bool Connection::open()
     if (!m_handle)
         return refuse(OpenFailure::Failed, m_error);
     sqlite3_extended_result_codes(m_handle, 1);
+    // A "quoted" name is always a name: a misspelt column is an error, not a text constant.
+    sqlite3_db_config(m_handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     QString error;
     if (!collation::registerOn(m_handle, &error))
         return refuse(OpenFailure::Failed, error);

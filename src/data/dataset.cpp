@@ -4,8 +4,6 @@
 #include "sql_values.h"
 #include "statement.h"
 
-#include <QRegularExpression>
-
 #include <sqlite3.h>
 
 namespace data {
@@ -14,12 +12,6 @@ namespace {
 constexpr int kPageSize = 256;
 constexpr int kMaxPages = 64;
 
-bool hasOrderBy(const QString &sql)
-{
-    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return orderBy.match(sql).hasMatch();
-}
 }
 
 Dataset::Dataset(Connection *connection, const QString &name, QObject *parent)
@@ -126,26 +118,11 @@ bool Dataset::open()
     }
 
     if (m_keyed) {
-        // Only the keys are needed now; asking for the key alone lets SQLite sort the keys
-        // with their sort columns instead of whole rows. The flattened subquery keeps its
-        // ORDER BY, so the keys come in the statement's order. Without an ORDER BY the
-        // planner may read the keys from any index that holds them, in that index's order,
-        // so such a statement lists its rows by key: the table's own order.
-        QString keysSql = QStringLiteral("SELECT %1 FROM (%2)").arg(quoted(m_fields[m_keyColumn].name), sql);
-        if (!hasOrderBy(sql))
-            keysSql += QStringLiteral(" ORDER BY %1").arg(quoted(m_fields[m_keyColumn].name));
-        Statement keys(m_conn->handle(), keysSql);
-        Statement &source = keys.ok() ? keys : st;
-        const int keyColumn = keys.ok() ? 0 : m_keyColumn;
-        if (keys.ok())
-            for (int i = 0; i < m_params.size(); ++i)
-                keys.bind(i + 1, m_params.at(i));
-        while (source.step())
-            m_keys.append(source.int64(keyColumn));
-        if (!source.ok()) {
+        QString error;
+        if (!m_keys.open(m_conn->handle(), sql, m_params, m_fields[m_keyColumn].name, &error)) {
             resetStructure();
             emit rowsReset();
-            return fail(source.error());
+            return fail(error);
         }
     } else {
         while (st.step()) {
@@ -569,6 +546,8 @@ bool Dataset::post()
                 return fail(st.error());
             if (st.changes() != 1)
                 return fail(QStringLiteral("the row was changed or deleted by someone else"));
+            // Its place stays; a later read of keys must not list it again elsewhere.
+            m_keys.noteChanged(m_keys.at(row));
         }
         m_pages.remove(row / kPageSize);
         m_pageOrder.removeOne(row / kPageSize);

@@ -4,10 +4,12 @@
 // the last line) with bound values for every `?`.
 //
 // A query over one table that returns the table's row key is kept as a keyset: the keys in
-// query order are read at open and row values are fetched a page at a time, so opening
-// 100k customers does not load every cell. Other queries (counts, distinct lists) are read
+// query order (read as rows are asked for where an index serves the order, see key_set.h)
+// and row values fetched a page at a time, so opening 1M customers does not load every
+// cell, nor every key before the first screen. Other queries (counts, distinct lists) are read
 // whole and cannot be changed.
 
+#include "key_set.h"
 #include "schema.h"
 #include "sql_values.h"
 
@@ -155,7 +157,7 @@ private:
     bool m_keyed = false;
     int m_keyColumn = -1;
     QString m_keyField;
-    QVector<qint64> m_keys;             // keyset mode
+    mutable KeySet m_keys;              // keyset mode: read as rows are asked for
     QVector<Row> m_rows;                // read-whole mode
 
     mutable QHash<int, QVector<Row>> m_pages;

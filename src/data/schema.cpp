@@ -226,10 +226,13 @@ QString createTableSql(const TableDef &def)
 
 QStringList version2Indexes()
 {
-    // Each serves a window (measured in rotaf-bench): card number, archive number, plate and
-    // name are looked up and listed in order by the customer, service and complaint windows;
-    // the service and complaint lists open in date order; the statistics count by date
-    // range, and by customer name within a date range.
+    // Each serves a window (measured at 100k customers and 1M services, times without and
+    // with): card and archive numbers are looked up (editor openers, duplicate checks: 85 and
+    // 54 ms -> under 1 ms); the plate check "contains" scans the narrow index instead of the
+    // table (72 -> 35 ms); the service and complaint lists open in date order (first screen
+    // 717 -> 5 ms); the statistics count by month (501 -> 149 ms) and by customer name within
+    // a date range (707 -> 11 ms per customer). Names are ordered through their sort key; a
+    // plain index on the customer name served no query the windows run.
     QStringList out;
     const auto index = [&out](const char *table, std::initializer_list<const char *> columns) {
         const QString t = QString::fromUtf8(table);
@@ -244,7 +247,6 @@ QStringList version2Indexes()
     index("会员资料", {"会员卡号"});
     index("会员资料", {"档案编号"});
     index("会员资料", {"车牌号"});
-    index("会员资料", {"会员姓名"});
     index("服务明细表", {"服务时间"});
     index("服务明细表", {"会员姓名", "服务时间"});
     index("投诉明细表", {"投诉时间"});

@@ -26,14 +26,18 @@ QVector<UpgradeStatement> toVersion2()
             out << UpgradeStatement{createTableSql(def), {}};
     }
     for (const TableDef &def : tables()) {
+        if (def.sortKeyed.isEmpty())
+            continue;
+        // One pass over the table makes every key: each row is rewritten once.
+        QStringList assignments;
         for (const QString &field : def.sortKeyed) {
             out << UpgradeStatement{QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(def.name), sortkeys::columnSql(field)), {}};
-            out << UpgradeStatement{QStringLiteral("UPDATE %1 SET %2 = %3(%4)")
-                                        .arg(quoted(def.name), quoted(sortkeys::columnFor(field)),
-                                             QLatin1String(collation::kKeyFunction), quoted(field)),
-                                    {}};
-            out << UpgradeStatement{sortkeys::triggerSql(def, field), {}};
+            assignments << QStringLiteral("%1 = %2(%3)").arg(quoted(sortkeys::columnFor(field)),
+                                                             QLatin1String(collation::kKeyFunction), quoted(field));
         }
+        out << UpgradeStatement{QStringLiteral("UPDATE %1 SET %2").arg(quoted(def.name), assignments.join(QStringLiteral(", "))), {}};
+        for (const QString &field : def.sortKeyed)
+            out << UpgradeStatement{sortkeys::triggerSql(def, field), {}};
     }
     out << UpgradeStatement{QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(quoted(QStringLiteral("排序规则")), quoted(QStringLiteral("版本"))),
                             {collation::rulesVersion()}};

@@ -168,7 +168,7 @@ private slots:
         QTest::addColumn<int>("step");
         const int steps = int(upgradeStatements(1).size()) + 1;
         QTest::newRow("after the first step") << 1;
-        QTest::newRow("after the sort keys were made") << 3;
+        QTest::newRow("after the sort keys were made") << 4;
         QTest::newRow("before the version is written") << steps - 1;
     }
     void aKilledUpgradeLeavesTheFileAsItWas()

@@ -1,0 +1,64 @@
+#pragma once
+// The row keys of a keyset dataset, in the statement's order.
+//
+// Where an index serves the ordering (one column, or the row key itself), the keys are read
+// a chunk at a time as rows are asked for: the first screen first, the number of rows from
+// count(*), each further chunk found by seeking past the last key read (never by offset).
+// Where the ordering needs a sort, SQLite sorts once and every key is read at open.
+
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVector>
+
+struct sqlite3;
+
+namespace data {
+
+class KeySet {
+public:
+    // Reads the keys of sql (the statement as it runs) whose row key is the result column
+    // keyName. False with the error when the statement fails.
+    bool open(sqlite3 *db, const QString &sql, const QVariantList &params, const QString &keyName, QString *error);
+    void clear();
+
+    int size() const;                   // every row, also those not read yet
+    qint64 at(int row);                 // -1 past the end
+    int indexOf(qint64 key);            // reads on until found; -1 when the key is not listed
+    // A row posted at the end (a new row), and a row removed.
+    void append(qint64 key);
+    void removeAt(int row);
+    // A row whose ordering value may have changed: it keeps its place and is not listed a
+    // second time where a later chunk would find it.
+    void noteChanged(qint64 key);
+
+    bool isComplete() const { return m_complete; }
+    int readCount() const { return int(m_keys.size()); }
+
+private:
+    enum class Region { Null, NotNull };
+    bool readAll(sqlite3 *db, const QString &sql, const QVariantList &params, const QString &keyName, QString *error);
+    void take(qint64 key, const QVariant &value);
+    void readChunk(int wanted);
+    void ensure(int row);
+
+    QVector<qint64> m_keys;             // rows of the statement read so far, in order
+    QVector<qint64> m_tail;             // rows posted as new, listed after those of the statement
+    int m_total = 0;                    // rows of the statement (count(*) while lazy)
+    bool m_complete = true;
+
+    // Lazy reading.
+    sqlite3 *m_db = nullptr;
+    QString m_base;                     // the statement without its ordering
+    QVariantList m_params;
+    QString m_key, m_column;            // quoted names; m_column empty when ordering by the key
+    bool m_descending = false;
+    Region m_region = Region::NotNull;
+    bool m_started = false;             // a row of the current region was read
+    QVariant m_lastValue;
+    qint64 m_lastKey = 0;
+    QSet<qint64> m_skip;                // listed already (posted or changed rows)
+};
+
+} // namespace data
