@@ -121,7 +121,6 @@ CommandId commandWithCaption(const QString &caption)
 const QVector<CommandId> &commandsStillToCome()
 {
     static const QVector<CommandId> waiting{
-        Id::ComplaintRecords,
     };
     return waiting;
 }

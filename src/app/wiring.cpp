@@ -13,6 +13,7 @@
 #include "operators/password.h"
 #include "operators/qxb.h"
 #include "platform/services.h"
+#include "records/accuse_mxb.h"
 #include "records/serve_mxb.h"
 #include "refdata/code_tree_openers.h"
 #include "refdata/simple_list_openers.h"
@@ -50,6 +51,7 @@ void wireCommands(TForm_main &mainWindow)
     });
     mainWindow.setCommand(CommandId::MemberList, [](TForm_main *w) { customers::runMemberList(w); });
     mainWindow.setCommand(CommandId::NonMemberList, [](TForm_main *w) { customers::runNonMemberList(w); });
+    mainWindow.setCommand(CommandId::ComplaintRecords, [](TForm_main *w) { records::runComplaintRecords(w); });
     mainWindow.setCommand(CommandId::ServiceRecords, [](TForm_main *w) { records::runServiceRecords(w); });
     mainWindow.setCommand(CommandId::Sms, [](TForm_main *w) { sms::runSmsWindow(w); });
     mainWindow.setCommand(CommandId::ReminderSettings, [](TForm_main *w) { reminders::runReminderSettings(w); });

@@ -10,12 +10,15 @@
 #include "data/statement.h"
 #include "platform/services.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace listwin {
 
@@ -573,6 +576,50 @@ bool DbGrid::eventFilter(QObject *watched, QEvent *event)
 void DbGrid::updateFooterPlace()
 {
     m_footer->setOffset(m_view->x() + m_view->viewport()->x());
+}
+
+void DbGrid::setFooterColor(const QColor &color)
+{
+    QPalette pal = m_footer->palette();
+    pal.setColor(QPalette::Button, color);
+    m_footer->setPalette(pal);
+}
+
+void DbGrid::setRowCopying(bool on)
+{
+    m_view->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    if (!on || m_copy)
+        return;
+    m_copy = new QAction(m_view);
+    m_copy->setShortcut(QKeySequence::Copy);
+    m_copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(m_copy, &QAction::triggered, this, [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QGuiApplication::clipboard()->setText(selectedRowsText());
+        QApplication::restoreOverrideCursor();
+    });
+    m_view->addAction(m_copy);
+}
+
+QString DbGrid::selectedRowsText() const
+{
+    QList<int> rows;
+    for (const QModelIndex &i : m_view->selectionModel()->selectedRows())
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    const QVector<int> columns = visibleColumns();
+    QStringList lines;
+    for (int r : std::as_const(rows)) {
+        QStringList cells;
+        for (int c : columns) {
+            QString text = m_model->index(r, c).data().toString();
+            text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+            text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            cells << text;
+        }
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace listwin

@@ -14,6 +14,8 @@
 #include <QWidget>
 #include <functional>
 
+class QAction;
+class QColor;
 class QScrollBar;
 class QTableView;
 
@@ -74,6 +76,12 @@ public:
     void repaintCells();
     // The colours a cell is drawn with (two-tone and hook applied).
     CellParams cellParams(int row, int column) const;
+    void setFooterColor(const QColor &color);
+
+    // --- copying: several rows selected (Ctrl+A selects all), Ctrl+C copies them ---
+    void setRowCopying(bool on);
+    // The selected rows' visible cells as shown, tab-separated, one line a row.
+    QString selectedRowsText() const;
 
     // --- footer ---
     QString footerText(int logical) const;
@@ -141,6 +149,7 @@ private:
     bool m_syncing = false;
     bool m_structureChanging = false;
     CellParamsHook m_hook;
+    QAction *m_copy = nullptr;
 
     mutable bool m_sumsDirty = true;
     mutable QHash<int, QString> m_sums;

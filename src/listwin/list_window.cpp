@@ -151,6 +151,9 @@ void ListWindow::setUp(const ListWindowConfig &config)
         m_layout->addWidget(m_panel);
 
     m_grid->setColumns(config.columns);
+    if (config.footerColor.isValid())
+        m_grid->setFooterColor(config.footerColor);
+    m_grid->setRowCopying(config.copyRows);
     if (config.gridBar.any())
         buildGridBar(m_layout);
     m_layout->addWidget(m_grid, 1);

@@ -21,6 +21,7 @@
 #include "pick.h"
 #include "record_editor.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
@@ -108,6 +109,8 @@ struct ListWindowConfig {
     QString exportName;                 // default: caption
     std::function<void()> doubleClick;  // a row double-clicked
     QVector<MenuEntry> popupMenu;       // the grid's pop-up menu
+    QColor footerColor;                 // the footer row's background; invalid: the usual
+    bool copyRows = false;              // rows can be selected (Ctrl+A all) and copied (Ctrl+C)
 
     // --- editable lists ---
     QVector<EntryField> entries;        // a generated panel; Enter walks it and wraps
