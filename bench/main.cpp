@@ -38,6 +38,9 @@
 #ifdef ROTAF_BENCH_STATS
 #include "stats_ops.h"
 #endif
+#ifdef ROTAF_BENCH_RECORDS
+#include "records_ops.h"
+#endif
 
 int main(int argc, char **argv)
 {
@@ -108,6 +111,9 @@ int main(int argc, char **argv)
 #endif
 #ifdef ROTAF_BENCH_STATS
     ops += bench::statsOperations(dm);
+#endif
+#ifdef ROTAF_BENCH_RECORDS
+    ops += bench::recordsOperations(dm);
 #endif
     const QStringList wanted = parser.value(QStringLiteral("ops")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const int repeats = qMax(1, parser.value(QStringLiteral("repeat")).toInt());

@@ -1,0 +1,377 @@
+#include "records_ops.h"
+
+#include "data/dm.h"
+#include "data/statement.h"
+#include "listwin/date_box.h"
+#include "listwin/db_grid.h"
+#include "listwin/grid_footer.h"
+#include "listwin/pick.h"
+#include "platform/services.h"
+#include "records/accuse_mxb.h"
+#include "records/accuse_mxb_cx.h"
+#include "records/record_lists.h"
+#include "records/record_search.h"
+#include "records/serve_mxb.h"
+#include "records/serve_mxb_cx.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QTableView>
+#include <QTextStream>
+#include <memory>
+
+#include <sqlite3.h>
+
+namespace bench {
+
+namespace {
+
+constexpr int kComplaints = 100000;
+constexpr int kScreen = 40;
+volatile qint64 sink = 0;
+
+// Stands in for the desk: messages and questions go nowhere (a question is answered No).
+class QuietUi final : public platform::UiServices {
+public:
+    void message(QWidget *, const QString &, const QString &, platform::Icon) override {}
+    bool question(QWidget *, const QString &, const QString &, platform::Icon, bool) override { return false; }
+    int showModal(QDialog *dialog) override { return dialog->result(); }
+    QString saveFileName(QWidget *, platform::FileDialogRequest &) override { return {}; }
+    QString openFileName(QWidget *, platform::FileDialogRequest &) override { return {}; }
+    void printPreview(QWidget *, const std::function<void(QPrinter *)> &) override {}
+    bool openWithShell(const QString &) override { return false; }
+    void reportError(QWidget *, const QString &text) override { QTextStream(stderr) << text << '\n'; }
+    QStringList inputMethods() override { return {}; }
+    QDateTime now() override { return QDateTime(QDate(2026, 6, 30), QTime(17, 0)); }
+};
+
+qint64 scalar(sqlite3 *db, const QString &sql)
+{
+    data::Statement st(db, sql);
+    return st.step() ? st.int64(0) : -1;
+}
+
+// Complaints up to 100k, every one with a plate, a handler and the person complained about.
+void ensureComplaints(data::TDm1 &dm)
+{
+    sqlite3 *db = dm.ADO_system.handle();
+    const qint64 have = scalar(db, QStringLiteral("SELECT count(*) FROM 投诉明细表"));
+    const qint64 bare = scalar(db, QStringLiteral("SELECT count(*) FROM 投诉明细表 WHERE 经办人 IS NULL"));
+    if (have >= kComplaints && bare == 0)
+        return;
+    QTextStream(stderr) << "adding " << qMax<qint64>(0, kComplaints - have) << " complaints\n";
+    static const char *staff[] = {"赵敏", "钱进", "孙丽", "李强", "周洁"};
+    static const char *subjects[] = {"服务态度", "收费", "维修质量", "等候时间"};
+    QRandomGenerator rng(4242);
+    dm.ADO_system.transaction();
+    dm.ADO_system.exec(QStringLiteral(
+        "UPDATE 投诉明细表 SET 车牌号=(SELECT 车牌号 FROM 会员资料 WHERE 会员资料.会员卡号=投诉明细表.会员卡号), "
+        "责任人=(SELECT 责任人 FROM 会员资料 WHERE 会员资料.会员卡号=投诉明细表.会员卡号), "
+        "经办人=CASE abs(random()) % 5 WHEN 0 THEN '赵敏' WHEN 1 THEN '钱进' WHEN 2 THEN '孙丽' WHEN 3 THEN '李强' "
+        "ELSE '周洁' END WHERE 经办人 IS NULL"));
+    const qint64 customers = scalar(db, QStringLiteral("SELECT max(id) FROM 会员资料"));
+    data::Statement ins(db, QStringLiteral(
+        "INSERT INTO 投诉明细表 (投诉单号, 会员卡号, 会员姓名, 档案编号, 车牌号, 责任人, 投诉时间, 投诉内容, 处理结束, 经办人, "
+        "操作员, 操作日期) SELECT ?, 会员卡号, 会员姓名, 档案编号, 车牌号, 责任人, ?, ?, ?, ?, '系统管理员', ? "
+        "FROM 会员资料 WHERE id=?"));
+    for (qint64 i = have; i < kComplaints; ++i) {
+        const QString when = QDate(2015, 1, 1).addDays(rng.bounded(4000)).toString(Qt::ISODate)
+                             + QStringLiteral(" %1:00:00").arg(8 + rng.bounded(10), 2, 10, QLatin1Char('0'));
+        ins.reset();
+        ins.bind(1, QStringLiteral("TB%1").arg(i + 1, 7, 10, QLatin1Char('0')));
+        ins.bind(2, when);
+        ins.bind(3, QString::fromUtf8(subjects[rng.bounded(4)]));
+        ins.bind(4, rng.bounded(3) ? 1 : 0);
+        ins.bind(5, QString::fromUtf8(staff[rng.bounded(5)]));
+        ins.bind(6, when);
+        ins.bind(7, 1 + qint64(rng.bounded(quint32(customers))));
+        ins.run();
+    }
+    dm.ADO_system.commit();
+}
+
+void paint(listwin::ListWindow &window)
+{
+    window.grid()->view()->viewport()->repaint();
+    window.grid()->footer()->repaint();
+    QCoreApplication::processEvents();
+}
+
+// The raw first screen of a list: its count and its first rows in order.
+void rawFirstScreen(sqlite3 *db, const QString &countSql, const QString &rowsSql, const QVariantList &values = {})
+{
+    data::Statement count(db, countSql);
+    for (int i = 0; i < values.size(); ++i)
+        count.bind(i + 1, values.at(i));
+    count.step();
+    sink = sink + count.int64(0);
+    data::Statement rows(db, rowsSql + QStringLiteral(" LIMIT %1").arg(kScreen));
+    for (int i = 0; i < values.size(); ++i)
+        rows.bind(i + 1, values.at(i));
+    while (rows.step())
+        sink = sink + rows.text(1).size();
+}
+
+// A raw list of the first screen of values.
+void rawValues(sqlite3 *db, const QString &sql)
+{
+    data::Statement st(db, sql);
+    for (int n = 0; n < 60 && st.step(); ++n)
+        sink = sink + st.text(0).size();
+}
+
+// Shows a search window with its lists as the operator first sees them, the plate list open.
+void showSearch(QDialog &search, QComboBox *plates)
+{
+    search.show();
+    plates->showPopup();
+    plates->view()->viewport()->repaint();
+    QCoreApplication::processEvents();
+    plates->hidePopup();
+    sink = sink + plates->count();
+}
+
+const QString kPlatePart = QStringLiteral("88");
+const QString kHandler = QStringLiteral("赵敏");
+const QDate kFrom(2020, 1, 1);
+const QDate kTo(2020, 12, 31);
+
+} // namespace
+
+QVector<Operation> recordsOperations(data::TDm1 &dm)
+{
+    QVector<Operation> ops;
+    auto ui = std::make_shared<QuietUi>();
+    auto quiet = [ui] { platform::setUi(ui.get()); };
+    auto complaintsReady = std::make_shared<bool>(false);
+    auto prepareComplaints = [&dm, complaintsReady, quiet] {
+        quiet();
+        if (!*complaintsReady)
+            ensureComplaints(dm);
+        *complaintsReady = true;
+    };
+
+    // --- services ---
+    ops.append({QStringLiteral("open_service_list"),
+                [&dm] {
+                    TForm_serve_mxb window;
+                    data::TDm1::load(dm.q_serve_mxb, records::serviceListSql());
+                    window.setHandlers(records::staffNames());
+                    window.resize(1280, 800);
+                    window.show();
+                    paint(window);
+                    sink = sink + window.grid()->footerText(2).size();
+                    window.close();
+                    dm.q_serve_mxb.close();
+                },
+                [&dm] {
+                    rawFirstScreen(dm.ADO_system.handle(), QStringLiteral("select count(*) from 服务明细表"),
+                                   QStringLiteral("select * from 服务明细表 order by 服务时间"));
+                    rawValues(dm.ADO_system.handle(), QStringLiteral("select 员工姓名 from 公司员工"));
+                },
+                quiet});
+
+    records::ServiceSearchCriteria serviceCriteria;
+    serviceCriteria.plate = kPlatePart;
+    serviceCriteria.dateFrom = kFrom.toString(Qt::ISODate);
+    serviceCriteria.dateTo = kTo.toString(Qt::ISODate);
+    serviceCriteria.handler = kHandler;
+    auto serviceWindow = std::make_shared<std::unique_ptr<TForm_serve_mxb>>();
+    ops.append({QStringLiteral("search_services"),
+                [&dm, serviceWindow, serviceCriteria] {
+                    // "查找" with plate, range and handler filled, and the list's first screen.
+                    TForm_serve_mxb_cx search(dm.q_serve_mxb, serviceWindow->get());
+                    search.ComboBox_cph->setEditText(serviceCriteria.plate);
+                    search.DateEdit_from->setText(serviceCriteria.dateFrom);
+                    search.DateEdit_to->setText(serviceCriteria.dateTo);
+                    search.ComboBox_jbr->setEditText(serviceCriteria.handler);
+                    search.bitbtn_seekClick();
+                    paint(**serviceWindow);
+                    sink = sink + dm.q_serve_mxb.recordCount();
+                },
+                [&dm, serviceCriteria] {
+                    const records::RecordSearch s = records::buildServiceSearch(serviceCriteria);
+                    const QStringList sql = records::serviceSearchSql(s.condition);
+                    rawFirstScreen(dm.ADO_system.handle(),
+                                   QStringLiteral("select count(*) from 服务明细表 where ") + s.condition.text(),
+                                   sql.join(QLatin1Char('\n')), s.condition.values());
+                },
+                [&dm, serviceWindow, quiet] {
+                    quiet();
+                    if (!*serviceWindow) {
+                        *serviceWindow = std::make_unique<TForm_serve_mxb>();
+                        (*serviceWindow)->resize(1280, 800);
+                        (*serviceWindow)->show();
+                    }
+                    data::TDm1::load(dm.q_serve_mxb, records::serviceListSql());
+                }});
+
+    ops.append({QStringLiteral("open_service_search"),
+                [&dm] {
+                    TForm_serve_mxb_cx search(dm.q_serve_mxb);
+                    search.fillLists();
+                    showSearch(search, search.ComboBox_cph);
+                },
+                [&dm] {
+                    sqlite3 *db = dm.ADO_system.handle();
+                    rawValues(db, QStringLiteral("select 员工姓名 from 公司员工"));
+                    rawValues(db, QStringLiteral("select 服务项目 from 服务项目"));
+                    rawValues(db, QStringLiteral("select 车牌号 from 会员资料 where 车牌号 is not null order by 车牌号"));
+                    rawValues(db, QStringLiteral("select 会员卡号 from 会员资料 order by 会员卡号"));
+                    rawValues(db, QStringLiteral("select 会员姓名 from 会员资料 order by 会员姓名"));
+                },
+                quiet});
+
+    auto dropBenchServices = [&dm, serviceWindow, quiet] {
+        quiet();
+        dm.ADO_system.exec(QStringLiteral("DELETE FROM 服务明细表 WHERE 服务单号 = 'BENCH-1'"));
+        if (!*serviceWindow) {
+            *serviceWindow = std::make_unique<TForm_serve_mxb>();
+            (*serviceWindow)->resize(1280, 800);
+            (*serviceWindow)->show();
+        }
+        data::TDm1::load(dm.q_serve_mxb, records::serviceListSql());
+    };
+    ops.append({QStringLiteral("save_service"),
+                [serviceWindow] {
+                    // "增加", the customer and the item as the pickers hand them, the boxes typed,
+                    // "存盘" with its checks.
+                    TForm_serve_mxb &w = **serviceWindow;
+                    w.runCommand(QStringLiteral("bitbtn_add"));
+                    data::Dataset &q = w.dataset();
+                    const QStringList fields{"会员卡号", "会员姓名", "档案编号", "责任人", "车牌号"};
+                    const QStringList values{"HY0000001", "赵敏", "DA0000001", "钱进", "粤A88888"};
+                    for (int i = 0; i < fields.size(); ++i)
+                        listwin::pickInto(q, fields.at(i), values.at(i), listwin::PickMode::Replace);
+                    listwin::pickInto(q, QStringLiteral("服务内容"), QStringLiteral("保养"), listwin::PickMode::Replace);
+                    w.DBEdit_fwdh->setText(QStringLiteral("BENCH-1"));
+                    w.DBDateEdit1->setText(QStringLiteral("2026-06-30"));
+                    w.DBComboBox_jbr->setEditText(QStringLiteral("赵敏"));
+                    w.runCommand(QStringLiteral("bitbtn_save"));
+                    sink = sink + q.recordCount();
+                },
+                [&dm] {
+                    sqlite3 *db = dm.ADO_system.handle();
+                    data::Statement check(db, QStringLiteral("select count(*) from 服务明细表 where 服务单号=?"));
+                    check.bind(1, QStringLiteral("BENCH-1"));
+                    check.step();
+                    data::Statement ins(db, QStringLiteral(
+                        "insert into 服务明细表 (服务单号, 会员卡号, 会员姓名, 档案编号, 责任人, 车牌号, 服务时间, 服务内容, 经办人, "
+                        "操作员, 操作日期) values ('BENCH-1', 'HY0000001', '赵敏', 'DA0000001', '钱进', '粤A88888', "
+                        "'2026-06-30 00:00:00', '保养', '赵敏', '系统管理员', '2026-06-30 17:00:00')"));
+                    ins.run();
+                },
+                dropBenchServices});
+
+    // --- complaints ---
+    ops.append({QStringLiteral("open_complaint_list"),
+                [&dm] {
+                    TForm_accuse_mxb window;
+                    data::TDm1::load(dm.q_accuse_mxb, records::complaintListSql());
+                    window.setHandlers(records::staffNames());
+                    window.resize(1280, 800);
+                    window.show();
+                    paint(window);
+                    sink = sink + window.grid()->footerText(1).size();
+                    window.close();
+                    dm.q_accuse_mxb.close();
+                },
+                [&dm] {
+                    rawFirstScreen(dm.ADO_system.handle(),
+                                   QStringLiteral("select count(*) from 投诉明细表 where 处理结束=0"),
+                                   QStringLiteral("select * from 投诉明细表 where 处理结束=0 order by 投诉时间"));
+                    rawValues(dm.ADO_system.handle(), QStringLiteral("select 员工姓名 from 公司员工"));
+                },
+                prepareComplaints});
+
+    records::ComplaintSearchCriteria complaintCriteria;
+    complaintCriteria.plate = kPlatePart;
+    complaintCriteria.dateFrom = kFrom.toString(Qt::ISODate);
+    complaintCriteria.dateTo = kTo.toString(Qt::ISODate);
+    complaintCriteria.handler = kHandler;
+    auto complaintWindow = std::make_shared<std::unique_ptr<TForm_accuse_mxb>>();
+    auto openComplaints = [&dm, complaintWindow, prepareComplaints] {
+        prepareComplaints();
+        if (!*complaintWindow) {
+            *complaintWindow = std::make_unique<TForm_accuse_mxb>();
+            (*complaintWindow)->resize(1280, 800);
+            (*complaintWindow)->show();
+        }
+        data::TDm1::load(dm.q_accuse_mxb, records::complaintListSql());
+    };
+    ops.append({QStringLiteral("search_complaints"),
+                [&dm, complaintWindow, complaintCriteria] {
+                    TForm_accuse_mxb_cx search(dm.q_accuse_mxb, complaintWindow->get());
+                    search.ComboBox_cph->setEditText(complaintCriteria.plate);
+                    search.DateEdit_from->setText(complaintCriteria.dateFrom);
+                    search.DateEdit_to->setText(complaintCriteria.dateTo);
+                    search.ComboBox_jbr->setEditText(complaintCriteria.handler);
+                    search.bitbtn_seekClick();
+                    paint(**complaintWindow);
+                    sink = sink + dm.q_accuse_mxb.recordCount();
+                },
+                [&dm, complaintCriteria] {
+                    const records::RecordSearch s = records::buildComplaintSearch(complaintCriteria);
+                    const QStringList sql = records::complaintSearchSql(s.condition);
+                    rawFirstScreen(dm.ADO_system.handle(),
+                                   QStringLiteral("select count(*) from 投诉明细表 where ") + s.condition.text(),
+                                   sql.join(QLatin1Char('\n')), s.condition.values());
+                },
+                openComplaints});
+
+    ops.append({QStringLiteral("open_complaint_search"),
+                [&dm] {
+                    TForm_accuse_mxb_cx search(dm.q_accuse_mxb);
+                    search.fillLists();
+                    showSearch(search, search.ComboBox_cph);
+                },
+                [&dm] {
+                    sqlite3 *db = dm.ADO_system.handle();
+                    rawValues(db, QStringLiteral("select 员工姓名 from 公司员工"));
+                    rawValues(db, QStringLiteral("select 投诉内容 from 投诉内容"));
+                    rawValues(db, QStringLiteral("select 车牌号 from 会员资料 order by 车牌号"));
+                    rawValues(db, QStringLiteral("select 会员卡号 from 会员资料 order by 会员卡号"));
+                    rawValues(db, QStringLiteral("select 会员姓名 from 会员资料 order by 会员姓名"));
+                    rawValues(db, QStringLiteral("select distinct 责任人 from 会员资料 order by 责任人"));
+                },
+                prepareComplaints});
+
+    ops.append({QStringLiteral("save_complaint"),
+                [complaintWindow] {
+                    TForm_accuse_mxb &w = **complaintWindow;
+                    w.runCommand(QStringLiteral("bitbtn_add"));
+                    data::Dataset &q = w.dataset();
+                    const QStringList fields{"会员卡号", "会员姓名", "档案编号", "责任人", "车牌号"};
+                    const QStringList values{"HY0000001", "赵敏", "DA0000001", "钱进", "粤A88888"};
+                    for (int i = 0; i < fields.size(); ++i)
+                        listwin::pickInto(q, fields.at(i), values.at(i), listwin::PickMode::Replace);
+                    listwin::pickInto(q, QStringLiteral("投诉内容"), QStringLiteral("收费"), listwin::PickMode::Append);
+                    w.DBEdit_tsdh->setText(QStringLiteral("BENCH-1"));
+                    w.DBDateEdit1->setText(QStringLiteral("2026-06-30"));
+                    w.DBComboBox_jbr->setEditText(QStringLiteral("赵敏"));
+                    w.runCommand(QStringLiteral("bitbtn_save"));
+                    sink = sink + q.recordCount();
+                },
+                [&dm] {
+                    sqlite3 *db = dm.ADO_system.handle();
+                    data::Statement check(db, QStringLiteral("select count(*) from 投诉明细表 where 投诉单号=?"));
+                    check.bind(1, QStringLiteral("BENCH-1"));
+                    check.step();
+                    data::Statement ins(db, QStringLiteral(
+                        "insert into 投诉明细表 (投诉单号, 会员卡号, 会员姓名, 档案编号, 责任人, 车牌号, 投诉时间, 投诉内容, 经办人, "
+                        "操作员, 操作日期) values ('BENCH-1', 'HY0000001', '赵敏', 'DA0000001', '钱进', '粤A88888', "
+                        "'2026-06-30 00:00:00', '收费', '赵敏', '系统管理员', '2026-06-30 17:00:00')"));
+                    ins.run();
+                },
+                [&dm, openComplaints] {
+                    openComplaints();
+                    dm.ADO_system.exec(QStringLiteral("DELETE FROM 投诉明细表 WHERE 投诉单号 = 'BENCH-1'"));
+                    data::TDm1::load(dm.q_accuse_mxb, records::complaintListSql());
+                }});
+    return ops;
+}
+
+} // namespace bench
