@@ -3,7 +3,6 @@
 #include "data/dm.h"
 #include "data/statement.h"
 #include "listwin/db_grid.h"
-#include "listwin/export/export_format.h"
 #include "listwin/grid_table_source.h"
 #include "listwin/list_print.h"
 #include "listwin/print/grid_printer.h"
@@ -105,19 +104,6 @@ QVector<Operation> listwinOperations(data::TDm1 &dm)
                 },
                 {}});
 
-    ops.append({QStringLiteral("export_xls_65k"),
-                [fixture, loadRows] {
-                    loadRows(65000);
-                    listwin::exportTable(listwin::GridTableSource(*fixture->grid), scratchFile(QStringLiteral("export.xls")), 5);
-                },
-                {}});
-
-    ops.append({QStringLiteral("export_csv_100k"),
-                [fixture, loadRows] {
-                    loadRows(100000);
-                    listwin::exportTable(listwin::GridTableSource(*fixture->grid), scratchFile(QStringLiteral("export.csv")), 2);
-                },
-                {}});
     return ops;
 }
 

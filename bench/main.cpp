@@ -18,6 +18,7 @@
 #include <sqlite3.h>
 
 #ifdef ROTAF_BENCH_LISTWIN
+#include "export_ops.h"
 #include "listwin_ops.h"
 #endif
 #ifdef ROTAF_BENCH_CUSTOMERS
@@ -93,6 +94,7 @@ int main(int argc, char **argv)
     QVector<bench::Operation> ops = bench::dataOperations(dm);
 #ifdef ROTAF_BENCH_LISTWIN
     ops += bench::listwinOperations(dm);
+    ops += bench::exportOperations(dm, path);
 #endif
 #ifdef ROTAF_BENCH_CUSTOMERS
     ops += bench::customersOperations(dm);

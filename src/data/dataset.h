@@ -22,9 +22,12 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 namespace data {
 
 class Connection;
+struct StoredValue;
 
 class Dataset : public QObject {
     Q_OBJECT
@@ -93,6 +96,13 @@ public:
     // --- values of the current row (the pending values while editing) ---
     QVariant value(const QString &field) const;
     QVariant valueAt(int row, int column) const;
+
+    // --- a whole list at once (exports) ---
+    // Hands every row in the list's order to each(), a value per field as stored, reading a
+    // block of rows at a time and keeping none: a keyset list in browse mode only
+    // (canReadRows). False, with a text, when a block could not be read.
+    bool canReadRows() const;
+    bool readRows(const std::function<void(const StoredValue *row)> &each, QString *error) const;
     QString asString(const QString &field) const;
     qint64 asInteger(const QString &field) const;
     double asFloat(const QString &field) const;

@@ -25,6 +25,9 @@ public:
     int rowCount() const override;
     QVariant cell(int row, int column) const override;
     QString footer(int column) const override;
+    // Reads the list in blocks straight from the database where it can (a keyset list in
+    // browse mode), with the same texts and values cell() gives.
+    bool forEachRow(const std::function<void(const CellValue *cells)> &row, QString *error) const override;
 
 private:
     const DbGrid &m_grid;

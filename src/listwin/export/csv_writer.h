@@ -11,9 +11,6 @@ class CsvWriter : public ExportWriter {
 public:
     QString extension() const override { return QStringLiteral("csv"); }
     bool write(const TableSource &source, QIODevice &out, QString *error) const override;
-
-    // One field, quoted when it has to be.
-    static QString field(const QString &text);
 };
 
 } // namespace listwin

@@ -37,8 +37,9 @@ QString flatCaption(const QString &caption)
     return captionLevels(caption).join(QLatin1Char(' '));
 }
 
-void forEachTextRecord(const TableSource &source,
-                       const std::function<void(RecordKind kind, const QStringList &cells)> &emitRecord)
+bool forEachTextRecord(const TableSource &source,
+                       const std::function<void(RecordKind kind, const QStringList &cells)> &emitRecord,
+                       QString *error)
 {
     const QVector<TableColumn> columns = source.columns();
     const int columnCount = int(columns.size());
@@ -47,19 +48,33 @@ void forEachTextRecord(const TableSource &source,
     for (const TableColumn &column : columns)
         cells << flatCaption(column.caption);
     emitRecord(RecordKind::Title, cells);
-    const int rows = source.rowCount();
-    for (int r = 0; r < rows; ++r) {
-        cells.clear();
-        for (int c = 0; c < columnCount; ++c)
-            cells << cellText(source.cell(r, c), columns.at(c).kind);
-        emitRecord(RecordKind::Row, cells);
-    }
+    const bool read = source.forEachRow(
+        [&](const CellValue *row) {
+            cells.clear();
+            for (int c = 0; c < columnCount; ++c)
+                cells << QString::fromUtf8(row[c].text);
+            emitRecord(RecordKind::Row, cells);
+        },
+        error);
+    if (!read)
+        return false;
     if (hasFooter(source, columnCount)) {
         cells.clear();
         for (int c = 0; c < columnCount; ++c)
             cells << source.footer(c);
         emitRecord(RecordKind::Footer, cells);
     }
+    return true;
+}
+
+TextRecords::TextRecords(const TableSource &source)
+{
+    const QVector<TableColumn> columns = source.columns();
+    for (const TableColumn &column : columns)
+        titles << flatCaption(column.caption).toUtf8();
+    if (hasFooter(source, int(columns.size())))
+        for (int c = 0; c < columns.size(); ++c)
+            footers << source.footer(c).toUtf8();
 }
 
 bool hasFooter(const TableSource &source, int columnCount)
@@ -76,23 +91,28 @@ bool isNumericKind(CellKind kind)
     return kind == CellKind::Integer || kind == CellKind::Number || kind == CellKind::Currency;
 }
 
+ChunkedOutput::ChunkedOutput(QIODevice &out)
+    : m_out(out)
+    , m_buffer(std::make_unique<char[]>(ChunkSize))
+{
+}
+
 void ChunkedOutput::append(const QByteArray &bytes)
 {
     append(bytes.constData(), bytes.size());
 }
 
-void ChunkedOutput::append(const char *bytes, qsizetype size)
-{
-    m_buffer.append(bytes, size);
-    if (m_buffer.size() >= ChunkSize)
-        flush();
-}
-
 void ChunkedOutput::flush()
 {
-    if (!m_failed && !m_buffer.isEmpty() && m_out.write(m_buffer) != m_buffer.size())
+    if (m_used > 0)
+        writeThrough(m_buffer.get(), m_used);
+    m_used = 0;
+}
+
+void ChunkedOutput::writeThrough(const char *bytes, qsizetype size)
+{
+    if (!m_failed && m_out.write(bytes, size) != size)
         m_failed = true;
-    m_buffer.resize(0);
 }
 
 bool ChunkedOutput::finish(QString *error)

@@ -5,8 +5,11 @@
 #include "listwin/table_source.h"
 
 #include <QString>
+#include <QByteArrayList>
 #include <QStringList>
+#include <cstring>
 #include <functional>
+#include <memory>
 
 class QIODevice;
 
@@ -36,25 +39,51 @@ QString flatCaption(const QString &caption);
 bool hasFooter(const TableSource &source, int columnCount);
 // Walks a table as flat text records: the title row (captions on one line), every row as
 // display text, then the footer row when there is one. kind tells which of the three it is.
+// False, with a text, when the rows could not be read.
 enum class RecordKind { Title, Row, Footer };
-void forEachTextRecord(const TableSource &source,
-                       const std::function<void(RecordKind kind, const QStringList &cells)> &emitRecord);
+bool forEachTextRecord(const TableSource &source,
+                       const std::function<void(RecordKind kind, const QStringList &cells)> &emitRecord,
+                       QString *error);
+// The title row (captions on one line) and the footer row (empty when the table has none),
+// in UTF-8, for the writers that walk rows as UTF-8 cells (TableSource::forEachRow).
+struct TextRecords {
+    explicit TextRecords(const TableSource &source);
+    QByteArrayList titles;
+    QByteArrayList footers;
+};
 // True for kinds shown right-aligned (numbers and money).
 bool isNumericKind(CellKind kind);
 
 // Collects output and hands it to the device in large pieces; remembers the first failure.
 class ChunkedOutput {
 public:
-    explicit ChunkedOutput(QIODevice &out) : m_out(out) { m_buffer.reserve(ChunkSize); }
+    explicit ChunkedOutput(QIODevice &out);
     void append(const QByteArray &bytes);
-    void append(const char *bytes, qsizetype size);
+    void append(QByteArrayView bytes) { append(bytes.data(), bytes.size()); }
+    template<qsizetype N>
+    void append(const char (&literal)[N]) { append(literal, N - 1); }
+    // Inline: the writers hand over a few bytes at a time, millions of times.
+    void append(const char *bytes, qsizetype size)
+    {
+        if (m_used + size > ChunkSize) {
+            flush();
+            if (size > ChunkSize) {
+                writeThrough(bytes, size);
+                return;
+            }
+        }
+        std::memcpy(m_buffer.get() + m_used, bytes, size_t(size));
+        m_used += size;
+    }
     bool finish(QString *error);
 
 private:
     void flush();
+    void writeThrough(const char *bytes, qsizetype size);
     static constexpr qsizetype ChunkSize = 1 << 20;
     QIODevice &m_out;
-    QByteArray m_buffer;
+    std::unique_ptr<char[]> m_buffer;
+    qsizetype m_used = 0;
     bool m_failed = false;
 };
 

@@ -67,6 +67,30 @@ QString headerRows(const QVector<TableColumn> &columns)
     return html;
 }
 
+// escape() on UTF-8 text: the characters it replaces are all ASCII.
+void appendEscaped(ChunkedOutput &out, QByteArrayView text)
+{
+    qsizetype from = 0;
+    auto put = [&](qsizetype i, QByteArrayView with) {
+        out.append(text.data() + from, i - from);
+        out.append(with);
+        from = i + 1;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        switch (text[i]) {
+        case '&': put(i, "&amp;"); break;
+        case '<': put(i, "&lt;"); break;
+        case '>': put(i, "&gt;"); break;
+        case '"': put(i, "&quot;"); break;
+        case '\'': put(i, "&#39;"); break;
+        case '\r': put(i, i + 1 < text.size() && text[i + 1] == '\n' ? "" : "<br>"); break;   // CR LF is one break
+        case '\n': put(i, "<br>"); break;
+        default: break;
+        }
+    }
+    out.append(text.data() + from, text.size() - from);
+}
+
 } // namespace
 
 QString HtmWriter::escape(const QString &text)
@@ -114,16 +138,22 @@ bool HtmWriter::write(const TableSource &source, QIODevice &device, QString *err
     out.append(headerRows(columns).toUtf8());
     out.append(QByteArrayLiteral("</thead>\n<tbody>\n"));
 
-    const int rows = source.rowCount();
-    for (int r = 0; r < rows; ++r) {
-        QString line = QStringLiteral("<tr>");
-        for (int c = 0; c < columnCount; ++c) {
-            const CellKind kind = columns.at(c).kind;
-            line += cellTag("td", cellText(source.cell(r, c), kind), isNumericKind(kind));
-        }
-        line += QLatin1String("</tr>\n");
-        out.append(line.toUtf8());
-    }
+    const bool read = source.forEachRow(
+        [&](const CellValue *cells) {
+            out.append("<tr>");
+            for (int c = 0; c < columnCount; ++c) {
+                if (isNumericKind(columns.at(c).kind))
+                    out.append("<td class=\"n\">");
+                else
+                    out.append("<td>");
+                appendEscaped(out, cells[c].text);
+                out.append("</td>");
+            }
+            out.append("</tr>\n");
+        },
+        error);
+    if (!read)
+        return false;
     out.append(QByteArrayLiteral("</tbody>\n"));
     if (hasFooter(source, columnCount)) {
         QString line = QStringLiteral("<tfoot>\n<tr>");

@@ -86,10 +86,14 @@ bool RtfWriter::write(const TableSource &source, QIODevice &device, QString *err
     // The font name 宋体 in the document's code page 936.
     out.append(QByteArrayLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1\n"
                                  "{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\n"));
-    if (columnCount > 0)
-        forEachTextRecord(source, [&](RecordKind kind, const QStringList &cells) {
-            appendRow(out, columns, cells, kind == RecordKind::Title);
-        });
+    if (columnCount > 0) {
+        const bool read = forEachTextRecord(
+            source,
+            [&](RecordKind kind, const QStringList &cells) { appendRow(out, columns, cells, kind == RecordKind::Title); },
+            error);
+        if (!read)
+            return false;
+    }
     out.append(QByteArrayLiteral("\\pard\\plain\\par\n}\n"));
     return out.finish(error);
 }

@@ -6,25 +6,30 @@ namespace listwin {
 
 namespace {
 
-QString oneLine(QString text)
+// Tabs and line breaks become spaces so every row stays on one line.
+void appendCell(ChunkedOutput &out, QByteArrayView text)
 {
-    for (QChar &ch : text) {
-        if (ch == QLatin1Char('\t') || ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
-            ch = QLatin1Char(' ');
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch == '\t' || ch == '\r' || ch == '\n') {
+            out.append(text.data() + from, i - from);
+            out.append(" ");
+            from = i + 1;
+        }
     }
-    return text;
+    out.append(text.data() + from, text.size() - from);
 }
 
-void appendLine(ChunkedOutput &out, const QStringList &cells)
+template<typename Cell>
+void appendLine(ChunkedOutput &out, qsizetype count, const Cell &cell)
 {
-    QString line;
-    for (int c = 0; c < cells.size(); ++c) {
+    for (qsizetype c = 0; c < count; ++c) {
         if (c > 0)
-            line += QLatin1Char('\t');
-        line += oneLine(cells.at(c));
+            out.append("\t");
+        appendCell(out, cell(c));
     }
-    line += QLatin1String("\r\n");
-    out.append(line.toUtf8());
+    out.append("\r\n");
 }
 
 } // namespace
@@ -32,8 +37,15 @@ void appendLine(ChunkedOutput &out, const QStringList &cells)
 bool TxtWriter::write(const TableSource &source, QIODevice &device, QString *error) const
 {
     ChunkedOutput out(device);
-    out.append("\xEF\xBB\xBF", 3);
-    forEachTextRecord(source, [&out](RecordKind, const QStringList &cells) { appendLine(out, cells); });
+    out.append("\xEF\xBB\xBF");
+    const TextRecords records(source);
+    const qsizetype columns = records.titles.size();
+    appendLine(out, columns, [&](qsizetype c) { return QByteArrayView(records.titles.at(c)); });
+    if (!source.forEachRow([&](const CellValue *cells) { appendLine(out, columns, [cells](qsizetype c) { return cells[c].text; }); },
+                           error))
+        return false;
+    if (!records.footers.isEmpty())
+        appendLine(out, columns, [&](qsizetype c) { return QByteArrayView(records.footers.at(c)); });
     return out.finish(error);
 }
 

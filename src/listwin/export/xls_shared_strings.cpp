@@ -2,7 +2,10 @@
 
 #include "biff_buffer.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
+#include <cstring>
 
 namespace listwin {
 
@@ -49,22 +52,67 @@ void XlsSharedStrings::appendUnits(const QChar *units, qsizetype count, bool wid
     }
 }
 
-quint32 XlsSharedStrings::add(const QString &input)
+quint32 XlsSharedStrings::add(QByteArrayView utf8)
 {
     ++m_total;
-    QString text = input;
-    if (text.size() > MaxChars) {
-        int cut = MaxChars;
-        if (text.at(cut - 1).isHighSurrogate())
-            --cut;
-        text.truncate(cut);
+    // Longer texts are cut to what a cell holds; the cut text is the key, so texts that differ
+    // only beyond the cut share one entry.
+    QByteArray cut;
+    QString text;
+    if (utf8.size() > MaxChars) {
+        text = QString::fromUtf8(utf8);
+        if (text.size() > MaxChars) {
+            int at = MaxChars;
+            if (text.at(at - 1).isHighSurrogate())
+                --at;
+            text.truncate(at);
+            cut = text.toUtf8();
+            utf8 = cut;
+        }
     }
-    const auto found = m_index.constFind(text);
-    if (found != m_index.constEnd())
-        return found.value();
-    const quint32 index = quint32(m_index.size());
-    m_index.insert(text, index);
+    if ((size_t(m_unique) + 1) * 10 > m_slots.size() * 7)
+        grow();
+    const quint32 hash = quint32(qHash(utf8));
+    const size_t mask = m_slots.size() - 1;
+    size_t i = hash & mask;
+    for (;; i = (i + 1) & mask) {
+        const Slot &slot = m_slots[i];
+        if (slot.entry == 0)
+            break;
+        if (slot.hash != hash)
+            continue;
+        const auto &[offset, size] = m_keySpans[slot.entry - 1];
+        if (size == quint32(utf8.size()) && std::memcmp(m_keys.constData() + offset, utf8.data(), size) == 0)
+            return slot.entry - 1;
+    }
+    const quint32 index = m_unique;
+    m_slots[i] = {index + 1, hash};
+    m_keySpans.emplace_back(m_keys.size(), quint32(utf8.size()));
+    m_keys.append(utf8.data(), utf8.size());
+    if (text.isNull())
+        text = QString::fromUtf8(utf8);
+    appendString(text);
+    ++m_unique;
+    return index;
+}
 
+void XlsSharedStrings::grow()
+{
+    std::vector<Slot> old(std::max<size_t>(4096, m_slots.size() * 2));
+    old.swap(m_slots);
+    const size_t mask = m_slots.size() - 1;
+    for (const Slot &slot : old) {
+        if (slot.entry == 0)
+            continue;
+        size_t i = slot.hash & mask;
+        while (m_slots[i].entry != 0)
+            i = (i + 1) & mask;
+        m_slots[i] = slot;
+    }
+}
+
+void XlsSharedStrings::appendString(const QString &text)
+{
     const QChar *units = text.constData();
     const qsizetype n = text.size();
     const bool wide = std::any_of(units, units + n, [](QChar ch) { return ch.unicode() > 0xFF; });
@@ -74,7 +122,7 @@ quint32 XlsSharedStrings::add(const QString &input)
         firstChar = !wide ? 1 : (n > 1 && units[0].isHighSurrogate()) ? 4 : 2;
     if (room() < 3 + firstChar)
         startContinue();
-    if (index % BucketStep == 0)
+    if (m_unique % BucketStep == 0)
         m_buckets.append({m_bytes.size(), quint16(m_bytes.size() - m_recordStart)});
     putU16(m_bytes, quint16(n));
     putU8(m_bytes, wide ? 1 : 0);
@@ -92,7 +140,6 @@ quint32 XlsSharedStrings::add(const QString &input)
         startContinue();
         putU8(m_bytes, wide ? 1 : 0);
     }
-    return index;
 }
 
 const QByteArray &XlsSharedStrings::records()

@@ -5,9 +5,11 @@
 // characters, never between the halves of a surrogate pair.
 
 #include <QByteArray>
-#include <QHash>
+#include <QByteArrayView>
 #include <QString>
 #include <QVector>
+
+#include <vector>
 
 namespace listwin {
 
@@ -18,9 +20,11 @@ public:
 
     XlsSharedStrings();
 
-    // Index of the text in the table, adding it on first use; counts one more reference.
-    quint32 add(const QString &text);
-    quint32 uniqueCount() const { return quint32(m_index.size()); }
+    // Index of the text (UTF-8) in the table, adding it on first use; counts one more reference.
+    // A text met before costs one hash and one comparison.
+    quint32 add(QByteArrayView utf8);
+    quint32 add(const QString &text) { return add(QByteArrayView(text.toUtf8())); }
+    quint32 uniqueCount() const { return m_unique; }
 
     // The SST record and its CONTINUE records, complete once every string was added.
     const QByteArray &records();
@@ -35,8 +39,19 @@ private:
     int room() const;
     void startContinue();
     void appendUnits(const QChar *units, qsizetype count, bool wide);
+    void appendString(const QString &text);
+    void grow();
 
-    QHash<QString, quint32> m_index;
+    // The distinct texts so far, keyed by their UTF-8 bytes (kept in m_keys) in an open-addressed
+    // table: a list has millions of cells and most of its texts differ.
+    struct Slot {
+        quint32 entry = 0;          // 1 + the text's index; 0 for a free slot
+        quint32 hash = 0;
+    };
+    std::vector<Slot> m_slots;
+    std::vector<std::pair<qint64, quint32>> m_keySpans;    // per text: where its key lies in m_keys
+    QByteArray m_keys;
+    quint32 m_unique = 0;
     quint32 m_total = 0;
     QByteArray m_bytes;
     qsizetype m_recordStart = 0;

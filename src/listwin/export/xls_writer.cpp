@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace listwin {
 
@@ -223,84 +224,95 @@ public:
 
     void text(quint16 row, quint16 col, quint16 xf, const QString &text)
     {
-        if (text.isEmpty())
-            return;
-        cellHead(RecLabelSst, 10, row, col, xf);
-        putU32(m_out, m_strings.add(text));
+        if (!text.isEmpty())
+            labelSst(row, col, xf, m_strings.add(text));
+    }
+
+    void text(quint16 row, quint16 col, quint16 xf, QByteArrayView utf8)
+    {
+        if (!utf8.isEmpty())
+            labelSst(row, col, xf, m_strings.add(utf8));
     }
 
     void number(quint16 row, quint16 col, quint16 xf, double value)
     {
-        cellHead(RecNumber, 14, row, col, xf);
-        putF64(m_out, value);
+        char cell[18];
+        cellHead(cell, RecNumber, 14, row, col, xf);
+        quint64 bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        qToLittleEndian(bits, cell + 10);
+        m_out.append(cell, sizeof cell);
     }
 
     void boolean(quint16 row, quint16 col, bool value)
     {
-        cellHead(RecBoolErr, 8, row, col, XfGeneral);
-        putU8(m_out, value ? 1 : 0);
-        putU8(m_out, 0);  // a value, not an error
+        char cell[12];
+        cellHead(cell, RecBoolErr, 8, row, col, XfGeneral);
+        cell[10] = value ? 1 : 0;
+        cell[11] = 0;  // a value, not an error
+        m_out.append(cell, sizeof cell);
     }
 
-    void value(quint16 row, quint16 col, const QVariant &v)
+    void value(quint16 row, quint16 col, const CellValue &v)
     {
-        if (!v.isValid() || v.isNull())
+        if (v.null)
             return;
         const CellKind kind = m_columns.at(col).kind;
-        bool ok = false;
         switch (kind) {
         case CellKind::Text:
             break;
         case CellKind::Memo:
-            text(row, col, XfMemo, cellText(v, kind));
-            return;
-        case CellKind::Integer: {
-            const qint64 n = v.toLongLong(&ok);
-            if (ok && n <= MaxExactInteger && n >= -MaxExactInteger)
-                return number(row, col, XfInteger, double(n));
+            return text(row, col, XfMemo, v.text);
+        case CellKind::Integer:
+            if (v.typed && v.integer <= MaxExactInteger && v.integer >= -MaxExactInteger)
+                return number(row, col, XfInteger, double(v.integer));
             break;
-        }
-        case CellKind::Number: {
-            const double d = v.toDouble(&ok);
-            if (ok && std::isfinite(d))
-                return number(row, col, XfGeneral, d);
+        case CellKind::Number:
+            if (v.typed && std::isfinite(v.number))
+                return number(row, col, XfGeneral, v.number);
             break;
-        }
-        case CellKind::Currency: {
-            const qint64 n = v.toLongLong(&ok);
-            if (ok)
-                return number(row, col, XfCurrency, double(n) / 10000.0);
+        case CellKind::Currency:
+            if (v.typed)
+                return number(row, col, XfCurrency, double(v.integer) / 10000.0);
             break;
-        }
-        case CellKind::Date: {
-            const qint64 day = serialDay(v.toDate());
-            if (day >= 0)
-                return number(row, col, XfDate, double(day));
+        case CellKind::Date:
+            if (v.typed) {
+                const qint64 day = serialDay(QDate::fromJulianDay(v.integer));
+                if (day >= 0)
+                    return number(row, col, XfDate, double(day));
+            }
             break;
-        }
-        case CellKind::DateTime: {
-            const QDateTime dt = v.toDateTime();
-            const qint64 day = serialDay(dt.date());
-            if (day >= 0 && dt.time().isValid())
-                return number(row, col, XfDateTime,
-                              double(day) + dt.time().msecsSinceStartOfDay() / 86400000.0);
+        case CellKind::DateTime:
+            if (v.typed) {
+                const qint64 day = serialDay(QDate::fromJulianDay(v.integer));
+                if (day >= 0)
+                    return number(row, col, XfDateTime, double(day) + v.msecs / 86400000.0);
+            }
             break;
-        }
         case CellKind::Bool:
-            return boolean(row, col, v.toBool());
+            return boolean(row, col, v.integer != 0);
         }
         // Values the spreadsheet cannot hold as numbers keep their displayed text.
-        text(row, col, XfGeneral, cellText(v, kind));
+        text(row, col, XfGeneral, v.text);
     }
 
 private:
-    void cellHead(quint16 type, quint16 size, quint16 row, quint16 col, quint16 xf)
+    // A cell record is written in one piece: they are most of the file.
+    static void cellHead(char *cell, quint16 type, quint16 size, quint16 row, quint16 col, quint16 xf)
     {
-        putU16(m_out, type);
-        putU16(m_out, size);
-        putU16(m_out, row);
-        putU16(m_out, col);
-        putU16(m_out, xf);
+        qToLittleEndian(type, cell);
+        qToLittleEndian(size, cell + 2);
+        qToLittleEndian(row, cell + 4);
+        qToLittleEndian(col, cell + 6);
+        qToLittleEndian(xf, cell + 8);
+    }
+
+    void labelSst(quint16 row, quint16 col, quint16 xf, quint32 index)
+    {
+        char cell[14];
+        cellHead(cell, RecLabelSst, 10, row, col, xf);
+        qToLittleEndian(index, cell + 10);
+        m_out.append(cell, sizeof cell);
     }
 
     XlsSharedStrings &m_strings;
@@ -333,24 +345,50 @@ bool XlsWriter::write(const TableSource &source, QIODevice &out, QString *error)
     for (const TableColumn &column : columns)
         titles << flatCaption(column.caption);
 
-    for (qint64 s = 0; s < sheetCount; ++s) {
-        const qint64 first = s * perSheet;
+    // Rows arrive in order; a sheet is closed when it is full and the next one begun.
+    qint64 sheetIndex = 0;
+    quint16 row = 0;
+    auto beginSheet = [&] {
+        const qint64 first = sheetIndex * perSheet;
         const qint64 last = std::min(bodyRows, first + perSheet);
-        builder.begin(quint32(last - first + 1), s == 0);
+        builder.begin(quint32(last - first + 1), sheetIndex == 0);
         for (int c = 0; c < columnCount; ++c)
             builder.text(0, quint16(c), XfTitle, titles.at(c));
-        for (qint64 b = first; b < last; ++b) {
-            const quint16 row = quint16(b - first + 1);
-            if (b < dataRows) {
-                for (int c = 0; c < columnCount; ++c)
-                    builder.value(row, quint16(c), source.cell(int(b), c));
-            } else {
-                for (int c = 0; c < columnCount; ++c)
-                    builder.text(row, quint16(c), XfFooter, source.footer(c));
-            }
+        row = 0;
+    };
+    auto nextRow = [&] {
+        if (row == perSheet) {
+            sheets << builder.finish();
+            ++sheetIndex;
+            beginSheet();
         }
-        sheets << builder.finish();
+        return ++row;
+    };
+    beginSheet();
+    qint64 written = 0;
+    const bool read = source.forEachRow(
+        [&](const CellValue *cells) {
+            // A list that grew while it was read stops at the rows counted for the sheets.
+            if (written++ >= dataRows)
+                return;
+            const quint16 r = nextRow();
+            for (int c = 0; c < columnCount; ++c)
+                builder.value(r, quint16(c), cells[c]);
+        },
+        error);
+    if (!read)
+        return false;
+    if (written < dataRows) {
+        if (error)
+            *error = QStringLiteral("读取的行数少于列表的行数");
+        return false;
     }
+    if (footer) {
+        const quint16 r = nextRow();
+        for (int c = 0; c < columnCount; ++c)
+            builder.text(r, quint16(c), XfFooter, source.footer(c));
+    }
+    sheets << builder.finish();
 
     // The globals come first in the stream, so the sheet positions follow from their size.
     const QByteArray head = globalsHead();
