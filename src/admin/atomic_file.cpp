@@ -1,5 +1,7 @@
 #include "atomic_file.h"
 
+#include "platform/places.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -131,8 +133,11 @@ QString copyFileToTemp(const QString &from, const QString &beside, QString *erro
 bool replaceFile(const QString &temp, const QString &target, QString *error)
 {
     const QFileInfo old(target);
+    // A file replaced keeps the permissions it had; a new one gets those of customers' data.
     if (old.exists() && !old.isDir())
         QFile::setPermissions(temp, old.permissions());
+    else
+        platform::makePrivate(temp);
     if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
         setError(error, systemError());
         return false;

@@ -14,7 +14,7 @@ namespace {
 QLocale chineseChina() { return QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China); }
 } // namespace
 
-QString loadQtTranslations(QApplication &application)
+QString loadQtTranslations(QCoreApplication &application)
 {
     const QStringList folders{platform::appFile(QStringLiteral("translations")),
                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
@@ -28,13 +28,20 @@ QString loadQtTranslations(QApplication &application)
     return {};
 }
 
-void setUpApplication(QApplication &application)
+void setUpNames()
 {
     // No display name: Qt would append it to every window title (" — Velnor").
     QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
-    QGuiApplication::setDesktopFileName(QStringLiteral(ROTAF_APP_ID));
+    QCoreApplication::setOrganizationName(QString::fromLatin1(platform::kOrganizationName));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ROTAF_VERSION));
     // Dates, month and day names, and Qt's own texts read Chinese whatever the machine's locale.
     QLocale::setDefault(chineseChina());
+}
+
+void setUpApplication(QApplication &application)
+{
+    setUpNames();
+    QGuiApplication::setDesktopFileName(QStringLiteral(ROTAF_APP_ID));
     loadQtTranslations(application);
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));
     font.setPixelSize(12);

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QApplication;
+class QCoreApplication;
 
 namespace app {
 
@@ -13,9 +14,11 @@ namespace app {
 inline constexpr char kApplicationName[] = "Velnor";
 
 void setUpApplication(QApplication &application);
+// The names alone (also for answers on the terminal, which have no windows).
+void setUpNames();
 
 // Qt's Simplified Chinese texts, from the program's own files first, then from Qt's
 // translations folder. Returns the file loaded, or an empty text when none was found.
-QString loadQtTranslations(QApplication &application);
+QString loadQtTranslations(QCoreApplication &application);
 
 } // namespace app

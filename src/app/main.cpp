@@ -1,19 +1,57 @@
-// Program entry: the application, the main window, then the data module, then the loop.
+// Program entry: the command line, the application, the data folder, the main window, then the
+// data module, then the loop.
 #include "application.h"
+#include "command_line.h"
 #include "mainform.h"
 #include "wiring.h"
 
 #include "data/dm.h"
 #include "platform/places.h"
+#include "platform/services.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
+#include <QTextStream>
+
+namespace {
+
+// Help, version and the data folder are answered on the terminal, without a display.
+int answerOnTerminal(int argc, char **argv, const app::CommandLine &commandLine)
+{
+    QCoreApplication core(argc, argv);
+    app::setUpNames();
+    app::loadQtTranslations(core);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return commandLine.answer(out, err);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    {
+        const app::CommandLine early(app::argumentsOf(argc, argv));
+        if (early.answersWithoutWindow())
+            return answerOnTerminal(argc, argv, early);
+    }
     QApplication application(argc, argv);
+    const app::CommandLine commandLine(QApplication::arguments());
+    if (!commandLine.ok()) {
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return commandLine.answer(out, err);
+    }
     app::setUpApplication(application);
+
+    const QString folder = platform::chooseDataDir(commandLine.dataDir());
+    QString error;
+    if (!platform::makeDataDir(folder, &error)) {
+        platform::warn(nullptr, error);
+        return 1;
+    }
+    platform::setDataDir(folder);
     // Relative paths (picture, photo folder) start from the data folder.
     QDir::setCurrent(platform::dataDir());
 

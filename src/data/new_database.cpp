@@ -4,6 +4,8 @@
 #include "sql_values.h"
 #include "statement.h"
 
+#include "platform/places.h"
+
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -86,6 +88,15 @@ bool createDatabase(const QString &path, QString *error)
     }
     const QString partial = path + QStringLiteral(".partial");
     QFile::remove(partial);
+    // Customers' ID-card numbers, phones and addresses: the file is private before it holds any.
+    QFile empty(partial);
+    if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !platform::makePrivate(partial)) {
+        if (error)
+            *error = QStringLiteral("cannot create %1: %2").arg(partial, empty.errorString());
+        QFile::remove(partial);
+        return false;
+    }
+    empty.close();
     sqlite3 *db = nullptr;
     const QByteArray name = partial.toUtf8();
     bool ok = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;

@@ -4,6 +4,8 @@
 #include "sort_keys.h"
 #include "statement.h"
 
+#include "platform/places.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -60,6 +62,13 @@ bool run(sqlite3 *db, const UpgradeStatement &s, QString *error)
 // A whole copy of the database through the online backup API, checked as a file on its own.
 bool writeBackup(sqlite3 *db, const QString &target, int version, QString *error)
 {
+    // A copy of every customer: private from its first byte, like the database.
+    QFile empty(target);
+    if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !platform::makePrivate(target)) {
+        *error = QStringLiteral("cannot write the backup copy %1: %2").arg(target, empty.errorString());
+        return false;
+    }
+    empty.close();
     sqlite3 *out = nullptr;
     const QByteArray name = QFile::encodeName(target);
     bool ok = sqlite3_open_v2(name.constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;

@@ -8,13 +8,26 @@
 // a build as in an installed copy. cmake/RotafShip.cmake puts files there.
 //
 // Writable files (rotaf.db, layout .ini files, system.jpg, the photo folder jpg, backups the
-// program makes) live in one data folder: dataDir().
+// program makes) live in one data folder: dataDir(). Which folder that is follows one rule
+// (chooseDataDir): --data DIR, else the setting DataFolder, else the program's own folder when
+// it is writable and not the installed program's, else the user's data folder
+// (~/.local/share/Ostrivel/rotaf).
 //
 // Core only: the data layer uses this too.
 
+#include <QFileDevice>
 #include <QString>
 
+#include <memory>
+
+class QSettings;
+
 namespace platform {
+
+// The names the program's settings and user data folder go by. Fixed here rather than read
+// from QCoreApplication, so the program, rotaf-newdb and the tests agree on the folders.
+inline constexpr char kOrganizationName[] = "Ostrivel";
+inline constexpr char kProgramName[] = "rotaf";
 
 // The folder of read-only files the program ships, e.g. /usr/share/rotaf.
 QString appFiles();
@@ -29,5 +42,39 @@ QString dataDir();
 QString dataFile(const QString &name);
 // Chooses the data folder (the program entry and tests); an empty text goes back to the default.
 void setDataDir(const QString &dir);
+
+// The program's settings, [Files] DataFolder and FileMode: the user's file
+// (~/.config/Ostrivel/rotaf.ini), falling back to a club-wide one (/etc/xdg/Ostrivel/rotaf.ini).
+std::unique_ptr<QSettings> programSettings();
+
+// What the rule of the data folder looks at.
+struct DataDirInputs {
+    QString commandLine;            // --data DIR, relative to the current folder
+    QString setting;                // [Files] DataFolder, relative to the home folder
+    QString programFolder;          // where the running program lies
+    bool programFolderWritable = false;
+    QString installedFolder;        // where an installed program lies (its bindir)
+    QString currentFolder;          // the current folder (for a relative --data)
+    QString homeFolder;             // the home folder (for a relative setting)
+    QString userDataFolder;         // the user's data folder (userDataDir())
+};
+QString dataDirByRule(const DataDirInputs &inputs);
+// The rule applied to the running program, the command line's --data and the settings.
+QString chooseDataDir(const QString &commandLine);
+// The program's folder in the user's data folder ($XDG_DATA_HOME/Ostrivel/rotaf): where
+// QStandardPaths::AppDataLocation puts an application of that organisation and name.
+QString userDataDir();
+
+// Creates a folder (and what is missing above it); a folder created here is private to its
+// user (0700). An existing folder is left as it is. False, with a text, when it cannot be made.
+bool makeDataDir(const QString &folder, QString *error);
+
+// Permissions of new files holding customers' data (database, backups, exports): owner read
+// and write only (0600), unless [Files] FileMode says otherwise (octal, e.g. 640).
+QFileDevice::Permissions newFilePermissions();
+// The permissions an octal text such as "640" stands for; 0600 when it is empty or not a mode.
+QFileDevice::Permissions permissionsFromMode(const QString &octal);
+// Gives a file just created the permissions of newFilePermissions(). False when it cannot.
+bool makePrivate(const QString &path);
 
 } // namespace platform

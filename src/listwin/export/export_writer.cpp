@@ -1,5 +1,8 @@
 #include "export_writer.h"
 
+#include "platform/places.h"
+
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace listwin {
@@ -7,11 +10,16 @@ namespace listwin {
 bool ExportWriter::writeFile(const TableSource &source, const QString &fileName, QString *error) const
 {
     QSaveFile file(fileName);
+    const bool replacing = QFileInfo::exists(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = QStringLiteral("无法创建文件 %1：%2").arg(fileName, file.errorString());
         return false;
     }
+    // A new export holds customers' data: private unless the club set otherwise. A file
+    // written over keeps the permissions it had.
+    if (!replacing)
+        file.setPermissions(platform::newFilePermissions());
     QString writeError;
     if (!write(source, file, &writeError)) {
         file.cancelWriting();
