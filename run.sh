@@ -1,11 +1,8 @@
 #!/bin/sh
-# Builds the program and starts it. A new database with the delivered content is
-# created beside the program when there is none yet.
+# Builds the program and starts it through its launcher, as the desktop menu does: a new
+# database with the delivered content is created in the data folder when there is none yet
+# (build/bin for a build; README.md, "Where files live"). Options go to the program (--data DIR).
 set -e
 cd "$(dirname "$0")"
 ./scripts/build.sh
-if [ ! -e build/bin/rotaf.db ]; then
-  build/bin/rotaf-newdb build/bin/rotaf.db
-fi
-cd build/bin
-exec ./rotaf "$@"
+exec build/bin/rotaf-start "$@"

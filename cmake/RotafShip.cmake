@@ -4,8 +4,9 @@
 # build/${ROTAF_FILES_DIR} and libraries in build/${ROTAF_LIBS_DIR}, an installed copy in the same
 # places under its prefix. The program asks platform::appFiles() and platform::appLibraryDir().
 include(GNUInstallDirs)
-# The desktop id (desktop entry, AppStream component): reverse-DNS as AppStream asks.
-set(ROTAF_APP_ID org.rotaf.Velnor CACHE STRING "Desktop id of the program")
+# The desktop id (desktop entry, AppStream component, icon name): reverse-DNS as AppStream asks,
+# from the organisation's and the program's names (platform/places.h).
+set(ROTAF_APP_ID org.ostrivel.rotaf)
 set(ROTAF_FILES_DIR ${CMAKE_INSTALL_DATADIR}/rotaf)
 set(ROTAF_LIBS_DIR ${CMAKE_INSTALL_LIBDIR}/rotaf)
 

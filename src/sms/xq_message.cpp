@@ -4,6 +4,7 @@
 #include "busy_call.h"
 #include "gateway_settings.h"
 #include "result_text.h"
+#include "platform/places.h"
 #include "platform/services.h"
 
 #include <QCloseEvent>
@@ -32,7 +33,7 @@ QByteArray gatewayBytes(const QString &text)
 TForm_xq_message::TForm_xq_message(QWidget *parent, const QString &programFolder)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TForm_xq_message>())
-    , m_folder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder)
+    , m_folder(programFolder.isEmpty() ? platform::appLibraryDir() : programFolder)
 {
     ui->setupUi(this);
     GroupBox_user = ui->GroupBox_user;

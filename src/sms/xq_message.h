@@ -24,7 +24,7 @@ class TForm_xq_message;
 class TForm_xq_message : public QDialog {
     Q_OBJECT
 public:
-    // programFolder holds the library and sms.ini; empty: the running program's folder.
+    // programFolder holds the library and sms.ini; empty: the program's library folder.
     explicit TForm_xq_message(QWidget *parent = nullptr, const QString &programFolder = QString());
     ~TForm_xq_message() override;
 
