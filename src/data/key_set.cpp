@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <climits>
+
 namespace data {
 
 namespace {
@@ -11,6 +13,10 @@ namespace {
 // Rows read before the first screen shows, and at least per later read.
 constexpr int kFirstChunk = 512;
 constexpr int kChunk = 2048;
+// Rows the walk along an ordering index may visit to find the first screen. A condition that
+// few rows meet makes the walk visit most of the table, a row lookup per index entry, which
+// costs many times reading the table in its own order and sorting the rows that qualify.
+constexpr int kWalkBudget = 8 * kFirstChunk;
 
 QString quoted(const QString &name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
 
@@ -19,6 +25,41 @@ void bindAll(Statement &st, const QVariantList &values)
     for (int i = 0; i < values.size(); ++i)
         st.bind(i + 1, values.at(i));
 }
+
+// Stops a statement of the connection once it has stepped through more than `limit` rows of
+// full scans (an index walked from end to end counts too); the statement then fails with
+// SQLITE_INTERRUPT, which rolls nothing back for a SELECT.
+class ScanBudget {
+public:
+    ScanBudget(sqlite3 *db, sqlite3_stmt *st, int limit)
+        : m_db(db), m_st(st), m_limit(limit)
+    {
+        sqlite3_progress_handler(m_db, 1000, &ScanBudget::check, this);
+    }
+    ~ScanBudget() { release(); }
+    ScanBudget(const ScanBudget &) = delete;
+    ScanBudget &operator=(const ScanBudget &) = delete;
+
+    void release()
+    {
+        if (m_db)
+            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        m_db = nullptr;
+    }
+    bool spent() const { return m_spent; }
+
+private:
+    static int check(void *self)
+    {
+        auto *b = static_cast<ScanBudget *>(self);
+        b->m_spent = sqlite3_stmt_status(b->m_st, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0) > b->m_limit;
+        return b->m_spent ? 1 : 0;
+    }
+    sqlite3 *m_db;
+    sqlite3_stmt *m_st;
+    int m_limit;
+    bool m_spent = false;
+};
 
 } // namespace
 
@@ -109,11 +150,15 @@ bool KeySet::open(sqlite3 *db, const QString &sql, const QVariantList &params, c
     if (!st.ok() || (!m_column.isEmpty() && st.originTable(1).isEmpty()))
         return readAll(db, sql, params, keyName, error);
     bindAll(st, params);
+    // Walking the table in key order is a plain scan; only a walk along another index needs
+    // a budget.
+    ScanBudget budget(db, st.raw(), m_column.isEmpty() ? INT_MAX : kWalkBudget);
     bool more = st.step();
     // The plan shows itself on the first row: a sort (or an index made for this statement)
     // has already read every row, so the keys are read to the end from here.
     if (sqlite3_stmt_status(st.raw(), SQLITE_STMTSTATUS_SORT, 0) > 0
         || sqlite3_stmt_status(st.raw(), SQLITE_STMTSTATUS_AUTOINDEX, 0) > 0) {
+        budget.release();
         while (more) {
             m_keys << st.int64(0);
             more = st.step();
@@ -130,6 +175,25 @@ bool KeySet::open(sqlite3 *db, const QString &sql, const QVariantList &params, c
     while (more && m_keys.size() < kFirstChunk) {
         take(st.int64(0), m_column.isEmpty() ? QVariant(st.int64(0)) : st.value(1));
         more = st.step();
+    }
+    budget.release();
+    if (budget.spent()) {
+        // Few rows qualify (or the planner sorts and was stopped while reading): the rows that
+        // qualify are read in the table's order and sorted, in the same order as the walk's.
+        m_keys.clear();
+        m_skip.clear();
+        Statement sorted(db, QStringLiteral("SELECT %1 FROM (%2) ORDER BY +%3%4, +%1%4").arg(m_key, m_base, m_column, dir));
+        bindAll(sorted, params);
+        while (sorted.step())
+            m_keys << sorted.int64(0);
+        if (!sorted.ok()) {
+            *error = sorted.error();
+            clear();
+            return false;
+        }
+        m_total = int(m_keys.size());
+        m_complete = true;
+        return true;
     }
     if (!st.ok()) {
         *error = st.error();

@@ -8,11 +8,15 @@
 
 #include <QTest>
 
+#include <memory>
+
 using namespace data;
 
 namespace {
 
-constexpr int kRows = 3000;     // more than the first read and a later one together
+// More than the first read and a later one together, and more than a walk along an index
+// may visit for the first screen.
+constexpr int kRows = 6000;
 
 QVector<qint64> keysOf(TestDb &db, const QString &sql)
 {
@@ -48,7 +52,16 @@ void fill(TestDb &db)
 class TestKeySet : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<TestDb> filled;     // read only, shared by the cases that only read
+
 private slots:
+    void initTestCase()
+    {
+        filled = std::make_unique<TestDb>();
+        fill(*filled);
+    }
+    void cleanupTestCase() { filled.reset(); }
+
     void lazyReadingKeepsTheOrder_data()
     {
         QTest::addColumn<QString>("sql");
@@ -70,6 +83,15 @@ private slots:
         QTest::newRow("journal by date and number") << "select * from 现金日记帐 where 借方 > 0 order by 日期, 编号"
                                                     << "编号" << "select 编号 from 现金日记帐 where 借方 > 0 order by 日期, 编号"
                                                     << 1;
+        // Walking the name index would visit nearly every row to find a screenful.
+        QTest::newRow("few rows qualify") << "select * from 会员资料 where id % 50 = 0 order by 会员姓名" << "id"
+                                          << "select id from 会员资料 where id % 50 = 0 order by 会员姓名_排序, id" << 0;
+        QTest::newRow("few rows qualify, descending")
+            << "select * from 会员资料 where id % 50 = 0 order by 会员姓名 DESC" << "id"
+            << "select id from 会员资料 where id % 50 = 0 order by 会员姓名_排序 desc, id desc" << 0;
+        QTest::newRow("dates, few rows qualify") << "select * from 服务明细表 where id % 97 = 1 order by 服务时间 DESC" << "id"
+                                                 << "select id from 服务明细表 where id % 97 = 1 order by 服务时间 desc, id desc"
+                                                 << 0;
         QTest::newRow("no index: sorted once") << "select * from 会员资料 order by 车牌号, 会员姓名" << "id"
                                                << "select id from 会员资料 order by 车牌号 collate PINYIN, 会员姓名_排序" << 0;
     }
@@ -79,8 +101,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, expected);
         QFETCH(int, lazy);
-        TestDb db;
-        fill(db);
+        TestDb &db = *filled;
         sqlite3 *handle = db.dm().ADO_system.handle();
         KeySet keys;
         QString error;
