@@ -4,6 +4,7 @@
 #include "data/session.h"
 #include "listwin/date_box.h"
 #include "listwin/enter_order.h"
+#include "listwin/upper_case.h"
 #include "platform/input_method.h"
 #include "platform/services.h"
 
@@ -24,14 +25,7 @@ QLineEdit *upperCaseBox(const QString &name)
 {
     auto *box = new QLineEdit;
     box->setObjectName(name);
-    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int pos = box->cursorPosition();
-            box->setText(upper);
-            box->setCursorPosition(pos);
-        }
-    });
+    listwin::upperCase(box);
     return box;
 }
 

@@ -14,6 +14,7 @@
 #include "listwin/field_binder.h"
 #include "listwin/pick.h"
 #include "listwin/record_editor.h"
+#include "listwin/upper_case.h"
 #include "platform/services.h"
 #include "refdata/bz.h"
 #include "refdata/code_tree_openers.h"
@@ -57,18 +58,6 @@ protected:
     void wheelEvent(QWheelEvent *) override {}
     void keyPressEvent(QKeyEvent *e) override { e->ignore(); }
 };
-
-void upperCaseEntry(QLineEdit *box)
-{
-    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int pos = box->cursorPosition();
-            box->setText(upper);
-            box->setCursorPosition(pos);
-        }
-    });
-}
 
 QString plain(const QString &label)
 {
@@ -132,7 +121,7 @@ QWidget *CustomerEditorWindow::makeBox(const EditorField &f)
     }
     case BoxKind::UpperText: {
         auto *e = new QLineEdit(this);
-        upperCaseEntry(e);
+        listwin::upperCase(e);
         box = e;
         break;
     }
@@ -150,7 +139,7 @@ QWidget *CustomerEditorWindow::makeBox(const EditorField &f)
         c->setInsertPolicy(QComboBox::NoInsert);
         c->addItems({QStringLiteral("A类"), QStringLiteral("B类"), QStringLiteral("C类"), QStringLiteral("D类")});
         c->setCurrentIndex(-1);
-        upperCaseEntry(c->lineEdit());
+        listwin::upperCase(c->lineEdit());
         box = c;
         break;
     }
