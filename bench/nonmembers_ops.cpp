@@ -177,7 +177,8 @@ void runRaw(sqlite3 *db, const QString &sql, const RawRows &raw, bool keyed)
 
 QVector<Operation> nonMembersOperations(data::TDm1 &dm)
 {
-    sqlite3 *db = dm.ADO_system.handle();
+    // The connection is looked up when an operation runs: open_database reopens it.
+    auto db = [&dm] { return dm.ADO_system.handle(); };
     auto s = std::make_shared<Shared>();
     const QString insertSql = [] {
         const QStringList f = writtenFields();
@@ -200,7 +201,7 @@ QVector<Operation> nonMembersOperations(data::TDm1 &dm)
             return vehicle(i, QStringLiteral("测Z%1").arg(i, 6, 10, QLatin1Char('0')));
         });
         // 10k non-members whose plate no other non-member has.
-        data::Statement st(db, QStringLiteral("SELECT 车牌号, min(id) FROM 会员资料 WHERE 客户类别='非会员' AND 车牌号 IS NOT NULL "
+        data::Statement st(db(), QStringLiteral("SELECT 车牌号, min(id) FROM 会员资料 WHERE 客户类别='非会员' AND 车牌号 IS NOT NULL "
                                               "GROUP BY 车牌号 HAVING count(*) = 1 ORDER BY min(id) LIMIT 10000"));
         s->knownFile = writeFile(s->files.filePath(QStringLiteral("known-10k.csv")), 10000, s->knownRaw, [&st, s](int i) {
             if (!st.step())
@@ -208,16 +209,16 @@ QVector<Operation> nonMembersOperations(data::TDm1 &dm)
             s->knownRaw.keys << st.int64(1);
             return vehicle(i, st.text(0));
         });
-        s->convertKey = scalar(db, QStringLiteral("SELECT min(id) FROM 会员资料 WHERE 客户类别='非会员'"));
+        s->convertKey = scalar(db(), QStringLiteral("SELECT min(id) FROM 会员资料 WHERE 客户类别='非会员'"));
     };
     // The vehicles of the file, left by an earlier run (of this program or of an earlier one).
-    auto dropImported = [db] { exec(db, QStringLiteral("DELETE FROM 会员资料 WHERE 车牌号 LIKE ?"), {QStringLiteral("测Z%")}); };
+    auto dropImported = [db] { exec(db(), QStringLiteral("DELETE FROM 会员资料 WHERE 车牌号 LIKE ?"), {QStringLiteral("测Z%")}); };
 
     QVector<Operation> ops;
     ops << Operation{
         QStringLiteral("import_csv_100k"),
         [s, &dm] { check(customers::importVehicles(dm.ADO_system, s->freshFile, yesToAll()), 100000, 0); },
-        [s, db, insertSql] { runRaw(db, insertSql, s->freshRaw, false); },
+        [s, db, insertSql] { runRaw(db(), insertSql, s->freshRaw, false); },
         [ensureFiles, dropImported] {
             ensureFiles();
             dropImported();
@@ -225,7 +226,7 @@ QVector<Operation> nonMembersOperations(data::TDm1 &dm)
     ops << Operation{
         QStringLiteral("import_csv_overwrite_10k"),
         [s, &dm] { check(customers::importVehicles(dm.ADO_system, s->knownFile, yesToAll()), 0, s->knownRaw.rows()); },
-        [s, db, updateSql] { runRaw(db, updateSql, s->knownRaw, true); },
+        [s, db, updateSql] { runRaw(db(), updateSql, s->knownRaw, true); },
         [ensureFiles] { ensureFiles(); }};
     ops << Operation{
         QStringLiteral("convert_to_member"),
@@ -238,10 +239,10 @@ QVector<Operation> nonMembersOperations(data::TDm1 &dm)
                 qFatal("conversion failed");
             q.close();
         },
-        [s, db] { exec(db, QStringLiteral("UPDATE 会员资料 SET 客户类别='会员' WHERE id=? AND 客户类别='非会员'"), {s->convertKey}); },
+        [s, db] { exec(db(), QStringLiteral("UPDATE 会员资料 SET 客户类别='会员' WHERE id=? AND 客户类别='非会员'"), {s->convertKey}); },
         [ensureFiles, s, db] {
             ensureFiles();
-            exec(db, QStringLiteral("UPDATE 会员资料 SET 客户类别='非会员' WHERE id=?"), {s->convertKey});
+            exec(db(), QStringLiteral("UPDATE 会员资料 SET 客户类别='非会员' WHERE id=?"), {s->convertKey});
         }};
     return ops;
 }
