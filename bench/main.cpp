@@ -2,7 +2,16 @@
 // heavy operations against raw SQLite producing the same result.
 //   rotaf-bench [--customers N] [--db PATH] [--repeat R] [--ops name,name]
 #include "bench_runner.h"
+#include "cashbook_ops.h"
+#include "customers_ops.h"
 #include "data_ops.h"
+#include "export_ops.h"
+#include "listwin_ops.h"
+#include "nonmembers_ops.h"
+#include "records_ops.h"
+#include "reminders_ops.h"
+#include "report_ops.h"
+#include "stats_ops.h"
 #include "synthetic_data.h"
 
 #include "data/dm.h"
@@ -17,32 +26,6 @@
 
 #include <sqlite3.h>
 
-#ifdef ROTAF_BENCH_LISTWIN
-#include "export_ops.h"
-#include "listwin_ops.h"
-#endif
-#ifdef ROTAF_BENCH_CUSTOMERS
-#include "customers_ops.h"
-#endif
-#ifdef ROTAF_BENCH_CASHBOOK
-#include "cashbook_ops.h"
-#endif
-#ifdef ROTAF_BENCH_REPORT
-#include "report_ops.h"
-#endif
-#ifdef ROTAF_BENCH_NONMEMBERS
-#include "nonmembers_ops.h"
-#endif
-#ifdef ROTAF_BENCH_REMINDERS
-#include "reminders_ops.h"
-#endif
-#ifdef ROTAF_BENCH_STATS
-#include "stats_ops.h"
-#endif
-#ifdef ROTAF_BENCH_RECORDS
-#include "records_ops.h"
-#endif
-
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -54,6 +37,7 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("db"), QStringLiteral("database file to build or reuse"), QStringLiteral("PATH")});
     parser.addOption({QStringLiteral("repeat"), QStringLiteral("runs per operation"), QStringLiteral("R"), QStringLiteral("5")});
     parser.addOption({QStringLiteral("ops"), QStringLiteral("operations to run (comma separated)"), QStringLiteral("LIST")});
+    parser.addOption({QStringLiteral("list"), QStringLiteral("print the operations' names in the order they run, and stop")});
     parser.addOption({QStringLiteral("v1-db"), QStringLiteral("a version-1 database for upgrade_v1_v2 (copied, never changed)"),
                       QStringLiteral("PATH")});
     parser.process(app);
@@ -92,31 +76,20 @@ int main(int argc, char **argv)
     }
     bench::setVersion1Database(parser.value(QStringLiteral("v1-db")));
     QVector<bench::Operation> ops = bench::dataOperations(dm);
-#ifdef ROTAF_BENCH_LISTWIN
     ops += bench::listwinOperations(dm);
     ops += bench::exportOperations(dm, path);
-#endif
-#ifdef ROTAF_BENCH_CUSTOMERS
     ops += bench::customersOperations(dm);
-#endif
-#ifdef ROTAF_BENCH_CASHBOOK
     ops += bench::cashbookOperations(dm);
-#endif
-#ifdef ROTAF_BENCH_REPORT
     ops += bench::reportOperations(dm);
-#endif
-#ifdef ROTAF_BENCH_NONMEMBERS
     ops += bench::nonMembersOperations(dm);
-#endif
-#ifdef ROTAF_BENCH_REMINDERS
     ops += bench::remindersOperations(dm);
-#endif
-#ifdef ROTAF_BENCH_STATS
     ops += bench::statsOperations(dm);
-#endif
-#ifdef ROTAF_BENCH_RECORDS
     ops += bench::recordsOperations(dm);
-#endif
+    if (parser.isSet(QStringLiteral("list"))) {
+        for (const bench::Operation &op : ops)
+            out << op.name << Qt::endl;
+        return 0;
+    }
     const QStringList wanted = parser.value(QStringLiteral("ops")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const int repeats = qMax(1, parser.value(QStringLiteral("repeat")).toInt());
     for (const bench::Operation &op : ops) {
