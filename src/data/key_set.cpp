@@ -2,6 +2,8 @@
 #include "ordering.h"
 #include "statement.h"
 
+#include <QStringList>
+
 #include <sqlite3.h>
 
 #include <climits>
@@ -66,6 +68,7 @@ private:
 void KeySet::clear()
 {
     m_keys.clear();
+    m_back.clear();
     m_tail.clear();
     m_total = 0;
     m_complete = true;
@@ -75,10 +78,8 @@ void KeySet::clear()
     m_key.clear();
     m_column.clear();
     m_descending = false;
-    m_region = Region::NotNull;
-    m_started = false;
-    m_lastValue = QVariant();
-    m_lastKey = 0;
+    m_front = Cursor();
+    m_end = Cursor();
     m_skip.clear();
 }
 
@@ -173,7 +174,10 @@ bool KeySet::open(sqlite3 *db, const QString &sql, const QVariantList &params, c
         return true;
     }
     while (more && m_keys.size() < kFirstChunk) {
-        take(st.int64(0), m_column.isEmpty() ? QVariant(st.int64(0)) : st.value(1));
+        const qint64 key = st.int64(0);
+        pass(m_front, key, m_column.isEmpty() ? QVariant(key) : st.value(1));
+        if (!m_skip.contains(key))
+            m_keys << key;
         more = st.step();
     }
     budget.release();
@@ -205,8 +209,8 @@ bool KeySet::open(sqlite3 *db, const QString &sql, const QVariantList &params, c
         m_complete = true;
         return true;
     }
-    m_region = m_lastValue.isNull() ? Region::Null : Region::NotNull;
-    m_started = true;
+    m_front.region = m_front.passedRegion;
+    m_end.region = regions(!m_descending).constFirst();
     Statement count(db, QStringLiteral("SELECT count(*) FROM (%1)").arg(m_base));
     bindAll(count, params);
     if (!count.step()) {
@@ -219,77 +223,143 @@ bool KeySet::open(sqlite3 *db, const QString &sql, const QVariantList &params, c
     return true;
 }
 
-void KeySet::take(qint64 key, const QVariant &value)
+void KeySet::pass(Cursor &cursor, qint64 key, const QVariant &value)
 {
-    m_lastKey = key;
-    m_lastValue = value;
-    if (!m_skip.contains(key))
-        m_keys << key;
+    cursor.key = key;
+    cursor.value = value;
+    cursor.passedRegion = !m_column.isEmpty() && value.isNull() ? Region::Null : Region::NotNull;
+    cursor.started = true;
+    cursor.any = true;
 }
 
-void KeySet::readChunk(int wanted)
+QVector<KeySet::Region> KeySet::regions(bool descending) const
 {
+    // NULLs come first in ascending order and last in descending; the row key is never NULL.
+    if (m_column.isEmpty())
+        return {Region::NotNull};
+    return descending ? QVector<Region>{Region::NotNull, Region::Null} : QVector<Region>{Region::Null, Region::NotNull};
+}
+
+void KeySet::read(bool fromEnd, int wanted)
+{
+    Cursor &c = fromEnd ? m_end : m_front;
+    const Cursor &other = fromEnd ? m_front : m_end;
+    QVector<qint64> &listed = fromEnd ? m_back : m_keys;
+    // From the end the rows come in the reversed ordering.
+    const bool descending = m_descending != fromEnd;
+    const QString after = descending ? QStringLiteral("<") : QStringLiteral(">");
+    const QString before = descending ? QStringLiteral(">") : QStringLiteral("<");
+    const QString dir = descending ? QStringLiteral(" DESC") : QString();
     while (!m_complete && wanted > 0) {
-        const int n = qMax(kChunk, wanted);
-        const QString cmp = m_descending ? QStringLiteral("<") : QStringLiteral(">");
-        const QString dir = m_descending ? QStringLiteral(" DESC") : QString();
-        QString sql;
+        // The first read from the end is the last screen, as the first one from the start.
+        const int n = qMax(c.any ? kChunk : kFirstChunk, wanted);
+        // The other read's last row is where this one stops: no row is passed by both.
+        const bool bounded = other.any && other.passedRegion == c.region;
+        QStringList where;
         QVariantList values = m_params;
+        QString order;
         if (m_column.isEmpty()) {
-            sql = QStringLiteral("SELECT %1 FROM (%2) WHERE %1 %3 ? ORDER BY %1%4 LIMIT ?").arg(m_key, m_base, cmp, dir);
-            values << m_lastKey;
-        } else if (m_region == Region::Null) {
-            sql = QStringLiteral("SELECT %1, %2 FROM (%3) WHERE %2 IS NULL").arg(m_key, m_column, m_base);
-            if (m_started) {
-                sql += QStringLiteral(" AND %1 %2 ?").arg(m_key, cmp);
-                values << m_lastKey;
+            if (c.started) {
+                where << QStringLiteral("%1 %2 ?").arg(m_key, after);
+                values << c.key;
             }
-            sql += QStringLiteral(" ORDER BY %1%2 LIMIT ?").arg(m_key, dir);
+            if (bounded) {
+                where << QStringLiteral("%1 %2 ?").arg(m_key, before);
+                values << other.key;
+            }
+            order = m_key + dir;
+        } else if (c.region == Region::Null) {
+            where << QStringLiteral("%1 IS NULL").arg(m_column);
+            if (c.started) {
+                where << QStringLiteral("%1 %2 ?").arg(m_key, after);
+                values << c.key;
+            }
+            if (bounded) {
+                where << QStringLiteral("%1 %2 ?").arg(m_key, before);
+                values << other.key;
+            }
+            order = m_key + dir;
         } else {
-            sql = QStringLiteral("SELECT %1, %2 FROM (%3) WHERE ").arg(m_key, m_column, m_base);
-            if (m_started) {
-                // A row value leaves the NULLs out, which come in a region of their own.
-                sql += QStringLiteral("(%1, %2) %3 (?, ?)").arg(m_column, m_key, cmp);
-                values << m_lastValue << m_lastKey;
+            // A row value leaves the NULLs out, which come in a region of their own.
+            if (c.started) {
+                where << QStringLiteral("(%1, %2) %3 (?, ?)").arg(m_column, m_key, after);
+                values << c.value << c.key;
             } else {
-                sql += QStringLiteral("%1 IS NOT NULL").arg(m_column);
+                where << QStringLiteral("%1 IS NOT NULL").arg(m_column);
             }
-            sql += QStringLiteral(" ORDER BY %1%3, %2%3 LIMIT ?").arg(m_column, m_key, dir);
+            if (bounded) {
+                where << QStringLiteral("(%1, %2) %3 (?, ?)").arg(m_column, m_key, before);
+                values << other.value << other.key;
+            }
+            order = QStringLiteral("%1%3, %2%3").arg(m_column, m_key, dir);
         }
+        const QString columns = m_column.isEmpty() ? m_key : m_key + QStringLiteral(", ") + m_column;
+        const QString sql = QStringLiteral("SELECT %1 FROM (%2)%3 ORDER BY %4 LIMIT ?")
+                                .arg(columns, m_base,
+                                     where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+                                     order);
         values << n;
         Statement st(m_db, sql);
         bindAll(st, values);
-        const qsizetype before = m_keys.size();
         int got = 0;
         while (st.step()) {
-            take(st.int64(0), m_column.isEmpty() ? QVariant(st.int64(0)) : st.value(1));
-            m_started = true;
+            const qint64 key = st.int64(0);
+            pass(c, key, m_column.isEmpty() ? QVariant(key) : st.value(1));
+            if (!m_skip.contains(key)) {
+                listed << key;
+                --wanted;
+            }
             ++got;
         }
         if (!st.ok()) {
             // Nothing more can be read now; the rows not read show empty.
-            m_complete = true;
+            join();
             return;
         }
-        wanted -= int(m_keys.size() - before);
+        const qsizetype others = fromEnd ? m_keys.size() : m_back.size();
+        if (listed.size() + others >= m_total) {
+            // Every row counted at open is listed. Rows added meanwhile by someone else (the
+            // count is short) stay out, so no row shown so far changes its place.
+            listed.resize(qMax<qsizetype>(0, m_total - others));
+            join();
+            return;
+        }
         if (got < n) {
-            // This region is done: NULLs come first in ascending order and last in descending.
-            const bool nullsNext = m_descending && m_region == Region::NotNull && !m_column.isEmpty();
-            const bool valuesNext = !m_descending && m_region == Region::Null;
-            if (nullsNext || valuesNext) {
-                m_region = nullsNext ? Region::Null : Region::NotNull;
-                m_started = false;
-            } else {
-                m_complete = true;
+            const QVector<Region> sequence = regions(descending);
+            const qsizetype next = sequence.indexOf(c.region) + 1;
+            if (bounded || next >= sequence.size()) {
+                join();
+                return;
             }
+            c.region = sequence.at(next);
+            c.started = false;
         }
     }
 }
 
+void KeySet::join()
+{
+    // Rows deleted meanwhile by someone else (the count is long) leave empty rows where the
+    // reads met, so the rows read from the end keep their places.
+    if (m_keys.size() + m_back.size() < m_total)
+        m_keys.resize(m_total - m_back.size(), -1);
+    for (qsizetype i = m_back.size() - 1; i >= 0; --i)
+        m_keys << m_back.at(i);
+    m_back.clear();
+    m_complete = true;
+}
+
 void KeySet::ensure(int row)
 {
-    if (!m_complete && row >= m_keys.size())
-        readChunk(row + 1 - int(m_keys.size()));
+    if (m_complete || row < m_keys.size() || row >= backStart())
+        return;
+    // From whichever end is nearer.
+    const int fromStart = row - int(m_keys.size());
+    const int fromEnd = backStart() - 1 - row;
+    if (fromStart <= fromEnd)
+        read(false, fromStart + 1);
+    else
+        read(true, fromEnd + 1);
 }
 
 int KeySet::size() const { return m_total + int(m_tail.size()); }
@@ -301,18 +371,31 @@ qint64 KeySet::at(int row)
     if (row >= m_total)
         return row - m_total < m_tail.size() ? m_tail.at(row - m_total) : -1;
     ensure(row);
-    return row < m_keys.size() ? m_keys.at(row) : -1;
+    if (row < m_keys.size())
+        return m_keys.at(row);
+    if (!m_back.isEmpty() && row >= backStart())
+        return m_back.at(m_total - 1 - row);
+    return -1;
 }
 
 int KeySet::indexOf(qint64 key)
 {
-    for (;;) {
+    // Rows a read could not fill hold -1.
+    if (key < 0)
+        return -1;
+    // From both ends in turn, the end first: a row just added or last in the list is found
+    // without reading the rows before it.
+    for (bool fromEnd = true;; fromEnd = !fromEnd) {
         const qsizetype i = m_keys.indexOf(key);
         if (i >= 0 && i < m_total)
             return int(i);
-        if (m_complete || m_keys.size() >= m_total)
+        const qsizetype j = m_back.indexOf(key);
+        if (j >= 0)
+            return m_total - 1 - int(j);
+        if (m_complete || readCount() >= m_total)
             break;
-        readChunk(qMax<int>(kChunk, int(m_keys.size())));
+        // Each side reads as many again as it has read.
+        read(fromEnd, qMax<int>(1, int(fromEnd ? m_back.size() : m_keys.size())));
     }
     const qsizetype t = m_tail.indexOf(key);
     return t >= 0 ? m_total + int(t) : -1;
@@ -336,6 +419,10 @@ void KeySet::removeAt(int row)
     if (row < m_keys.size()) {
         noteChanged(m_keys.at(row));
         m_keys.removeAt(row);
+    } else if (!m_back.isEmpty() && row >= backStart()) {
+        const int i = m_total - 1 - row;
+        noteChanged(m_back.at(i));
+        m_back.removeAt(i);
     }
     --m_total;
 }

@@ -4,6 +4,9 @@
 // Where an index serves the ordering (one column, or the row key itself), the keys are read
 // a chunk at a time as rows are asked for: the first screen first, the number of rows from
 // count(*), each further chunk found by seeking past the last key read (never by offset).
+// Rows near the end (the last row, where a new row is added) are read by the same seek in the
+// reversed ordering, so reaching the end does not read every key before it; the two reads
+// fill the middle as it is asked for and stop where they meet.
 // Where the ordering needs a sort, SQLite sorts once and every key is read at open.
 
 #include <QSet>
@@ -34,16 +37,32 @@ public:
     void noteChanged(qint64 key);
 
     bool isComplete() const { return m_complete; }
-    int readCount() const { return int(m_keys.size()); }
+    int readCount() const { return int(m_keys.size() + m_back.size()); }
 
 private:
     enum class Region { Null, NotNull };
+    // Where one of the two reads stands.
+    struct Cursor {
+        Region region = Region::NotNull;    // the region it reads now
+        bool started = false;               // a row of that region was passed
+        bool any = false;                   // a row was passed at all
+        Region passedRegion = Region::NotNull;  // the region of the last row passed
+        QVariant value;                     // ordering value and key of the last row passed
+        qint64 key = 0;
+    };
     bool readAll(sqlite3 *db, const QString &sql, const QVariantList &params, const QString &keyName, QString *error);
-    void take(qint64 key, const QVariant &value);
-    void readChunk(int wanted);
+    void pass(Cursor &cursor, qint64 key, const QVariant &value);
+    // Lists rows after the cursor of one read (from the start, or from the end backwards),
+    // at least `wanted` of them unless the reads meet first.
+    void read(bool fromEnd, int wanted);
+    QVector<Region> regions(bool descending) const;
+    // The reads have met (or one failed): the keys become one list of m_total rows.
+    void join();
     void ensure(int row);
+    int backStart() const { return m_total - int(m_back.size()); }
 
-    QVector<qint64> m_keys;             // rows of the statement read so far, in order
+    QVector<qint64> m_keys;             // rows of the statement read from the start, in order
+    QVector<qint64> m_back;             // rows read from the end, the last row first
     QVector<qint64> m_tail;             // rows posted as new, listed after those of the statement
     int m_total = 0;                    // rows of the statement (count(*) while lazy)
     bool m_complete = true;
@@ -54,10 +73,7 @@ private:
     QVariantList m_params;
     QString m_key, m_column;            // quoted names; m_column empty when ordering by the key
     bool m_descending = false;
-    Region m_region = Region::NotNull;
-    bool m_started = false;             // a row of the current region was read
-    QVariant m_lastValue;
-    qint64 m_lastKey = 0;
+    Cursor m_front, m_end;
     QSet<qint64> m_skip;                // listed already (posted or changed rows)
 };
 

@@ -1,6 +1,7 @@
 // The keys of a keyset dataset read lazily where an index serves the ordering: the same rows
 // in the same order as reading them all, NULLs where SQLite puts them, ties by row key, and
-// rows changed or added while the list is open listed once.
+// rows changed or added while the list is open listed once. Rows asked for from the end are
+// read from the end without reading those before them.
 #include "data/key_set.h"
 #include "data/ordering.h"
 #include "data/statement.h"
@@ -9,6 +10,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <sqlite3.h>
 
 using namespace data;
 
@@ -47,12 +50,83 @@ void fill(TestDb &db)
     db.exec(QStringLiteral("commit"));
 }
 
+// Which rows to ask for, in turn, of a list of n rows, after its last row.
+QVector<int> walk(const QString &how, int n)
+{
+    QVector<int> rows;
+    if (how == QLatin1String("then from the start")) {
+        for (int i = 0; i < n; ++i)
+            rows << i;
+    } else if (how == QLatin1String("backwards from the last")) {
+        for (int i = n - 1; i >= 0; --i)
+            rows << i;
+    } else if (how == QLatin1String("both ends towards the middle")) {
+        for (int i = 0; i < (n + 1) / 2; ++i)
+            rows << n - 1 - i << i;
+    } else if (how == QLatin1String("the middle outwards")) {
+        for (int d = 0; d <= n / 2; ++d)
+            rows << qMax(0, n / 2 - d) << qMin(n - 1, n / 2 + d);
+    }
+    return rows;
+}
+
+// Counts the rows stepped by keyset reads (statements over a subquery) while it lives.
+class KeyReadCounter {
+public:
+    explicit KeyReadCounter(sqlite3 *db)
+        : m_db(db)
+    {
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_ROW, &KeyReadCounter::row, this);
+    }
+    ~KeyReadCounter() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    int rows() const { return m_rows; }
+
+private:
+    static int row(unsigned, void *self, void *stmt, void *)
+    {
+        if (QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(stmt))).contains(QLatin1String("FROM (")))
+            ++static_cast<KeyReadCounter *>(self)->m_rows;
+        return 0;
+    }
+    sqlite3 *m_db;
+    int m_rows = 0;
+};
+
+// The changes a case makes to the shared database, rolled back when the case ends.
+class Undone {
+public:
+    explicit Undone(TestDb &db)
+        : m_db(db)
+    {
+        m_db.exec(QStringLiteral("begin"));
+    }
+    ~Undone() { m_db.exec(QStringLiteral("rollback")); }
+    Undone(const Undone &) = delete;
+    Undone &operator=(const Undone &) = delete;
+
+private:
+    TestDb &m_db;
+};
+
+// Whether `part` lists keys of `whole` in the same order, every one once.
+bool inOrder(const QVector<qint64> &part, const QVector<qint64> &whole)
+{
+    qsizetype at = 0;
+    for (qint64 key : part) {
+        at = whole.indexOf(key, at);
+        if (at < 0)
+            return false;
+        ++at;
+    }
+    return true;
+}
+
 } // namespace
 
 class TestKeySet : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> filled;     // read only, shared by the cases that only read
+    std::unique_ptr<TestDb> filled;     // shared; a case that changes it rolls its changes back
 
 private slots:
     void initTestCase()
@@ -115,6 +189,144 @@ private slots:
             walked << keys.at(i);
         QCOMPARE(walked, whole);
         QCOMPARE(keys.at(keys.size()), -1);
+    }
+
+    // The same rows in the same places whichever end they are asked for from; the last row
+    // (where a new row is added) does not read every key before it.
+    void readingFromTheEndKeepsTheOrder_data() { lazyReadingKeepsTheOrder_data(); }
+    void readingFromTheEndKeepsTheOrder()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        QFETCH(int, lazy);
+        TestDb &db = *filled;
+        sqlite3 *handle = db.dm().ADO_system.handle();
+        // Opening fills the sort keys the expected order reads.
+        KeySet keys;
+        QString error;
+        QVERIFY2(keys.open(handle, programOrdering(handle, sql), {}, key, &error), qPrintable(error));
+        const QVector<qint64> whole = keysOf(db, expected);
+        const int n = int(whole.size());
+        QCOMPARE(keys.indexOf(whole.last()), n - 1);
+        if (lazy == 1)
+            QVERIFY(keys.readCount() < n);
+        QCOMPARE(keys.indexOf(whole.at(n / 2)), n / 2);
+        QCOMPARE(keys.indexOf(whole.first()), 0);
+        QCOMPARE(keys.indexOf(-1), -1);
+        for (const QString &how : {QStringLiteral("then from the start"), QStringLiteral("backwards from the last"),
+                                  QStringLiteral("both ends towards the middle"),
+                                  QStringLiteral("the middle outwards")}) {
+            KeySet walked;
+            QVERIFY2(walked.open(handle, programOrdering(handle, sql), {}, key, &error), qPrintable(error));
+            QCOMPARE(walked.size(), n);
+            // Each walk starts on the last row.
+            QCOMPARE(walked.at(n - 1), whole.last());
+            if (lazy == 1)
+                QVERIFY(walked.readCount() < n / 2);
+            for (int row : walk(how, n))
+                QVERIFY2(walked.at(row) == whole.at(row), qPrintable(QStringLiteral("%1: row %2").arg(how).arg(row)));
+            QVERIFY(walked.isComplete());
+            QCOMPARE(walked.at(n), -1);
+        }
+    }
+
+    // Rows deleted or added by someone else between the reads from the two ends: the list
+    // keeps its size and every row read keeps its place; a deleted row shows empty, an added
+    // one stays out until the list is opened again, nothing is listed twice.
+    void rowsChangedBehindTheListKeepTheirPlaces_data()
+    {
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<int>("added");
+        QTest::newRow("deleted in the middle") << 10 << 0;
+        QTest::newRow("added in the middle") << 0 << 10;
+        QTest::newRow("both") << 7 << 3;
+    }
+    void rowsChangedBehindTheListKeepTheirPlaces()
+    {
+        QFETCH(int, deleted);
+        QFETCH(int, added);
+        TestDb &db = *filled;
+        const Undone undone(db);
+        sqlite3 *handle = db.dm().ADO_system.handle();
+        const QString sql = QStringLiteral("select * from 服务明细表 order by 服务时间");
+        const QString order = QStringLiteral("select id from 服务明细表 order by 服务时间, id");
+        const QVector<qint64> before = keysOf(db, order);
+        const int n = int(before.size());
+        KeySet keys;
+        QString error;
+        QVERIFY(keys.open(handle, programOrdering(handle, sql), {}, QStringLiteral("id"), &error));
+        QCOMPARE(keys.at(n - 1), before.last());
+        QCOMPARE(keys.at(0), before.first());
+        const int middle = n / 2;
+        QVERIFY(keys.readCount() <= middle - deleted);  // the rows touched are not read yet
+        for (int i = 0; i < deleted; ++i)
+            db.exec(QStringLiteral("delete from 服务明细表 where id = ?"), {before.at(middle + i)});
+        for (int i = 0; i < added; ++i)
+            db.exec(QStringLiteral("insert into 服务明细表 (服务单号, 服务时间) values (?, ?)"),
+                    {QStringLiteral("N%1").arg(i), QStringLiteral("2011-06-15 00:00:00")});
+        const QVector<qint64> after = keysOf(db, order);
+
+        QVector<qint64> listed;
+        int empty = 0;
+        for (int row = 0; row < n; ++row) {
+            const qint64 k = keys.at(row);
+            if (k < 0)
+                ++empty;
+            else
+                listed << k;
+        }
+        QCOMPARE(keys.size(), n);
+        QCOMPARE(keys.at(0), before.first());
+        QCOMPARE(keys.at(n - 1), before.last());
+        QCOMPARE(empty, qMax(0, deleted - added));
+        QVERIFY(inOrder(listed, after));
+        QCOMPARE(listed.size(), n - empty);
+    }
+
+    // "增加" goes to the last row and adds one there: the rows before it are not read, and
+    // rows added, changed and removed meanwhile are each listed once, in their places.
+    void addingAtTheEndReadsOnlyTheEnd()
+    {
+        TestDb &db = *filled;
+        const Undone undone(db);
+        sqlite3 *handle = db.dm().ADO_system.handle();
+        const QVector<qint64> whole = keysOf(db, QStringLiteral("select id from 服务明细表 order by 服务时间, id"));
+        Dataset &q = db.dm().q_serve_mxb;
+        QVERIFY(TDm1::load(q, {QStringLiteral("select * from 服务明细表 "), QStringLiteral("order by 服务时间")}));
+        qint64 added = -1;
+        {
+            KeyReadCounter reads(handle);
+            q.last();
+            QCOMPARE(q.currentKey(), whole.last());
+            // The last row now sorts into rows not read yet; it stays where it was shown.
+            QVERIFY(q.edit());
+            QVERIFY(q.setValue(QStringLiteral("服务时间"), QStringLiteral("2011-02-15 00:00:00")));
+            QVERIFY(q.post());
+            QVERIFY(q.moveTo(q.recordCount() - 2));
+            QCOMPARE(q.currentKey(), whole.at(kRows - 2));
+            QVERIFY(q.remove());
+            q.last();
+            QVERIFY(q.append());
+            QVERIFY(q.setValue(QStringLiteral("服务单号"), QStringLiteral("NEW")));
+            QVERIFY(q.setValue(QStringLiteral("服务时间"), QStringLiteral("2011-02-16 00:00:00")));
+            QVERIFY(q.post());
+            added = q.currentKey();
+            QCOMPARE(q.asString(QStringLiteral("服务单号")), QStringLiteral("NEW"));
+            QVERIFY2(reads.rows() < kRows / 2, qPrintable(QString::number(reads.rows())));
+        }
+        QVector<qint64> expected = whole;
+        expected.removeAt(kRows - 2);
+        expected << added;
+        QVector<qint64> seen;
+        for (q.first(); !q.eof(); q.next())
+            seen << q.currentKey();
+        QCOMPARE(seen, expected);
+        // Opened again, the changed and the new row stand where they sort, found at once.
+        QVERIFY(q.requery());
+        QCOMPARE(q.currentKey(), added);
+        QCOMPARE(q.asString(QStringLiteral("服务单号")), QStringLiteral("NEW"));
+        q.close();
     }
 
     // A row renamed on the first screen keeps its place and is not listed again where its new
