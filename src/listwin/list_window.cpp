@@ -9,14 +9,17 @@
 #include "list_export.h"
 #include "list_print.h"
 #include "record_navigator.h"
+#include "value_box.h"
 
 #include "data/data_source.h"
 #include "data/dataset.h"
 #include "data/session.h"
 #include "platform/services.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -304,6 +307,8 @@ void ListWindow::setUpEditing()
         }
     }
     m_modes = new EditModeController(m_editor);
+    for (QAbstractButton *b : std::as_const(m_config.editingOnly))
+        b->setEnabled(false);
     connect(m_modes, &EditModeController::modeChanged, this, &ListWindow::followMode);
     m_modes->setCommands(buttons, flags);
     QList<QWidget *> browseOnly{m_grid};
@@ -318,6 +323,9 @@ void ListWindow::setUpEditing()
 
 void ListWindow::followMode(EditMode mode)
 {
+    // A pick changes the record: only while it is being added or edited, where "存盘" stamps it.
+    for (QAbstractButton *b : std::as_const(m_config.editingOnly))
+        b->setEnabled(mode != EditMode::Browse);
     for (const ListCommand &c : std::as_const(m_commands)) {
         if (c.enabledIn.isEmpty())
             continue;
@@ -341,6 +349,16 @@ QPushButton *ListWindow::command(const QString &objectName) const { return m_but
 QWidget *ListWindow::entryBox(const QString &field) const
 {
     return m_editor ? m_editor->binder().boxOf(field) : nullptr;
+}
+
+void ListWindow::setHandlers(const QStringList &names)
+{
+    QComboBox *box = m_config.handlerBox;
+    if (!box)
+        return;
+    const QString shown = box->currentText();
+    offerValues(box, names);
+    box->setCurrentText(shown);
 }
 
 void ListWindow::insertAboveGrid(QWidget *widget)

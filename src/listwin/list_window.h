@@ -29,7 +29,9 @@
 #include <QVector>
 #include <functional>
 
+class QAbstractButton;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QSplitter;
@@ -121,6 +123,9 @@ struct ListWindowConfig {
     SaveRules save;
     QString savedMessage;               // shown after a successful save, e.g. "存盘完毕！"
     RecordEditor::MemoOpener memo;      // memo window on a double-clicked memo box
+    QComboBox *handlerBox = nullptr;    // the 经办人 drop-down of the panel (setHandlers)
+    QVector<QAbstractButton *> editingOnly; // the panel's own buttons (a pick button beside a
+                                        // box): enabled only while a record is added or edited
 
     // --- pickers ---
     QString pickField;                  // the value "选中" hands out
@@ -159,6 +164,9 @@ public:
     EditModeController *modes() const { return m_modes; }
     QWidget *entryPanel() const { return m_panel; }
     QWidget *entryBox(const QString &field) const;
+    // The names the 经办人 drop-down offers (the staff list, given by the opener). The name it
+    // shows, the record's or one typed, stays shown.
+    void setHandlers(const QStringList &names);
 
     // --- optional parts (null when the config leaves them out) ---
     QLabel *titleStrip() const { return m_title; }

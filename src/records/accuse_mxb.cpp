@@ -69,7 +69,6 @@ TForm_accuse_mxb::TForm_accuse_mxb(QWidget *owner)
     SpeedButton6->setObjectName(QStringLiteral("SpeedButton6"));
     SpeedButton6->setText(QStringLiteral("*"));
     SpeedButton6->setToolTip(QStringLiteral("选择投诉内容"));
-    SpeedButton6->setEnabled(false);
     DBEdit_hyxm = lineBox(panel, QStringLiteral("DBEdit_hyxm"), true);
     DBEdit_hykh = lineBox(panel, QStringLiteral("DBEdit_hykh"), true);
     DBEdit_btsr = lineBox(panel, QStringLiteral("DBEdit_btsr"), true);
@@ -160,20 +159,12 @@ TForm_accuse_mxb::TForm_accuse_mxb(QWidget *owner)
     c.save.keyField = QStringLiteral("投诉单号");
     c.savedMessage = QStringLiteral("存盘完毕！");
     c.memo = [](QWidget *owner, data::Dataset &record, const QString &field) { refdata::openMemo(owner, record, field); };
+    c.handlerBox = DBComboBox_jbr;
+    c.editingOnly = {SpeedButton6};
     setUp(c);
 
     editor()->enter().link(DBMemo_bz, DBEdit_tsdh);
-    // Picks change the record: only while it is being added or edited, where "存盘" stamps it.
-    connect(modes(), &listwin::EditModeController::modeChanged, this,
-            [this](EditMode mode) { SpeedButton6->setEnabled(mode != EditMode::Browse); });
     connect(SpeedButton6, &QToolButton::clicked, this, &TForm_accuse_mxb::SpeedButton6Click);
-}
-
-void TForm_accuse_mxb::setHandlers(const QStringList &names)
-{
-    const QString shown = DBComboBox_jbr->currentText();
-    listwin::offerValues(DBComboBox_jbr, names);
-    DBComboBox_jbr->setCurrentText(shown);
 }
 
 void TForm_accuse_mxb::chooseguestClick()

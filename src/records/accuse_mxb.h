@@ -22,9 +22,6 @@ class TForm_accuse_mxb : public listwin::ListWindow {
 public:
     explicit TForm_accuse_mxb(QWidget *owner = nullptr);
 
-    // The 经办人 drop-down offers these names (the staff list, given by the opener).
-    void setHandlers(const QStringList &names);
-
     QLineEdit *DBEdit_tsdh;             // 投诉单号 (upper case)
     listwin::DateBox *DBDateEdit1;      // 投诉日期: the day of 投诉时间
     listwin::TimeBox *DBDateTimeEditEh1; // 投诉时间: its time of day

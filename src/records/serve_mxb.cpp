@@ -68,7 +68,6 @@ TForm_serve_mxb::TForm_serve_mxb(QWidget *owner)
     DBComboBoxEh4Button->setObjectName(QStringLiteral("DBComboBoxEh4Button"));
     DBComboBoxEh4Button->setText(QStringLiteral("..."));
     DBComboBoxEh4Button->setToolTip(QStringLiteral("选择服务内容"));
-    DBComboBoxEh4Button->setEnabled(false);
     DBEdit_hyxm = lineBox(panel, QStringLiteral("DBEdit_hyxm"));
     DBEdit_dabh = lineBox(panel, QStringLiteral("DBEdit_dabh"));
     DBEdit_cph = lineBox(panel, QStringLiteral("DBEdit_cph"));
@@ -161,21 +160,13 @@ TForm_serve_mxb::TForm_serve_mxb(QWidget *owner)
     c.save.keyField = QStringLiteral("服务单号");
     c.savedMessage = QStringLiteral("存盘完毕！");
     c.memo = [](QWidget *owner, data::Dataset &record, const QString &field) { refdata::openMemo(owner, record, field); };
+    c.handlerBox = DBComboBox_jbr;
+    c.editingOnly = {DBComboBoxEh4Button};
     setUp(c);
 
     editor()->enter().swallow(DBMemo_xxqk);
     editor()->enter().link(DBMemo_bz, DBEdit_fwdh);
-    // A pick changes the record: only while it is being added or edited, where "存盘" stamps it.
-    connect(modes(), &listwin::EditModeController::modeChanged, this,
-            [this](EditMode mode) { DBComboBoxEh4Button->setEnabled(mode != EditMode::Browse); });
     connect(DBComboBoxEh4Button, &QToolButton::clicked, this, &TForm_serve_mxb::DBComboBoxEh4EditButtons0Click);
-}
-
-void TForm_serve_mxb::setHandlers(const QStringList &names)
-{
-    const QString shown = DBComboBox_jbr->currentText();
-    listwin::offerValues(DBComboBox_jbr, names);
-    DBComboBox_jbr->setCurrentText(shown);
 }
 
 void TForm_serve_mxb::chooseguestClick()

@@ -20,9 +20,6 @@ class TForm_serve_mxb : public listwin::ListWindow {
 public:
     explicit TForm_serve_mxb(QWidget *owner = nullptr);
 
-    // The 经办人 drop-down offers these names (the staff list, given by the opener).
-    void setHandlers(const QStringList &names);
-
     QLineEdit *DBEdit_fwdh;             // 服务单号 (upper case)
     listwin::DateBox *DBDateEdit1;      // 服务日期: the day of 服务时间
     listwin::TimeBox *DBDateTimeEditEh1; // 服务时间: its time of day

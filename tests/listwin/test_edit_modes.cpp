@@ -5,12 +5,15 @@
 #include "listwin/db_grid.h"
 #include "listwin/edit_mode.h"
 #include "listwin/field_binder.h"
+#include "listwin/list_window.h"
 #include "listwin/pick.h"
 #include "listwin/record_navigator.h"
+#include "listwin/value_box.h"
 
 #include "data/sql_values.h"
 #include "scripted_ui.h"
 #include "test_db.h"
+#include "typing.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -18,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -109,6 +113,36 @@ struct Fixture {
     }
 };
 
+// A window of the list-window frame with a panel of its own: a drop-down (家庭住址 standing in
+// for 经办人) and a pick button.
+class PanelWindow : public ListWindow {
+public:
+    QComboBox *handler;
+    QToolButton *pick;
+    PanelWindow(data::Dataset &ds, data::DataSource &source)
+        : ListWindow(nullptr, ds, source)
+    {
+        auto *panel = new QWidget(this);
+        auto *row = new QHBoxLayout(panel);
+        handler = new QComboBox(panel);
+        offerValues(handler, QStringList());
+        pick = new QToolButton(panel);
+        row->addWidget(handler);
+        row->addWidget(pick);
+        ListWindowConfig c;
+        c.commands = {ListCommand::standard(ListAction::Add, QStringLiteral("bitbtn_add"), QStringLiteral("增加")),
+                      ListCommand::standard(ListAction::Edit, QStringLiteral("bitbtn_edit"), QStringLiteral("编辑")),
+                      ListCommand::standard(ListAction::Save, QStringLiteral("bitbtn_save"), QStringLiteral("存盘")),
+                      ListCommand::standard(ListAction::Cancel, QStringLiteral("bitbtn_cancel"), QStringLiteral("取消"))};
+        c.columns = {GridColumn::of(QStringLiteral("员工姓名"))};
+        c.entryPanel = panel;
+        c.entryBoxes = {{handler, QStringLiteral("家庭住址")}};
+        c.handlerBox = handler;
+        c.editingOnly = {pick};
+        setUp(c);
+    }
+};
+
 } // namespace
 
 class TestEditModes : public QObject {
@@ -137,6 +171,9 @@ private slots:
     void untouchedBoxesKeepTheirValues();
     void datesEmptyAndInvalid();
     void memoDoubleClickTellsWhetherEditable();
+
+    void panelButtonsOnlyWhileEditing();
+    void handlerNamesKeepTheNameShown();
 };
 
 void TestEditModes::controlsFollowTheMode_data()
@@ -489,6 +526,40 @@ void TestEditModes::memoDoubleClickTellsWhetherEditable()
     QTest::mouseDClick(w.address.viewport(), Qt::LeftButton);
     QCOMPARE(memo.count(), 2);
     QCOMPARE(memo.at(1).at(2).toBool(), true);
+}
+
+void TestEditModes::panelButtonsOnlyWhileEditing()
+{
+    Fixture f;
+    f.w.reset();
+    PanelWindow w(f.ds, f.db.dm().ds_change);
+    QVERIFY(!w.pick->isEnabled());
+    for (const char *command : {"bitbtn_add", "bitbtn_cancel", "bitbtn_edit", "bitbtn_save"}) {
+        w.runCommand(QString::fromLatin1(command));
+        QCOMPARE(w.pick->isEnabled(), !w.modes()->isBrowsing());
+    }
+    QVERIFY(w.modes()->isBrowsing());
+}
+
+void TestEditModes::handlerNamesKeepTheNameShown()
+{
+    Fixture f;
+    f.w.reset();
+    PanelWindow w(f.ds, f.db.dm().ds_change);
+    // The record's value, among names that do not hold it.
+    QCOMPARE(w.handler->currentText(), QStringLiteral("东街1号"));
+    w.setHandlers({QStringLiteral("甲"), QStringLiteral("乙")});
+    QCOMPARE(w.handler->count(), 2);
+    QCOMPARE(w.handler->currentText(), QStringLiteral("东街1号"));
+    // A name typed while adding, saved as typed.
+    w.runCommand(QStringLiteral("bitbtn_add"));
+    typeText(w.handler->lineEdit(), QStringLiteral("丙"));
+    w.setHandlers({QStringLiteral("丁")});
+    QCOMPARE(w.handler->count(), 1);
+    QCOMPARE(w.handler->currentText(), QStringLiteral("丙"));
+    w.runCommand(QStringLiteral("bitbtn_save"));
+    QVERIFY(w.modes()->isBrowsing());
+    QCOMPARE(f.stored(QStringLiteral("家庭住址='丙'")), 1);
 }
 
 QTEST_MAIN(TestEditModes)
