@@ -6,8 +6,6 @@
 
 #include <sqlite3.h>
 
-#include <climits>
-
 namespace data {
 
 namespace {
@@ -15,10 +13,12 @@ namespace {
 // Rows read before the first screen shows, and at least per later read.
 constexpr int kFirstChunk = 512;
 constexpr int kChunk = 2048;
-// Rows the walk along an ordering index may visit to find the first screen. A condition that
-// few rows meet makes the walk visit most of the table, a row lookup per index entry, which
-// costs many times reading the table in its own order and sorting the rows that qualify.
-constexpr int kWalkBudget = 8 * kFirstChunk;
+// A walk along an ordering index to the first screen looks a row up per index entry. Where
+// few rows meet the condition it would visit most of the table that way, at many times the
+// cost of reading the table in its own order and sorting the rows that qualify. The walk may
+// visit a first allowance of rows and then so many more per row it finds.
+constexpr int kWalkAllowance = 1024;
+constexpr int kVisitsPerRow = 8;
 
 QString quoted(const QString &name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
 
@@ -28,20 +28,21 @@ void bindAll(Statement &st, const QVariantList &values)
         st.bind(i + 1, values.at(i));
 }
 
-// Stops a statement of the connection once it has stepped through more than `limit` rows of
-// full scans (an index walked from end to end counts too); the statement then fails with
-// SQLITE_INTERRUPT, which rolls nothing back for a SELECT.
-class ScanBudget {
+// Stops a walk that visits more rows than it has earned: the statement then fails with
+// SQLITE_INTERRUPT, which rolls nothing back for a SELECT. Rows visited are the steps of its
+// full scans (an index walked from end to end counts too).
+class WalkBudget {
 public:
-    ScanBudget(sqlite3 *db, sqlite3_stmt *st, int limit)
-        : m_db(db), m_st(st), m_limit(limit)
+    WalkBudget(sqlite3 *db, sqlite3_stmt *st)
+        : m_db(db), m_st(st)
     {
-        sqlite3_progress_handler(m_db, 1000, &ScanBudget::check, this);
+        sqlite3_progress_handler(m_db, 1000, &WalkBudget::check, this);
     }
-    ~ScanBudget() { release(); }
-    ScanBudget(const ScanBudget &) = delete;
-    ScanBudget &operator=(const ScanBudget &) = delete;
+    ~WalkBudget() { release(); }
+    WalkBudget(const WalkBudget &) = delete;
+    WalkBudget &operator=(const WalkBudget &) = delete;
 
+    void found(qsizetype rows) { m_found = rows; }
     void release()
     {
         if (m_db)
@@ -53,13 +54,14 @@ public:
 private:
     static int check(void *self)
     {
-        auto *b = static_cast<ScanBudget *>(self);
-        b->m_spent = sqlite3_stmt_status(b->m_st, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0) > b->m_limit;
+        auto *b = static_cast<WalkBudget *>(self);
+        const qint64 visited = sqlite3_stmt_status(b->m_st, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
+        b->m_spent = visited > kWalkAllowance + kVisitsPerRow * qint64(b->m_found);
         return b->m_spent ? 1 : 0;
     }
     sqlite3 *m_db;
     sqlite3_stmt *m_st;
-    int m_limit;
+    qsizetype m_found = 0;
     bool m_spent = false;
 };
 
@@ -153,7 +155,9 @@ bool KeySet::open(sqlite3 *db, const QString &sql, const QVariantList &params, c
     bindAll(st, params);
     // Walking the table in key order is a plain scan; only a walk along another index needs
     // a budget.
-    ScanBudget budget(db, st.raw(), m_column.isEmpty() ? INT_MAX : kWalkBudget);
+    WalkBudget budget(db, st.raw());
+    if (m_column.isEmpty())
+        budget.release();
     bool more = st.step();
     // The plan shows itself on the first row: a sort (or an index made for this statement)
     // has already read every row, so the keys are read to the end from here.
@@ -178,12 +182,14 @@ bool KeySet::open(sqlite3 *db, const QString &sql, const QVariantList &params, c
         pass(m_front, key, m_column.isEmpty() ? QVariant(key) : st.value(1));
         if (!m_skip.contains(key))
             m_keys << key;
+        budget.found(m_keys.size());
         more = st.step();
     }
     budget.release();
     if (budget.spent()) {
-        // Few rows qualify (or the planner sorts and was stopped while reading): the rows that
-        // qualify are read in the table's order and sorted, in the same order as the walk's.
+        // Few rows qualify (or the planner sorts, and was stopped while reading the rows to
+        // sort): the rows that qualify are read in the table's order and sorted, in the walk's
+        // own order.
         m_keys.clear();
         m_skip.clear();
         Statement sorted(db, QStringLiteral("SELECT %1 FROM (%2) ORDER BY +%3%4, +%1%4").arg(m_key, m_base, m_column, dir));

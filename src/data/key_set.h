@@ -7,7 +7,9 @@
 // Rows near the end (the last row, where a new row is added) are read by the same seek in the
 // reversed ordering, so reaching the end does not read every key before it; the two reads
 // fill the middle as it is asked for and stop where they meet.
-// Where the ordering needs a sort, SQLite sorts once and every key is read at open.
+// Where the ordering needs a sort, SQLite sorts once and every key is read at open; so too
+// where few rows meet the condition (the walk along the index finds less than one row in
+// eight of those it visits).
 
 #include <QSet>
 #include <QString>

@@ -17,9 +17,7 @@ using namespace data;
 
 namespace {
 
-// More than the first read and a later one together, and more than a walk along an index
-// may visit for the first screen.
-constexpr int kRows = 6000;
+constexpr int kRows = 3000;     // more than the first read and a later one together
 
 QVector<qint64> keysOf(TestDb &db, const QString &sql)
 {
