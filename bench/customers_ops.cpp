@@ -1,24 +1,29 @@
 #include "customers_ops.h"
 
 #include "customers/expiry_filter.h"
+#include "customers/hyzlb.h"
+#include "customers/hyzlb_cx.h"
 #include "customers/hyzlb_edit.h"
 #include "customers/photo.h"
 #include "customers/photo_box.h"
-#include "customers/member_columns.h"
 #include "customers/search_criteria.h"
 #include "data/dm.h"
 #include "data/sql_values.h"
 #include "data/statement.h"
+#include "listwin/date_box.h"
 #include "listwin/db_grid.h"
+#include "listwin/grid_footer.h"
 #include "platform/places.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTableView>
 
@@ -33,34 +38,38 @@ volatile qint64 sink = 0;
 
 // What the operator fills in: part of a name, the tail of a plate, a range of joining dates
 // and a level.
-customers::SearchInput typicalSearch()
+void fillTypicalSearch(CustomerSearchWindow &w)
 {
-    customers::SearchInput in;
-    in.texts.insert(QStringLiteral("会员姓名"), QStringLiteral("王"));
-    in.texts.insert(QStringLiteral("车牌号"), QStringLiteral("8"));
-    in.plateTail = true;
-    in.texts.insert(QStringLiteral("会员级别"), QStringLiteral("金卡会员"));
-    in.ranges.insert(QStringLiteral("入会时间"), {customers::DateBoxValue::of(QDate(2010, 1, 1)),
-                                                  customers::DateBoxValue::of(QDate(2020, 12, 31))});
-    return in;
+    auto setText = [](QWidget *box, const QString &text) {
+        if (auto *line = qobject_cast<QLineEdit *>(box))
+            line->setText(text);
+        else if (auto *list = qobject_cast<QComboBox *>(box); list && list->isEditable())
+            list->setEditText(text);
+        else if (list)
+            list->setCurrentIndex(list->findText(text));
+    };
+    setText(w.criterionBox(QStringLiteral("会员姓名")), QStringLiteral("王"));
+    setText(w.criterionBox(QStringLiteral("车牌号")), QStringLiteral("8"));
+    w.CheckBox2->setChecked(true);
+    setText(w.criterionBox(QStringLiteral("会员级别")), QStringLiteral("金卡会员"));
+    w.fromBox(QStringLiteral("入会时间"))->setDate(QDate(2010, 1, 1));
+    w.toBox(QStringLiteral("入会时间"))->setDate(QDate(2020, 12, 31));
 }
 
-struct MemberGrid {
-    std::unique_ptr<listwin::DbGrid> grid;
-    explicit MemberGrid(data::TDm1 &dm)
-        : grid(std::make_unique<listwin::DbGrid>())
+// The member list on the screen and its search window filled in, as the clerk has them when
+// pressing "查找"; made once, outside the timed runs.
+struct SearchScreen {
+    std::unique_ptr<TForm_hyzlb> list;
+    std::unique_ptr<TForm_hyzlb_cx> search;
+    explicit SearchScreen(data::TDm1 &dm)
+        : list(std::make_unique<TForm_hyzlb>())
     {
-        grid->setDataSource(&dm.ds_hyzlb);
-        grid->setColumns(customers::memberListColumns());
-        grid->resize(1280, 800);
+        list->resize(1280, 800);
+        search = std::make_unique<TForm_hyzlb_cx>(list.get());
+        search->fillPickLists(dm.q_search, int(customers::pickListSources().size()));
+        fillTypicalSearch(*search);
     }
 };
-
-void paintFirstScreen(listwin::DbGrid &grid)
-{
-    grid.view()->viewport()->repaint();
-    QCoreApplication::processEvents();
-}
 
 // The member list as its window opens it; opened once, outside the timed editor work.
 void openMemberList(data::TDm1 &dm)
@@ -106,23 +115,30 @@ struct PhotoFolder {
 
 QVector<Operation> customersOperations(data::TDm1 &dm)
 {
-    auto fixture = std::make_shared<MemberGrid>(dm);
     QVector<Operation> ops;
 
+    // "查找" to the first screen of the result: the rows found, their count in the footer.
+    auto screen = std::make_shared<std::unique_ptr<SearchScreen>>();
     ops.append({QStringLiteral("search_customers"),
-                [&dm, fixture] {
-                    const auto built = customers::buildSearchCondition(customers::CustomerKind::Member, typicalSearch());
-                    data::TDm1::load(dm.q_hyzlb, customers::searchSqlLines(built.condition), built.condition.values());
-                    fixture->grid->show();
-                    paintFirstScreen(*fixture->grid);
-                    fixture->grid->hide();
+                [&dm, screen] {
+                    TForm_hyzlb &list = *(*screen)->list;
+                    (*screen)->search->bitbtn_searchClick();
+                    list.grid()->view()->viewport()->repaint();
+                    list.grid()->footer()->repaint();
+                    QCoreApplication::processEvents();
                     sink = sink + dm.q_hyzlb.recordCount();
+                    // Out of the way of the operations after this one.
+                    list.hide();
                 },
                 [&dm] {
+                    // The same rows in the same order: by the stored pinyin key of the name, ties
+                    // by row key. The unary plus keeps SQLite from walking the key's index past
+                    // every customer; it reads the few that qualify and sorts them.
                     data::Statement st(dm.ADO_system.handle(),
                                        QStringLiteral("select * from 会员资料 where 客户类别='会员' and 会员姓名 like '%王%' "
                                                       "and 车牌号 like '%8' and 会员级别='金卡会员' and 入会时间 between "
-                                                      "'2010-01-01 00:00:00' and '2020-12-31 23:59:59' order by 会员姓名"));
+                                                      "'2010-01-01 00:00:00' and '2020-12-31 23:59:59' "
+                                                      "order by +会员姓名_排序, +id"));
                     qint64 n = 0;
                     while (st.step()) {
                         if (n < 40)
@@ -131,6 +147,12 @@ QVector<Operation> customersOperations(data::TDm1 &dm)
                         ++n;
                     }
                     sink = sink + n;
+                },
+                [&dm, screen] {
+                    if (!*screen)
+                        *screen = std::make_unique<SearchScreen>(dm);
+                    (*screen)->list->show();
+                    QCoreApplication::processEvents();
                 }});
 
     // Each run turns every member over (all levels ended, then none), so both sides write
