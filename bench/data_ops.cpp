@@ -3,6 +3,7 @@
 #include "data/collation.h"
 #include "data/dm.h"
 #include "data/ordering.h"
+#include "data/schema.h"
 #include "data/statement.h"
 #include "data/upgrade.h"
 
@@ -152,13 +153,17 @@ QVector<Operation> dataOperations(data::TDm1 &dm)
                         sqlite3_open_v2(QFile::encodeName(scratchCopy()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
                         data::collation::registerOn(db);
                         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-                        for (const data::UpgradeStatement &s : data::upgradeStatements(1)) {
-                            data::Statement st(db, s.sql);
-                            for (int i = 0; i < s.values.size(); ++i)
-                                st.bind(i + 1, s.values.at(i));
-                            st.run();
+                        for (int v = 1; v < data::kSchemaVersion; ++v) {
+                            for (const data::UpgradeStatement &s : data::upgradeStatements(v)) {
+                                data::Statement st(db, s.sql);
+                                for (int i = 0; i < s.values.size(); ++i)
+                                    st.bind(i + 1, s.values.at(i));
+                                st.run();
+                            }
                         }
-                        sqlite3_exec(db, "PRAGMA user_version = 2; COMMIT", nullptr, nullptr, nullptr);
+                        const QByteArray mark = QByteArrayLiteral("PRAGMA user_version = ") + QByteArray::number(data::kSchemaVersion)
+                                                + QByteArrayLiteral("; COMMIT");
+                        sqlite3_exec(db, mark.constData(), nullptr, nullptr, nullptr);
                         sqlite3_close(db);
                     },
                     freshVersion1Copy});

@@ -5,6 +5,7 @@
 #include "listwin/db_grid.h"
 #include "reminders/reminder_scan.h"
 
+
 #include <QCoreApplication>
 #include <QTableView>
 
@@ -36,8 +37,10 @@ struct ScanGrid {
     }
 };
 
-// The scan as one would write it by hand: the members in name order into a temporary
-// table, the items into another, one insert that walks both by rowid, then the staff.
+// The scan as one would write it by hand on this schema: the items with their bounds into a
+// temporary table (a birthday by its month and day, within this year), one insert that walks
+// the active members in name order through the scan's index with the items inside, then the
+// staff.
 void rawScan(sqlite3 *db)
 {
     const auto run = [db](const QString &sql) {
@@ -46,30 +49,31 @@ void rawScan(sqlite3 *db)
     };
     run(QStringLiteral("BEGIN IMMEDIATE"));
     run(QStringLiteral("DELETE FROM 通用"));
-    run(QStringLiteral("CREATE TEMP TABLE raw_members AS SELECT 会员卡号 AS card, 会员姓名 AS name, 车牌号 AS plate, "
-                       "会员联系地址 AS address, 会员联系电话 AS phone, 责任人 AS person, 养路费截止时间 AS d1, "
-                       "车辆年审截止时间 AS d2, 保险截止时间 AS d3, 车船税截止时间 AS d4, 路桥票截止时间 AS d5, "
-                       "驾证年审截止时间 AS d6, 出生日期 AS d7, 级别结束日期 AS d8, 驾驶证换证时间 AS d9, 交强险截止时间 AS d10 "
-                       "FROM 会员资料 WHERE 客户类别 = '会员' AND 停用 = 0 ORDER BY 会员姓名 COLLATE PINYIN, id"));
-    run(QStringLiteral("CREATE TEMP TABLE raw_items (k INTEGER PRIMARY KEY, label TEXT, upper TEXT)"));
-    run(QStringLiteral("INSERT INTO raw_items SELECT id, 项目, strftime('%Y-%m-%d 00:00:00', '2027-07-01', (期限 + 1) || ' days') "
-                       "FROM 提醒功能初始表 ORDER BY id LIMIT 10"));
-    const QString birthday = QStringLiteral(
-        "CASE WHEN %1 IS NULL OR %1 = '' THEN NULL WHEN substr(%1, 6, 5) = '02-29' THEN '2027-02-28 00:00:00' "
-        "ELSE '2027' || substr(%1, 5, 6) || ' 00:00:00' END");
+    run(QStringLiteral("CREATE TEMP TABLE raw_items (k INTEGER PRIMARY KEY, label TEXT, lower TEXT, upper TEXT)"));
+    run(QStringLiteral("INSERT INTO raw_items SELECT id, 项目, CASE WHEN id = 7 THEN '07-01' END, CASE WHEN id = 7 "
+                       "THEN strftime('%m-%d', '2027-07-01', 期限 || ' days') ELSE strftime('%Y-%m-%d 00:00:00', '2027-07-01', "
+                       "(期限 + 1) || ' days') END FROM 提醒功能初始表 ORDER BY id LIMIT 10"));
+    run(QStringLiteral("PRAGMA ignore_check_constraints = 1"));
     run(QStringLiteral(
-            "INSERT INTO 通用 (texta, textb, textc, textd, texte, textf, textg, datea) "
-            "SELECT card, label, name, CASE WHEN k = 7 THEN NULL ELSE plate END, address, phone, person, d FROM "
-            "(SELECT m.rowid AS pos, i.k AS k, i.label AS label, i.upper AS upper, card, name, plate, address, phone, person, "
-            "CASE i.k WHEN 1 THEN d1 WHEN 2 THEN d2 WHEN 3 THEN d3 WHEN 4 THEN d4 WHEN 5 THEN d5 WHEN 6 THEN d6 "
-            "WHEN 7 THEN %1 WHEN 8 THEN d8 WHEN 9 THEN d9 WHEN 10 THEN d10 END AS d FROM raw_members m CROSS JOIN raw_items i) "
-            "WHERE d IS NOT NULL AND d <> '' AND d < upper AND (k <> 7 OR d >= '2027-07-01 00:00:00') ORDER BY pos, k")
-            .arg(birthday.arg(QStringLiteral("d7"))));
+        "INSERT INTO 通用 (texta, textb, textc, textd, texte, textf, textg, datea) "
+        "SELECT 会员卡号, label, 会员姓名, CASE WHEN k = 7 THEN NULL ELSE 车牌号 END, 会员联系地址, 会员联系电话, 责任人, "
+        "CASE k WHEN 1 THEN 养路费截止时间 WHEN 2 THEN 车辆年审截止时间 WHEN 3 THEN 保险截止时间 WHEN 4 THEN 车船税截止时间 "
+        "WHEN 5 THEN 路桥票截止时间 WHEN 6 THEN 驾证年审截止时间 WHEN 7 THEN CASE WHEN substr(出生日期, 6, 5) = '02-29' "
+        "THEN '2027-02-28 00:00:00' ELSE '2027' || substr(出生日期, 5, 6) || ' 00:00:00' END WHEN 8 THEN 级别结束日期 "
+        "WHEN 9 THEN 驾驶证换证时间 WHEN 10 THEN 交强险截止时间 END "
+        "FROM 会员资料 CROSS JOIN raw_items WHERE 客户类别 = '会员' AND 停用 = 0 AND CASE k "
+        "WHEN 1 THEN 养路费截止时间 <> '' AND 养路费截止时间 < upper WHEN 2 THEN 车辆年审截止时间 <> '' AND 车辆年审截止时间 < upper "
+        "WHEN 3 THEN 保险截止时间 <> '' AND 保险截止时间 < upper WHEN 4 THEN 车船税截止时间 <> '' AND 车船税截止时间 < upper "
+        "WHEN 5 THEN 路桥票截止时间 <> '' AND 路桥票截止时间 < upper WHEN 6 THEN 驾证年审截止时间 <> '' AND 驾证年审截止时间 < upper "
+        "WHEN 7 THEN substr(出生日期, 6, 5) BETWEEN lower AND upper WHEN 8 THEN 级别结束日期 <> '' AND 级别结束日期 < upper "
+        "WHEN 9 THEN 驾驶证换证时间 <> '' AND 驾驶证换证时间 < upper WHEN 10 THEN 交强险截止时间 <> '' AND 交强险截止时间 < upper END "
+        "ORDER BY 会员姓名_排序, 会员资料.id, k"));
+    run(QStringLiteral("PRAGMA ignore_check_constraints = 0"));
     run(QStringLiteral("INSERT INTO 通用 (texta, textb, textc, datea) SELECT '公司员工', (SELECT label FROM raw_items "
-                       "WHERE k = 7), name, t FROM (SELECT id, 员工姓名 AS name, %1 AS t FROM 公司员工) "
-                       "WHERE t >= '2027-07-01 00:00:00' AND t < (SELECT upper FROM raw_items WHERE k = 7) ORDER BY name COLLATE PINYIN, id")
-            .arg(birthday.arg(QStringLiteral("出生日期"))));
-    run(QStringLiteral("DROP TABLE raw_members"));
+                       "WHERE k = 7), 员工姓名, CASE WHEN substr(出生日期, 6, 5) = '02-29' THEN '2027-02-28 00:00:00' "
+                       "ELSE '2027' || substr(出生日期, 5, 6) || ' 00:00:00' END FROM 公司员工 "
+                       "WHERE substr(出生日期, 6, 5) BETWEEN '07-01' AND (SELECT upper FROM raw_items WHERE k = 7) "
+                       "ORDER BY 员工姓名 COLLATE PINYIN, id"));
     run(QStringLiteral("DROP TABLE raw_items"));
     run(QStringLiteral("COMMIT"));
     data::Statement first(db, QStringLiteral("SELECT * FROM 通用 ORDER BY id LIMIT 40"));
@@ -77,6 +81,7 @@ void rawScan(sqlite3 *db)
         for (int c = 0; c < first.columnCount(); ++c)
             sink = sink + first.text(c).size();
 }
+
 
 } // namespace
 

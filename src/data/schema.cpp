@@ -258,6 +258,33 @@ QStringList version2Indexes()
     return out;
 }
 
+QString reminderIndexName() { return QStringLiteral("会员资料_提醒"); }
+
+QStringList reminderIndexColumns()
+{
+    // Leading with the name's sort key and the row key, the index hands the members over in
+    // the order the scan lists them, so nothing is sorted; the rest is what a reminder row
+    // shows and the ten watched dates. Only active members are in it.
+    QStringList columns{sortkeys::columnFor(QStringLiteral("会员姓名")), QStringLiteral("id")};
+    for (const char *c : {"客户类别", "停用", "会员卡号", "会员姓名", "车牌号", "会员联系地址", "会员联系电话", "责任人",
+                          "养路费截止时间", "车辆年审截止时间", "保险截止时间", "车船税截止时间", "路桥票截止时间",
+                          "驾证年审截止时间", "出生日期", "级别结束日期", "驾驶证换证时间", "交强险截止时间"})
+        columns << QString::fromUtf8(c);
+    return columns;
+}
+
+QStringList version3Indexes()
+{
+    // At 100k customers the scan over every item read each member's row in name order
+    // (random reads over the whole table, or a copy of the members sorted apart); with this
+    // index it is one sequential pass, and its time about halved.
+    QStringList quoted;
+    for (const QString &c : reminderIndexColumns())
+        quoted << QLatin1Char('"') + c + QLatin1Char('"');
+    return {QStringLiteral("CREATE INDEX \"%1\" ON \"会员资料\"(%2) WHERE \"客户类别\" = '会员' AND \"停用\" = 0")
+                .arg(reminderIndexName(), quoted.join(QLatin1Char(',')))};
+}
+
 QStringList createStatements()
 {
     QStringList out;
@@ -269,7 +296,7 @@ QStringList createStatements()
         << QStringLiteral("CREATE INDEX \"服务明细表_会员卡号\" ON \"服务明细表\"(\"会员卡号\")")
         << QStringLiteral("CREATE INDEX \"投诉明细表_投诉单号\" ON \"投诉明细表\"(\"投诉单号\")")
         << QStringLiteral("CREATE INDEX \"现金日记帐_日期\" ON \"现金日记帐\"(\"日期\")");
-    out << version2Indexes();
+    out << version2Indexes() << version3Indexes();
     for (const TableDef &def : tables())
         for (const QString &field : def.sortKeyed)
             out << sortkeys::triggerSql(def, field);

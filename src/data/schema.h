@@ -31,8 +31,9 @@ struct TableDef {
 
 // Version 1: the tables. Version 2: the sort key of the customer name, the rules it was
 // made under, and the indexes the customer, service, complaint and statistics windows use.
-// An older file is upgraded when opened (upgrade.h).
-inline constexpr int kSchemaVersion = 2;
+// Version 3: the index the reminder scan reads its members from. An older file is upgraded
+// when opened (upgrade.h).
+inline constexpr int kSchemaVersion = 3;
 // Written into PRAGMA application_id so a file of another SQLite program is told apart.
 inline constexpr int kApplicationId = 0x526f7461; // "Rota"
 
@@ -49,5 +50,11 @@ QStringList createStatements();
 QString createTableSql(const TableDef &table);
 // The indexes version 2 added, the sort keys' among them.
 QStringList version2Indexes();
+// The index version 3 added: the active members in name order with every column the reminder
+// scan reads, so the scan walks one narrow index in its own order instead of visiting every
+// member's row.
+QString reminderIndexName();
+QStringList reminderIndexColumns();
+QStringList version3Indexes();
 
 } // namespace data

@@ -48,6 +48,15 @@ QVector<UpgradeStatement> toVersion2()
     return out;
 }
 
+// Version 2 -> 3: the reminder scan's index, built in one pass over the members.
+QVector<UpgradeStatement> toVersion3()
+{
+    QVector<UpgradeStatement> out;
+    for (const QString &index : version3Indexes())
+        out << UpgradeStatement{index, {}};
+    return out;
+}
+
 bool run(sqlite3 *db, const UpgradeStatement &s, QString *error)
 {
     Statement st(db, s.sql);
@@ -101,6 +110,8 @@ QVector<UpgradeStatement> upgradeStatements(int from)
     switch (from) {
     case 1:
         return toVersion2();
+    case 2:
+        return toVersion3();
     default:
         return {};
     }

@@ -130,6 +130,34 @@ private slots:
         QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()), QStringLiteral("ok\napple\n"));
     }
 
+    void aVersion2FileGetsTheReminderIndex()
+    {
+        // A file of version 2 as it was written: today's schema without what version 3 added.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rotaf.db"));
+        QVERIFY(createDatabase(path));
+        query(path, QStringLiteral("INSERT INTO 会员资料 (会员卡号, 会员姓名, 客户类别, 停用) VALUES "
+                                   "('A1', '甲', '会员', 0), ('A2', '乙', '会员', 1), ('A3', '丙', '非会员', 0)"));
+        query(path, QStringLiteral("DROP INDEX \"%1\"").arg(reminderIndexName()));
+        query(path, QStringLiteral("PRAGMA user_version = 2"));
+        {
+            Connection c;
+            c.setPath(path);
+            QVERIFY2(c.open(), qPrintable(c.lastError()));
+            QVERIFY(!c.upgradeBackup().isEmpty());
+            QCOMPARE(version(c.upgradeBackup()), 2);
+        }
+        QCOMPARE(version(path), kSchemaVersion);
+        const QString fresh = dir.filePath(QStringLiteral("new.db"));
+        QVERIFY(createDatabase(fresh));
+        QCOMPARE(schemaOf(path), schemaOf(fresh));
+        // Only the active members are in it.
+        QCOMPARE(query(path, QStringLiteral("SELECT 会员卡号 FROM 会员资料 INDEXED BY \"%1\" "
+                                            "WHERE 客户类别 = '会员' AND 停用 = 0").arg(reminderIndexName())),
+                 QStringList{"A1"});
+        QCOMPARE(query(path, QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
+    }
+
     void aNewerDatabaseIsRefusedUntouched()
     {
         QTemporaryDir dir;
@@ -166,7 +194,9 @@ private slots:
     void aKilledUpgradeLeavesTheFileAsItWas_data()
     {
         QTest::addColumn<int>("step");
-        const int steps = int(upgradeStatements(1).size()) + 1;
+        int steps = 1;      // the version mark
+        for (int v = 1; v < kSchemaVersion; ++v)
+            steps += int(upgradeStatements(v).size());
         QTest::newRow("after the first step") << 1;
         QTest::newRow("after the sort keys were made") << 4;
         QTest::newRow("before the version is written") << steps - 1;

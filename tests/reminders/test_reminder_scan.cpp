@@ -7,6 +7,7 @@
 #include "reminders/reminder_scan.h"
 
 #include "data/dm.h"
+#include "data/schema.h"
 #include "data/sql_values.h"
 #include "data/statement.h"
 #include "test_db.h"
@@ -94,6 +95,14 @@ bool scan(TestDb &db, const QDate &today, const QString &item = QString(), const
     return ok;
 }
 
+// The scan writes its member rows without 通用's check of the date form; everything after it
+// is checked again.
+bool checksAreOn(TestDb &db)
+{
+    data::Statement st(db.dm().ADO_system.handle(), QStringLiteral("PRAGMA ignore_check_constraints"));
+    return st.step() && st.int64(0) == 0;
+}
+
 // A club around a given day: names that repeat, every third date near the day, births on
 // 29 February and around the year's turn, empty dates, stopped members and non-members,
 // people in charge and staff.
@@ -155,7 +164,9 @@ private slots:
     void birthdayEdges();
     void everyDueItemIsOneRow();
     void oneBirthdayItemListsStaffAfterMembers();
+    void failedScanKeepsPreviousResult_data();
     void failedScanKeepsPreviousResult();
+    void scanIndexHoldsEveryWatchedDate();
 };
 
 void TestReminderScan::sameRowsAsTheLoop_data()
@@ -264,10 +275,13 @@ void TestReminderScan::birthdayEdges_data()
     QTest::newRow("today") << QDate(2027, 12, 28) << QDate(1990, 12, 28) << 7 << QDate(2027, 12, 28);
     QTest::newRow("31 December, last day") << QDate(2027, 12, 28) << QDate(1990, 12, 31) << 3 << QDate(2027, 12, 31);
     QTest::newRow("31 December, a day late") << QDate(2027, 12, 28) << QDate(1990, 12, 31) << 2 << QDate();
+    QTest::newRow("31 December, lead time past the year end") << QDate(2027, 12, 28) << QDate(1990, 12, 31) << 30 << QDate(2027, 12, 31);
     QTest::newRow("New Year's Day") << QDate(2028, 1, 1) << QDate(1990, 1, 2) << 7 << QDate(2028, 1, 2);
     QTest::newRow("29 February, common year") << QDate(2027, 2, 25) << QDate(1992, 2, 29) << 7 << QDate(2027, 2, 28);
     QTest::newRow("29 February on 28 February") << QDate(2027, 2, 28) << QDate(1992, 2, 29) << 0 << QDate(2027, 2, 28);
+    QTest::newRow("29 February, common year, ends on 27 February") << QDate(2027, 2, 20) << QDate(1992, 2, 29) << 7 << QDate();
     QTest::newRow("29 February, leap year") << QDate(2028, 2, 25) << QDate(1992, 2, 29) << 7 << QDate(2028, 2, 29);
+    QTest::newRow("29 February, leap year, ends on 28 February") << QDate(2028, 2, 21) << QDate(1992, 2, 29) << 7 << QDate();
     QTest::newRow("29 February, past") << QDate(2027, 3, 1) << QDate(1992, 2, 29) << 7 << QDate();
     QTest::newRow("28 February, leap year") << QDate(2028, 2, 28) << QDate(1991, 2, 28) << 0 << QDate(2028, 2, 28);
 }
@@ -334,8 +348,16 @@ void TestReminderScan::oneBirthdayItemListsStaffAfterMembers()
                           QStringLiteral("公司员工|%1|员工乙|<null>|<null>|<null>|<null>|2027-05-17|<null>").arg(label)}));
 }
 
+void TestReminderScan::failedScanKeepsPreviousResult_data()
+{
+    QTest::addColumn<QString>("table");     // taken away before the second scan
+    QTest::newRow("staff pass fails") << QStringLiteral("公司员工");
+    QTest::newRow("member pass fails") << QStringLiteral("会员资料");
+}
+
 void TestReminderScan::failedScanKeepsPreviousResult()
 {
+    QFETCH(QString, table);
     TestDb db;
     const QDate today(2027, 6, 15);
     addMember(db, {QStringLiteral("F1"), QStringLiteral("郑十"), QStringLiteral("会员"), false, QString(),
@@ -343,18 +365,28 @@ void TestReminderScan::failedScanKeepsPreviousResult()
     QVERIFY(scan(db, today));
     const QStringList before = shownRows(db.dm());
     QCOMPARE(before.size(), 1);
+    QVERIFY(checksAreOn(db));
 
-    db.exec(QStringLiteral("alter table 公司员工 rename to 员工"));
+    db.exec(QStringLiteral("alter table %1 rename to 改名").arg(table));
     QString error;
     const auto items = reminders::readReminderItems(db.dm());
     QVERIFY(!reminders::runReminderScan(db.dm(), items, {QString(), QString(), today}, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(sqlite3_get_autocommit(db.dm().ADO_system.handle()));
-    db.exec(QStringLiteral("alter table 员工 rename to 公司员工"));
+    QVERIFY(checksAreOn(db));
+    db.exec(QStringLiteral("alter table 改名 rename to %1").arg(table));
     QVERIFY(data::TDm1::load(db.dm().q_tongyong, {QStringLiteral("select * from 通用"), QString()}));
     QCOMPARE(shownRows(db.dm()), before);
     QVERIFY(scan(db, today));   // nothing of the failed run is left in the way
     QCOMPARE(shownRows(db.dm()), before);
+}
+
+void TestReminderScan::scanIndexHoldsEveryWatchedDate()
+{
+    // A watched date outside the index sends the scan back to every member's row.
+    const QStringList columns = data::reminderIndexColumns();
+    for (const QString &field : reminders::watchedFields())
+        QVERIFY2(columns.contains(field), qPrintable(field));
 }
 
 QTEST_MAIN(TestReminderScan)
