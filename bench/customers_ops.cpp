@@ -167,15 +167,18 @@ QVector<Operation> customersOperations(data::TDm1 &dm)
                 [&dm, nextToday] {
                     sqlite3 *db = dm.ADO_system.handle();
                     data::Statement begin(db, QStringLiteral("BEGIN IMMEDIATE"));
-                    begin.run();
+                    if (!begin.run())
+                        qFatal("expiry_filter: %s", qPrintable(begin.error()));
                     data::Statement st(db, QStringLiteral(
                         "UPDATE 会员资料 SET 停用 = (CASE WHEN 级别结束日期 IS NOT NULL AND 级别结束日期 <> '' AND "
                         "级别结束日期 <= ? THEN 1 ELSE 0 END) WHERE 客户类别 = '会员'"));
                     st.bind(1, data::dayStartText(nextToday()));
-                    st.run();
+                    if (!st.run())
+                        qFatal("expiry_filter: %s", qPrintable(st.error()));
                     sink = sink + st.changes();
                     data::Statement commit(db, QStringLiteral("COMMIT"));
-                    commit.run();
+                    if (!commit.run())
+                        qFatal("expiry_filter: %s", qPrintable(commit.error()));
                 }});
     // The list's 编辑 on its first row: the editor built, its boxes filled, the photo decoded
     // and the window painted.

@@ -83,7 +83,8 @@ QVector<Operation> dataOperations(data::TDm1 &dm)
                     // Opening as the member list does, until its first screen can be painted
                     // and its footer shows the count.
                     data::Dataset &q = dm.q_hyzlb;
-                    data::TDm1::load(q, {QStringLiteral("select * from 会员资料 "), QStringLiteral("order by 会员姓名 DESC")});
+                    if (!data::TDm1::load(q, {QStringLiteral("select * from 会员资料 "), QStringLiteral("order by 会员姓名 DESC")}))
+                        qFatal("open_member_list: %s", qPrintable(q.lastError()));
                     sink = sink + q.recordCount();
                     readScreen(q);
                     q.close();

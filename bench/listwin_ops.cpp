@@ -62,7 +62,8 @@ QVector<Operation> listwinOperations(data::TDm1 &dm)
     ops.append({QStringLiteral("sort_member_list"),
                 [&dm, fixture] {
                     listwin::DbGrid &grid = *fixture->grid;
-                    data::TDm1::load(dm.q_hyzlb, {QStringLiteral("select * from 会员资料 "), QStringLiteral("order by 会员卡号")});
+                    if (!data::TDm1::load(dm.q_hyzlb, {QStringLiteral("select * from 会员资料 "), QStringLiteral("order by 会员卡号")}))
+                        qFatal("sort_member_list: %s", qPrintable(dm.q_hyzlb.lastError()));
                     grid.setColumns(memberColumns());       // starts unmarked, as a new window does
                     grid.titleClick(grid.columnOfField(QStringLiteral("会员姓名")), false);
                     grid.titleClick(grid.columnOfField(QStringLiteral("车牌号")), true);
@@ -85,9 +86,10 @@ QVector<Operation> listwinOperations(data::TDm1 &dm)
                 }});
 
     auto loadRows = [&dm, fixture](int rows) {
-        data::TDm1::load(dm.q_hyzlb, {QStringLiteral("select * from 会员资料 "), QStringLiteral("where id<=?"),
-                                      QStringLiteral("order by 会员姓名")},
-                         {rows});
+        if (!data::TDm1::load(dm.q_hyzlb, {QStringLiteral("select * from 会员资料 "), QStringLiteral("where id<=?"),
+                                           QStringLiteral("order by 会员姓名")},
+                              {rows}))
+            qFatal("loading the member rows: %s", qPrintable(dm.q_hyzlb.lastError()));
         fixture->grid->setColumns(memberColumns());
     };
 

@@ -6,6 +6,7 @@
 #include "listwin/enter_order.h"
 #include "listwin/field_binder.h"
 #include "listwin/record_editor.h"
+#include "listwin/report_error.h"
 #include "platform/services.h"
 
 #include "ui_gsxx_edit.h"
@@ -85,7 +86,7 @@ void TForm_gsxx_edit::FormShow()
 void TForm_gsxx_edit::bitbtn_saveClick()
 {
     if (m_editor->save() != listwin::SaveResult::Saved)
-        return;   // refused with a message, or a failed post dropped without one
+        return;   // refused or failed, with its message; what was typed stays
     platform::warn(this, QStringLiteral("已经保存！"));
     data::setAccountingDate(gsxx().asDate(kDate));
 }
@@ -98,7 +99,7 @@ void runCompanyInfo(QWidget *owner, const std::function<void(const QString &)> &
 {
     data::Dataset &q = gsxx();
     if (!data::TDm1::load(q, {QStringLiteral("select * from 公司信息")})) {
-        platform::ui().reportError(owner, q.lastError());
+        listwin::reportError(owner, q);
         return;
     }
     {

@@ -4,6 +4,7 @@
 
 #include "data/dm.h"
 #include "data/session.h"
+#include "listwin/report_error.h"
 #include "operators/enter.h"
 #include "platform/services.h"
 
@@ -219,7 +220,8 @@ void TForm_main::StartupSequence()
 
     m_panels[1]->setText(platform::ui().today().toString(QStringLiteral("yyyy-MM-dd")));
 
-    data::TDm1::load(dm->q_qxb, {QStringLiteral("select * from 权限表 order by 姓名")});
+    if (!data::TDm1::load(dm->q_qxb, {QStringLiteral("select * from 权限表 order by 姓名")}))
+        listwin::reportError(this, dm->q_qxb);
     const bool loggedIn = showLogin();
     dm->q_qxb.close();
     if (!loggedIn)
@@ -244,7 +246,8 @@ void TForm_main::showOperatorInStatusBar()
 void TForm_main::switchOperator()
 {
     data::TDm1 *dm = data::Dm1();
-    data::TDm1::load(dm->q_qxb, {QStringLiteral("select * from 权限表 order by 姓名")});
+    if (!data::TDm1::load(dm->q_qxb, {QStringLiteral("select * from 权限表 order by 姓名")}))
+        listwin::reportError(this, dm->q_qxb);
     showLogin();
     dm->q_qxb.close();
     showOperatorInStatusBar();

@@ -225,19 +225,18 @@ bool Connection::exec(const QString &sql, const QVariantList &values)
 {
     if (!m_handle) {
         m_error = QStringLiteral("the database is not connected");
+        m_dbError = DbError::own(DbError::Kind::NotConnected, m_error);
         return false;
     }
     Statement st(m_handle, sql);
-    if (!st.ok()) {
-        m_error = st.error();
-        return false;
-    }
-    for (int i = 0; i < values.size(); ++i)
+    for (int i = 0; st.ok() && i < values.size(); ++i)
         st.bind(i + 1, values.at(i));
-    if (!st.run()) {
+    if (!st.ok() || !st.run()) {
         m_error = st.error();
+        m_dbError = st.dbError();
         return false;
     }
+    m_dbError = {};
     return true;
 }
 
@@ -245,8 +244,10 @@ bool Connection::transaction() { return exec(QStringLiteral("BEGIN IMMEDIATE"));
 bool Connection::commit() { return exec(QStringLiteral("COMMIT")); }
 void Connection::rollback()
 {
-    if (m_handle && !sqlite3_get_autocommit(m_handle))
-        exec(QStringLiteral("ROLLBACK"));
+    // A rollback that fails leaves SQLite to roll back when the connection closes; the
+    // failure that led here is the one the caller reports.
+    if (m_handle && !sqlite3_get_autocommit(m_handle) && !exec(QStringLiteral("ROLLBACK")))
+        qWarning("rollback failed: %s", qPrintable(m_error));
 }
 
 } // namespace data

@@ -3,6 +3,8 @@
 // the file: a missing file, a file that is not SQLite, or an SQLite file of another program
 // is refused and left exactly as it was.
 
+#include "db_error.h"
+
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -52,6 +54,8 @@ public:
     bool isOpen() const { return m_handle != nullptr; }
     OpenFailure failure() const { return m_failure; }
     QString lastError() const { return m_error; }
+    // The last failed statement of exec(), with SQLite's result code.
+    DbError lastDbError() const { return m_dbError; }
 
     sqlite3 *handle() const { return m_handle; }
 
@@ -83,6 +87,7 @@ private:
     QString m_lockedPath;
     std::function<void(int, int)> m_upgradeProgress;
     QString m_upgradeBackup;
+    DbError m_dbError;
 };
 
 } // namespace data

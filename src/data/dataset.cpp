@@ -41,9 +41,19 @@ void Dataset::setLastSqlLine(const QString &line)
         m_sql.last() = line;
 }
 
-bool Dataset::fail(const QString &message)
+bool Dataset::fail(const QString &message, DbError::Kind kind)
 {
     m_error = message;
+    m_dbError = DbError::own(kind, message);
+    return false;
+}
+
+bool Dataset::fail(const Statement &st) { return fail(st.dbError()); }
+
+bool Dataset::fail(const DbError &error)
+{
+    m_error = error.detail;
+    m_dbError = error;
     return false;
 }
 
@@ -75,13 +85,14 @@ bool Dataset::open()
     if (isActive())
         close();
     m_error.clear();
+    m_dbError = {};
     if (!m_conn || !m_conn->handle())
-        return fail(QStringLiteral("the database is not connected"));
+        return fail(QStringLiteral("the database is not connected"), DbError::Kind::NotConnected);
     // Text sorts as on a Chinese desktop; the statement as written stays in sql().
     const QString sql = programOrdering(m_conn->handle(), sqlText());
     Statement st(m_conn->handle(), sql);
     if (!st.ok())
-        return fail(st.error());
+        return fail(st);
     for (int i = 0; i < m_params.size(); ++i)
         st.bind(i + 1, m_params.at(i));
 
@@ -122,7 +133,9 @@ bool Dataset::open()
         if (!m_keys.open(m_conn->handle(), sql, m_params, m_fields[m_keyColumn].name, &error)) {
             resetStructure();
             emit rowsReset();
-            return fail(error);
+            // The key reader's statements are gone; the connection still holds the code of
+            // the one that failed.
+            return fail(DbError::fromSqlite(sqlite3_extended_errcode(m_conn->handle()), error));
         }
     } else {
         while (st.step()) {
@@ -135,7 +148,7 @@ bool Dataset::open()
     if (!st.ok()) {
         resetStructure();
         emit rowsReset();
-        return fail(st.error());
+        return fail(st);
     }
     m_state = State::Browse;
     m_row = recordCount() > 0 ? 0 : -1;
@@ -152,16 +165,17 @@ bool Dataset::execSql()
 {
     close();
     m_error.clear();
+    m_dbError = {};
     m_rowsAffected = 0;
     if (!m_conn || !m_conn->handle())
-        return fail(QStringLiteral("the database is not connected"));
+        return fail(QStringLiteral("the database is not connected"), DbError::Kind::NotConnected);
     Statement st(m_conn->handle(), sqlText());
     if (!st.ok())
-        return fail(st.error());
+        return fail(st);
     for (int i = 0; i < m_params.size(); ++i)
         st.bind(i + 1, m_params.at(i));
     if (!st.run())
-        return fail(st.error());
+        return fail(st);
     m_rowsAffected = st.changes();
     return true;
 }
@@ -186,24 +200,24 @@ bool Dataset::requery()
     const int row = m_row;
     if (!open())
         return false;
-    if (!(m_keyed && moveToKey(key)) && row >= 0)
-        moveTo(qMin(row, recordCount() - 1));
+    // Back to the same row, else to the place it had; an empty result has no row to go to.
+    if (!(m_keyed && moveToKey(key)) && row >= 0 && recordCount() > 0)
+        return moveTo(qMin(row, recordCount() - 1));
     return true;
 }
 
-void Dataset::refresh()
+bool Dataset::refresh()
 {
     if (!isActive())
-        return;
-    if (!m_keyed) {
-        // A result read whole holds its values, so only running it again shows the table.
-        requery();
-        return;
-    }
+        return false;
+    // A result read whole holds its values, so only running it again shows the table.
+    if (!m_keyed)
+        return requery();
     emit rowsAboutToBeReset();
     dropCache();
     emit rowsReset();
     emit currentChanged(m_row);
+    return true;
 }
 
 int Dataset::fieldIndex(const QString &name) const { return m_fieldIndex.value(name.toLower(), -1); }
@@ -255,9 +269,15 @@ const Dataset::Row *Dataset::fetchPage(int page) const
         byKey.insert(st.int64(n), r);
     }
     // A page that could not be read (a busy or vanished table) is asked for again next time
-    // instead of being kept as empty rows.
-    if (!st.ok())
+    // instead of being kept as empty rows, and said once until a page reads again.
+    if (!st.ok()) {
+        if (!m_readFailing) {
+            m_readFailing = true;
+            emit const_cast<Dataset *>(this)->readFailed(st.dbError());
+        }
         return nullptr;
+    }
+    m_readFailing = false;
     QVector<Row> rows(to - from);
     for (int i = from; i < to; ++i) {
         // A row deleted behind the dataset's back reads as empty, not as garbage.
@@ -348,7 +368,7 @@ void Dataset::prior()
 bool Dataset::moveTo(int row)
 {
     if (row < 0 || row >= recordCount())
-        return false;
+        return fail(QStringLiteral("there is no row %1").arg(row + 1), DbError::Kind::NoCurrentRow);
     if (isEditing() && row != m_editRow && !checkBrowseMode())
         return false;
     m_bof = row == 0;
@@ -457,14 +477,14 @@ bool Dataset::edit()
     if (m_state == State::Edit || m_state == State::Insert)
         return true;
     if (m_state != State::Browse)
-        return fail(QStringLiteral("the dataset is not open"));
+        return fail(QStringLiteral("the dataset is not open"), DbError::Kind::NoCurrentRow);
     if (!m_keyed)
         return fail(QStringLiteral("this result cannot be changed"));
     if (m_row < 0)
-        return fail(QStringLiteral("there is no current row"));
+        return fail(QStringLiteral("there is no current row"), DbError::Kind::NoCurrentRow);
     const Row *current = storedRow(m_row);
     if (!current)
-        return fail(QStringLiteral("the current row cannot be read"));
+        return fail(QStringLiteral("the current row cannot be read"), DbError::Kind::NoCurrentRow);
     m_buffer = *current;
     m_changed = QVector<bool>(m_fields.size(), false);
     m_editRow = m_row;
@@ -475,7 +495,7 @@ bool Dataset::edit()
 bool Dataset::append()
 {
     if (m_state == State::Inactive)
-        return fail(QStringLiteral("the dataset is not open"));
+        return fail(QStringLiteral("the dataset is not open"), DbError::Kind::NoCurrentRow);
     if (!m_keyed)
         return fail(QStringLiteral("this result cannot be changed"));
     if (!checkBrowseMode())
@@ -504,7 +524,7 @@ bool Dataset::setValue(const QString &field, const QVariant &value)
     if (c < 0)
         return fail(QStringLiteral("no field %1").arg(field));
     if (!isEditing())
-        return fail(QStringLiteral("the dataset is not in edit or insert mode"));
+        return fail(QStringLiteral("the dataset is not in edit or insert mode"), DbError::Kind::Other);
     if (c == m_keyColumn)
         return fail(QStringLiteral("the row key cannot be changed"));
     const Field &f = m_fields.at(c);
@@ -543,9 +563,9 @@ bool Dataset::post()
                 st.bind(i + 1, vals.at(i));
             st.bind(int(vals.size()) + 1, m_keys.at(row));
             if (!st.run())
-                return fail(st.error());
+                return fail(st);
             if (st.changes() != 1)
-                return fail(QStringLiteral("the row was changed or deleted by someone else"));
+                return fail(QStringLiteral("the row was changed or deleted by someone else"), DbError::Kind::Other);
             // Its place stays; a later read of keys must not list it again elsewhere.
             m_keys.noteChanged(m_keys.at(row));
         }
@@ -568,7 +588,7 @@ bool Dataset::post()
     for (int i = 0; i < vals.size(); ++i)
         st.bind(i + 1, vals.at(i));
     if (!st.run())
-        return fail(st.error());
+        return fail(st);
     const qint64 key = sqlite3_last_insert_rowid(m_conn->handle());
     m_keys.append(key);
     m_pages.remove(row / kPageSize);
@@ -614,13 +634,13 @@ bool Dataset::remove()
     if (m_state == State::Edit)
         cancel();
     if (!m_keyed || m_row < 0)
-        return fail(QStringLiteral("there is no row to delete"));
+        return fail(QStringLiteral("there is no row to delete"), DbError::Kind::NoCurrentRow);
     const int row = m_row;
     Statement st(m_conn->handle(),
                  QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(m_table), quoted(m_keyField)));
     st.bind(1, m_keys.at(row));
     if (!st.run())
-        return fail(st.error());
+        return fail(st);
     emit rowAboutToBeRemoved(row);
     m_keys.removeAt(row);
     dropCache();

@@ -10,6 +10,7 @@
 // whole and cannot be changed.
 
 #include "key_set.h"
+#include "db_error.h"
 #include "schema.h"
 #include "sql_values.h"
 
@@ -28,6 +29,7 @@ namespace data {
 
 class Connection;
 struct StoredValue;
+class Statement;
 
 class Dataset : public QObject {
     Q_OBJECT
@@ -65,8 +67,13 @@ public:
     // Runs the statement again, staying on the same row key where it still exists.
     bool requery();
     // Re-reads the values of the rows from their table.
-    void refresh();
+    // (Rows of a keyset are read again as they are shown.)
+    bool refresh();
     QString lastError() const { return m_error; }
+    // The last failure with SQLite's result code and its kind, for the operator's report.
+    DbError lastDbError() const { return m_dbError; }
+    // A row whose values could not be read (its page failed: a busy or vanished table).
+    bool canRead(int row) const { return storedRow(row) != nullptr; }
 
     // --- structure ---
     const QVector<Field> &fields() const { return m_fields; }
@@ -138,6 +145,8 @@ signals:
     void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
     void rowChanged(int row);
+    // Rows could not be read from the table; windows report it (once per failing spell).
+    void readFailed(const data::DbError &error);
 
 private:
     using Row = QVector<QVariant>;          // stored values, in field order
@@ -147,7 +156,9 @@ private:
     const Row *storedRow(int row) const;
     const Row *fetchPage(int page) const;
     void dropCache() const;
-    bool fail(const QString &message);
+    bool fail(const QString &message, DbError::Kind kind = DbError::Kind::Refused);
+    bool fail(const Statement &st);
+    bool fail(const DbError &error);
     void setState(State state);
     void setCurrent(int row);
     void resetStructure();
@@ -159,6 +170,7 @@ private:
     QVariantList m_params;
     State m_state = State::Inactive;
     QString m_error;
+    DbError m_dbError;
     int m_rowsAffected = 0;
 
     QVector<Field> m_fields;
@@ -172,6 +184,7 @@ private:
 
     mutable QHash<int, QVector<Row>> m_pages;
     mutable QList<int> m_pageOrder;         // least recently used first
+    mutable bool m_readFailing = false;
 
     int m_row = -1;
     bool m_eof = true;

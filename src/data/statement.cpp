@@ -16,6 +16,7 @@ Statement::Statement(sqlite3 *db, const QString &sql)
     const QByteArray utf8 = sql.toUtf8();
     m_rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
     if (m_rc != SQLITE_OK) {
+        m_rc = sqlite3_extended_errcode(db);
         m_error = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
@@ -82,7 +83,9 @@ bool Statement::step()
     if (rc == SQLITE_ROW)
         return true;
     if (rc != SQLITE_DONE) {
-        m_rc = rc;
+        m_rc = sqlite3_extended_errcode(m_db);
+        if (m_rc == SQLITE_OK)
+            m_rc = rc;
         m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
     }
     return false;

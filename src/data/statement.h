@@ -1,6 +1,8 @@
 #pragma once
 // A thin RAII wrapper over one prepared SQLite statement. Values are always bound.
 
+#include "db_error.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -18,6 +20,9 @@ public:
 
     bool ok() const { return m_stmt != nullptr && m_rc == 0; }
     QString error() const { return m_error; }
+    // SQLite's extended result code of the failure (0 while ok()), and the whole of it.
+    int errorCode() const { return m_rc; }
+    DbError dbError() const { return ok() ? DbError() : DbError::fromSqlite(m_rc, m_error); }
     sqlite3_stmt *raw() const { return m_stmt; }
 
     void bind(int index, const QVariant &value);   // 1-based

@@ -3,11 +3,12 @@
 #include "grid_header.h"
 #include "table_source.h"
 #include "grid_table_source.h"
+#include "report_error.h"
 
 #include "data/connection.h"
 #include "data/data_source.h"
+#include "data/column_sums.h"
 #include "data/dataset.h"
-#include "data/statement.h"
 #include "platform/services.h"
 
 #include <QAction>
@@ -99,8 +100,9 @@ DbGrid::DbGrid(QWidget *parent)
                 // A pending change is never posted by the grid: rows are chosen while browsing.
                 if (m_syncing || m_structureChanging || !current.isValid() || !ds || ds->isEditing())
                     return;
-                if (ds->recNo() != current.row())
-                    ds->moveTo(current.row());
+                // A row that cannot be reached leaves the grid on the dataset's row.
+                if (ds->recNo() != current.row() && !ds->moveTo(current.row()))
+                    syncFromDataset(ds->recNo());
             });
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
@@ -412,75 +414,36 @@ void DbGrid::computeSums() const
     m_sumsDirty = false;
     m_sums.clear();
     const data::Dataset *ds = dataset();
-    QVector<int> cols;
-    for (int c = 0; c < columnCount(); ++c)
-        if (column(c).footerKind == FooterKind::Sum && m_model->fieldIndex(c) >= 0)
-            cols << c;
-    if (!ds || !ds->isActive() || cols.isEmpty())
+    if (!ds || !ds->isActive())
         return;
-
-    // Money is summed as integers of ten-thousandths, so totals are exact.
-    QVector<qint64> whole(cols.size(), 0);
-    QVector<double> real(cols.size(), 0.0);
-    QVector<bool> isReal(cols.size(), false);
+    QVector<int> cols;
+    QStringList fields;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (column(c).footerKind == FooterKind::Sum && m_model->fieldIndex(c) >= 0) {
+            cols << c;
+            fields << ds->fields().at(m_model->fieldIndex(c)).name;
+        }
+    }
+    if (cols.isEmpty())
+        return;
+    const data::ColumnSums sums = data::sumColumns(*ds, fields);
+    if (!sums.ok()) {
+        // A sum the database could not give is marked, never left blank, and reported.
+        for (int c : cols)
+            m_sums.insert(c, QStringLiteral("?"));
+        emit const_cast<DbGrid *>(this)->readFailed(sums.error);
+        return;
+    }
     for (int i = 0; i < cols.size(); ++i) {
+        const QVariant v = sums.values.at(i);
         bool typed = false;
         const data::FieldType t = m_model->fieldType(cols.at(i), &typed);
-        isReal[i] = !typed || t == data::FieldType::Number;
-    }
-
-    if (ds->canModify() && ds->connection() && ds->connection()->handle()) {
-        // A keyset list holds only row keys: let the database add up the whole list
-        // instead of fetching every page.
-        QStringList parts;
-        for (int c : cols) {
-            QString name = ds->fields().at(m_model->fieldIndex(c)).name;
-            name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-            parts << QStringLiteral("sum(\"%1\")").arg(name);
-        }
-        // Order does not change a sum; leaving the ordering line out spares a sort of the list.
-        QStringList lines = ds->sql();
-        static const QRegularExpression orderLine(QStringLiteral("^\\s*order\\s+by\\b"),
-                                                  QRegularExpression::CaseInsensitiveOption);
-        if (!lines.isEmpty() && orderLine.match(lines.constLast()).hasMatch()
-            && !lines.constLast().contains(QStringLiteral("limit"), Qt::CaseInsensitive)
-            && !lines.constLast().contains(QLatin1Char('?')))
-            lines.removeLast();
-        data::Statement st(ds->connection()->handle(), QStringLiteral("select %1 from (\n%2\n)")
-                                                           .arg(parts.join(QLatin1Char(',')), lines.join(QLatin1Char('\n'))));
-        for (int i = 0; i < ds->params().size(); ++i)
-            st.bind(i + 1, ds->params().at(i));
-        if (st.ok() && st.step()) {
-            for (int i = 0; i < cols.size(); ++i) {
-                const QVariant v = st.value(i);
-                if (v.typeId() == QMetaType::Double)
-                    isReal[i] = true;
-                whole[i] = v.toLongLong();
-                real[i] = v.toDouble();
-            }
-        }
-    } else {
-        const int rows = ds->recordCount();
-        for (int i = 0; i < cols.size(); ++i) {
-            const int f = m_model->fieldIndex(cols.at(i));
-            for (int r = 0; r < rows; ++r) {
-                const QVariant v = ds->valueAt(r, f);
-                if (v.isNull())
-                    continue;
-                if (v.typeId() == QMetaType::Double)
-                    isReal[i] = true;
-                whole[i] += v.toLongLong();
-                real[i] += v.toDouble();
-            }
-        }
-    }
-    for (int i = 0; i < cols.size(); ++i) {
         const CellKind kind = cellKindOf(*m_model, cols.at(i));
-        if (isReal[i])
-            m_sums.insert(cols.at(i), cellText(real[i], CellKind::Number));
+        if (v.typeId() == QMetaType::Double || !typed || t == data::FieldType::Number)
+            m_sums.insert(cols.at(i), cellText(v.toDouble(), CellKind::Number));
         else
-            m_sums.insert(cols.at(i), cellText(whole[i], kind == CellKind::Currency ? CellKind::Currency
-                                                                                    : CellKind::Integer));
+            m_sums.insert(cols.at(i), cellText(v.toLongLong(), kind == CellKind::Currency ? CellKind::Currency
+                                                                                          : CellKind::Integer));
     }
 }
 
@@ -527,10 +490,11 @@ bool DbGrid::applyPendingSort()
     const QString previous = ds->sql().isEmpty() ? QString() : ds->sql().constLast();
     ds->setLastSqlLine(orderByLine());
     if (!ds->open()) {
-        const QString error = ds->lastError();
+        const data::DbError error = ds->lastDbError();
         ds->setLastSqlLine(previous);
-        ds->open();
-        platform::ui().reportError(window(), error);
+        if (!ds->open())
+            qWarning("the list could not be opened again: %s", qPrintable(ds->lastError()));
+        reportError(window(), error);
         return false;
     }
     emit sorted();

@@ -4,6 +4,7 @@
 // ordering line of the list query, two-tone rows, a per-cell colour hook and column hiding.
 // The grid's current row is the dataset's current row, both ways.
 
+#include "data/db_error.h"
 #include "grid_column.h"
 #include "grid_model.h"
 #include "sort_marking.h"
@@ -119,6 +120,8 @@ signals:
     void columnsChanged();
     void stretchChanged(bool on);
     void dichromaticChanged(bool on);
+    // A footer sum or the list's rows could not be read; the window reports it.
+    void readFailed(const data::DbError &error);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,6 +1,7 @@
 #include "edit_mode.h"
 #include "field_binder.h"
 #include "record_editor.h"
+#include "report_error.h"
 
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -206,6 +207,7 @@ bool EditModeController::remove()
     if (!m_dataset || !platform::ask(m_window, QStringLiteral("要删除当前记录吗? ")))
         return false;
     if (!m_dataset->remove()) {
+        reportError(m_window, *m_dataset);
         m_dataset->cancel();
         return false;
     }

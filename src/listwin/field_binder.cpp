@@ -277,11 +277,17 @@ bool FieldBinder::store()
         else
             changes.append({b.field, when});
     }
+    // A value the field refuses (text that is no number or date of it) stops the store at
+    // its box; the row keeps what was taken so far, and the save that asked is refused.
     m_storing = true;
-    for (const auto &c : changes)
-        m_dataset->setValue(c.first, c.second);
+    for (const auto &c : changes) {
+        if (!m_dataset->setValue(c.first, c.second)) {
+            m_invalid = boxOf(c.first);
+            break;
+        }
+    }
     m_storing = false;
-    return true;
+    return !m_invalid;
 }
 
 QList<QWidget *> FieldBinder::changedBoxes() const

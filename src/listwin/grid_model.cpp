@@ -1,5 +1,7 @@
 #include "grid_model.h"
 
+#include "data/dataset.h"
+
 namespace listwin {
 
 GridModel::GridModel(QObject *parent)
@@ -106,6 +108,10 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     }
     if (f < 0)
         return {};
+    // A row the database could not give is marked, never drawn as blank cells.
+    if (role == Qt::DisplayRole)
+        if (const data::Dataset *ds = dataset(); ds && ds->isActive() && !ds->canRead(index.row()))
+            return QStringLiteral("（无法读取）");
     return m_source->data(m_source->index(index.row(), f), role);
 }
 

@@ -9,6 +9,7 @@
 #include "list_export.h"
 #include "list_print.h"
 #include "record_navigator.h"
+#include "report_error.h"
 #include "value_box.h"
 
 #include "data/data_source.h"
@@ -176,6 +177,7 @@ void ListWindow::setUp(const ListWindowConfig &config)
 
     if (m_panel)
         setUpEditing();
+    reportReadFailures(this, m_dataset, m_grid);
     applyGates();
 }
 
@@ -453,9 +455,11 @@ void ListWindow::deleteRow()
     }
     if (!platform::ask(this, QStringLiteral("要删除当前记录吗? ")))
         return;
-    // A failed delete is rolled back without a word, as the list windows always did.
-    if (!m_dataset->remove())
+    // A delete the database refused leaves the row, and the operator is told why.
+    if (!m_dataset->remove()) {
+        reportError(this, *m_dataset);
         m_dataset->cancel();
+    }
 }
 
 void ListWindow::refresh()
@@ -464,7 +468,7 @@ void ListWindow::refresh()
         return;
     const qint64 key = m_dataset->currentKey();
     if (!m_dataset->requery()) {
-        platform::ui().reportError(this, m_dataset->lastError());
+        reportError(this, *m_dataset);
         return;
     }
     // Back to the remembered row; when it has gone, to the last one.
@@ -489,7 +493,7 @@ void ListWindow::select()
     QString error;
     if (!m_target.take({*m_dataset, value}, &error)) {
         if (!error.isEmpty())
-            platform::ui().reportError(this, error);
+            reportError(this, data::DbError::own(data::DbError::Kind::Refused, error));
         return;
     }
     if (m_config.pickCloses)

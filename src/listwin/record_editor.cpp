@@ -1,6 +1,7 @@
 #include "record_editor.h"
 #include "enter_order.h"
 #include "field_binder.h"
+#include "report_error.h"
 
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -145,7 +146,7 @@ bool RecordEditor::checkUnique()
                   QStringLiteral("where ") + keyField + QStringLiteral("=?")},
                  {key});
     if (!check.open()) {
-        platform::ui().reportError(m_window, check.lastError());
+        reportError(m_window, check);
         return false;
     }
     // Adding, any row with the key is a duplicate; editing, any row other than the one
@@ -155,7 +156,8 @@ bool RecordEditor::checkUnique()
     if (editing && check.canModify() && m_dataset->currentKey() >= 0) {
         const qint64 own = m_dataset->currentKey();
         for (int r = 0; r < check.recordCount() && !duplicate; ++r) {
-            check.moveTo(r);
+            if (!check.moveTo(r))
+                break;
             duplicate = check.currentKey() != own;
         }
     } else {
@@ -177,7 +179,7 @@ SaveResult RecordEditor::save()
         return SaveResult::Failed;
     data::Dataset &q = *m_dataset;
     if (!q.isEditing() && !q.edit()) {
-        platform::ui().reportError(m_window, q.lastError());
+        reportError(m_window, q);
         return SaveResult::Failed;
     }
     if (!store() || !checkRequired() || !checkUnique())
@@ -185,15 +187,19 @@ SaveResult RecordEditor::save()
     if (m_rules.check && !m_rules.check())
         return SaveResult::Refused;
     if (m_rules.stamp) {
-        if (q.hasField(QStringLiteral("操作员")))
-            q.setValue(QStringLiteral("操作员"), data::CurrentOperator().OperatorName);
-        if (q.hasField(QStringLiteral("操作日期")))
-            q.setValue(QStringLiteral("操作日期"), platform::ui().now());
+        const bool stamped =
+            (!q.hasField(QStringLiteral("操作员")) || q.setValue(QStringLiteral("操作员"), data::CurrentOperator().OperatorName))
+            && (!q.hasField(QStringLiteral("操作日期")) || q.setValue(QStringLiteral("操作日期"), platform::ui().now()));
+        if (!stamped) {
+            reportError(m_window, q);
+            return SaveResult::Refused;
+        }
     }
     if (!q.post()) {
-        q.cancel();
-        m_binder->load();
-        return SaveResult::Failed;
+        // What was typed stays in the row and its boxes: the failure may pass (another
+        // program writing) and the operator decides between trying again and 取消.
+        reportError(m_window, q);
+        return SaveResult::Refused;
     }
     m_binder->load();
     emit saved();
@@ -215,7 +221,7 @@ void RecordEditor::openMemo(const QString &field, bool editable)
     // The memo window types straight into the row; the row goes into edit only now,
     // keeping what the other boxes already show.
     if (!q.isEditing() && !q.edit()) {
-        platform::ui().reportError(m_window, q.lastError());
+        reportError(m_window, q);
         return;
     }
     if (!store())

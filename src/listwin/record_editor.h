@@ -8,8 +8,9 @@
 //   row into edit -> boxes into the row -> required fields in order -> key unique ->
 //   the window's own check -> stamp 操作员/操作日期 -> post
 //
-// A refused save leaves the row in edit with everything typed; a failed post cancels the
-// row's changes without a message. Nothing typed is dropped silently: a box holding text
+// A refused save leaves the row in edit with everything typed; so does a post the database
+// refuses (busy, read-only, a constraint), which is reported through reportError so the
+// operator can try again or cancel. Nothing typed is dropped silently: a box holding text
 // that is not a date (or number) is refused with the field's message before anything is
 // stored, and isDirty() tells a window that the operator has typing not yet saved.
 //
@@ -66,6 +67,8 @@ struct SaveRules {
     bool stamp = true;
 };
 
+// Refused: a check or the database said no; the row stays in edit with what was typed and
+// the operator has been told. Failed: there was no row to save into (told as well).
 enum class SaveResult { Saved, Refused, Failed };
 
 class RecordEditor : public QObject {

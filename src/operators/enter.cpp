@@ -68,7 +68,8 @@ void TForm_Enter::fillList()
     const int keep = q.recNo();
     for (int r = 0; r < q.recordCount(); ++r)
         m_list->addItem(q.valueAt(r, q.fieldIndex(QStringLiteral("姓名"))).toString());
-    q.moveTo(keep);
+    if (keep >= 0 && !q.moveTo(keep))
+        qWarning("login list: %s", qPrintable(q.lastError()));
     m_list->setCurrentIndex(-1);
 }
 
@@ -82,8 +83,8 @@ void TForm_Enter::showEvent(QShowEvent *event)
 void TForm_Enter::ComboBox1Change(int index)
 {
     // The first row of that name: of two operators with one name only the first logs in.
-    if (index >= 0)
-        data::Dm1()->q_qxb.locate(QStringLiteral("姓名"), m_list->itemText(index));
+    if (index >= 0 && !data::Dm1()->q_qxb.locate(QStringLiteral("姓名"), m_list->itemText(index)))
+        qWarning("login list: no operator %s", qPrintable(m_list->itemText(index)));
 }
 
 bool TForm_Enter::countFailure()

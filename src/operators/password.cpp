@@ -7,6 +7,7 @@
 #include "data/session.h"
 #include "listwin/enter_order.h"
 #include "listwin/record_editor.h"
+#include "listwin/report_error.h"
 #include "platform/services.h"
 
 #include <QLabel>
@@ -74,15 +75,15 @@ void TForm_password::bitbtn_saveClick()
     const QString password = edit_new->text();
     const QString hash = data::hashPassword(password);
     data::Dataset &q = data::Dm1()->q_qxb;
-    QString error;
+    data::DbError error;
     if (hash.isEmpty())
-        error = QStringLiteral("口令无法加密保存");
+        error = data::DbError::own(data::DbError::Kind::Other, QStringLiteral("口令无法加密保存"));
     else if (!q.edit() || !q.setValue(QStringLiteral("操作口令"), hash) || !q.post())
-        error = q.lastError();
-    if (!error.isEmpty()) {
+        error = q.lastDbError();
+    if (error.isError()) {
         // The stored password and the remembered one stay as they were.
         q.cancel();
-        platform::ui().reportError(this, error);
+        listwin::reportError(this, error);
         return;
     }
     platform::inform(this, QStringLiteral("已经成功的修改了操作口令,请牢记!"));
@@ -98,7 +99,7 @@ void runChangePassword(QWidget *owner)
     if (!data::TDm1::load(q, {QStringLiteral("select * from 权限表 "), QStringLiteral("where 姓名=?"),
                               QStringLiteral("order by 姓名")},
                           {data::CurrentOperator().OperatorName})) {
-        platform::ui().reportError(owner, q.lastError());
+        listwin::reportError(owner, q);
         return;
     }
     {

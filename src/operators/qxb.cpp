@@ -3,6 +3,7 @@
 #include "qxb_qxsz.h"
 
 #include "data/dm.h"
+#include "listwin/report_error.h"
 #include "platform/services.h"
 
 namespace operators {
@@ -67,7 +68,7 @@ void runOperatorList(QWidget *owner)
 {
     data::Dataset &q = qxb();
     if (!data::TDm1::load(q, {QStringLiteral("select * from 权限表 "), QStringLiteral("order by 姓名")})) {
-        platform::ui().reportError(owner, q.lastError());
+        listwin::reportError(owner, q);
         return;
     }
     {

@@ -5,6 +5,7 @@
 #include "data/session.h"
 #include "listwin/field_binder.h"
 #include "listwin/record_editor.h"
+#include "listwin/report_error.h"
 #include "platform/services.h"
 
 #include <QComboBox>
@@ -103,7 +104,7 @@ void TForm_qxb_edit::bitbtn_addClick()
         return;
     }
     if (!q.append()) {
-        platform::ui().reportError(this, q.lastError());
+        listwin::reportError(this, q);
         return;
     }
     bitbtn_add->setEnabled(false);
@@ -119,7 +120,7 @@ void TForm_qxb_edit::bitbtn_saveClick()
         return;   // the row stays in edit with what was typed
     case listwin::SaveResult::Saved:
         if (!q.requery())
-            platform::ui().reportError(this, q.lastError());
+            listwin::reportError(this, q);
         m_editor->binder().load();
         break;
     case listwin::SaveResult::Failed:

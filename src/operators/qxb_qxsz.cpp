@@ -3,6 +3,7 @@
 #include "data/dm.h"
 #include "listwin/field_binder.h"
 #include "listwin/record_editor.h"
+#include "listwin/report_error.h"
 #include "platform/services.h"
 
 #include <QCheckBox>
@@ -137,7 +138,8 @@ void TForm_qxb_qxsz::FormActivate()
     data::Dataset &q = qxb();
     if (q.isEditing())
         return;   // ticks not yet saved stay as they are
-    q.edit();
+    if (!q.edit())
+        listwin::reportError(this, q);
     m_editor->binder().load();
 }
 

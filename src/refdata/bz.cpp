@@ -4,6 +4,7 @@
 #include "data/dataset.h"
 #include "data/session.h"
 #include "platform/input_method.h"
+#include "listwin/report_error.h"
 #include "platform/services.h"
 
 #include <QPlainTextEdit>
@@ -42,7 +43,7 @@ void TForm_bz::DBMemo1Change()
     if (m_loading || !m_dataset || !m_dataset->isEditing())
         return;
     if (!m_dataset->setValue(m_field, DBMemo1->toPlainText()))
-        platform::ui().reportError(this, m_dataset->lastError());
+        listwin::reportError(this, *m_dataset);
 }
 
 void TForm_bz::bitbtn_returnClick() { close(); }

@@ -6,6 +6,7 @@
 #include "staff.h"
 
 #include "data/dm.h"
+#include "listwin/report_error.h"
 #include "platform/services.h"
 
 namespace refdata {
@@ -18,7 +19,7 @@ void openList(QWidget *owner, const QStringList &sql, const listwin::PickTarget 
     data::Dataset &q = data::Dm1()->q_change;
     q.close();
     if (!data::TDm1::load(q, sql)) {
-        platform::ui().reportError(owner, q.lastError());
+        listwin::reportError(owner, q);
         return;
     }
     {

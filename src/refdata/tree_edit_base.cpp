@@ -9,6 +9,7 @@
 #include "data/dm.h"
 #include "data/schema.h"
 #include "data/statement.h"
+#include "listwin/report_error.h"
 #include "platform/services.h"
 
 #include <QAction>
@@ -140,7 +141,7 @@ void TfrmTreeEditBase::LoadTree()
         current[level] = addNode(parent, st.text(1), code);
     }
     if (!st.ok())
-        platform::ui().reportError(this, st.error());
+        listwin::reportError(this, st.dbError());
 
     tvType->setSortingEnabled(true);
     tvType->sortByColumn(0, Qt::AscendingOrder);
@@ -207,7 +208,7 @@ bool TfrmTreeEditBase::findRow(const QString &code, qint64 *key, QString *name)
     st.bind(1, code);
     if (!st.ok() || !st.step()) {
         if (!st.ok())
-            platform::ui().reportError(this, st.error());
+            listwin::reportError(this, st.dbError());
         return false;
     }
     *key = st.int64(0);
@@ -219,7 +220,7 @@ bool TfrmTreeEditBase::write(const QString &sql, const QVariantList &values)
 {
     if (connection().exec(sql, values))
         return true;
-    platform::ui().reportError(this, connection().lastError());
+    listwin::reportError(this, connection().lastDbError());
     return false;
 }
 

@@ -36,7 +36,7 @@ QString storedTitle(TestDb &db) { return storedValue(db, QStringLiteral("系统�
 int rowsOf(TestDb &db, const QString &table)
 {
     data::Dataset &q = db.dm().q_change;
-    data::TDm1::load(q, {QStringLiteral("select count(*) as n from ") + table});
+    expectOk(data::TDm1::load(q, {QStringLiteral("select count(*) as n from ") + table}), q);
     const int n = int(q.asInteger(QStringLiteral("n")));
     q.close();
     return n;

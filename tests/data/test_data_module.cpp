@@ -30,10 +30,11 @@ class TestDataModule : public QObject {
     static QStringList namesWhere(TDm1 &dm, const ConditionBuilder &c)
     {
         Dataset &q = dm.q_hyzlb;
-        TDm1::load(q, {QStringLiteral("select * from 会员资料"), QStringLiteral("where ") + c.text(),
-                       QStringLiteral("order by 会员姓名")},
-                   c.values());
         QStringList out;
+        if (!TDm1::load(q, {QStringLiteral("select * from 会员资料"), QStringLiteral("where ") + c.text(),
+                            QStringLiteral("order by 会员姓名")},
+                        c.values()))
+            return {QStringLiteral("error: ") + q.lastError()};
         for (q.first(); !q.eof(); q.next())
             out << q.asString(QStringLiteral("会员姓名"));
         return out;
@@ -288,11 +289,11 @@ private slots:
         Dataset &q = db.dm().q_hyzlb;
         QVERIFY(TDm1::load(q, {QStringLiteral("select * from 会员资料")}));
         QVERIFY(q.append());
-        q.setValue(QStringLiteral("会员姓名"), QStringLiteral("王'五"));
-        q.setValue(QStringLiteral("出生日期"), QDate(1980, 2, 29));
-        q.setValue(QStringLiteral("停用"), true);
-        q.setValue(QStringLiteral("实收会费"), 12.5);
-        q.setValue(QStringLiteral("操作日期"), QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7)));
+        QVERIFY(q.setValue(QStringLiteral("会员姓名"), QStringLiteral("王'五")));
+        QVERIFY(q.setValue(QStringLiteral("出生日期"), QDate(1980, 2, 29)));
+        QVERIFY(q.setValue(QStringLiteral("停用"), true));
+        QVERIFY(q.setValue(QStringLiteral("实收会费"), 12.5));
+        QVERIFY(q.setValue(QStringLiteral("操作日期"), QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7))));
         QVERIFY2(q.post(), qPrintable(q.lastError()));
         // Stored forms as other tools see them.
         QVERIFY(TDm1::load(db.dm().q_search,
@@ -337,8 +338,8 @@ private slots:
         Dataset &q = db.dm().q_hyzlb;
         QVERIFY(TDm1::load(q, {QStringLiteral("select * from 会员资料")}));
         QVERIFY(q.append());
-        q.setValue(QStringLiteral("会员姓名"), QStringLiteral("甲"));
-        q.setValue(field, value);
+        QVERIFY(q.setValue(QStringLiteral("会员姓名"), QStringLiteral("甲")));
+        QVERIFY(q.setValue(field, value));
         QVERIFY2(q.post(), qPrintable(q.lastError()));
         Dataset &s = db.dm().q_search;
         QVERIFY(TDm1::load(s, {QStringLiteral("select ") + field + QStringLiteral(" || '' as v from 会员资料")}));

@@ -20,7 +20,7 @@ class TestDataset : public QObject {
     static Dataset &staff(TestDb &db, const QString &order = QStringLiteral("order by 员工姓名"))
     {
         Dataset &q = db.dm().q_change;
-        TDm1::load(q, {QStringLiteral("select * from 公司员工 "), order});
+        expectOk(TDm1::load(q, {QStringLiteral("select * from 公司员工 "), order}), q);
         return q;
     }
 
@@ -65,7 +65,7 @@ private slots:
         QVERIFY(q.append());
         QCOMPARE(q.recordCount(), 4);
         QCOMPARE(q.recNo(), 3);
-        q.setValue(QStringLiteral("员工姓名"), QStringLiteral("新人"));
+        QVERIFY(q.setValue(QStringLiteral("员工姓名"), QStringLiteral("新人")));
         QVERIFY(q.post());
         QCOMPARE(q.state(), Dataset::State::Browse);
         QCOMPARE(q.recNo(), 3);
@@ -79,14 +79,14 @@ private slots:
         TestDb db;
         fill(db, 3);
         Dataset &q = staff(db);
-        q.moveTo(1);
+        QVERIFY(q.moveTo(1));
         QVERIFY(q.edit());
-        q.setValue(QStringLiteral("员工姓名"), QStringLiteral("改名"));
+        QVERIFY(q.setValue(QStringLiteral("员工姓名"), QStringLiteral("改名")));
         QCOMPARE(q.asString(QStringLiteral("员工姓名")), QStringLiteral("改名"));
         q.cancel();
         QCOMPARE(q.asString(QStringLiteral("员工姓名")), QStringLiteral("员工0001"));
         QCOMPARE(q.recNo(), 1);
-        q.append();
+        QVERIFY(q.append());
         q.cancel();
         QCOMPARE(q.recordCount(), 3);
         QCOMPARE(q.recNo(), 2);
@@ -97,9 +97,9 @@ private slots:
         TestDb db;
         fill(db, 3);
         Dataset &q = staff(db);
-        q.moveTo(2);
+        QVERIFY(q.moveTo(2));
         QVERIFY(q.edit());
-        q.setValue(QStringLiteral("员工姓名"), QStringLiteral("员工0002'改"));
+        QVERIFY(q.setValue(QStringLiteral("员工姓名"), QStringLiteral("员工0002'改")));
         QVERIFY(q.post());
         QVERIFY(TDm1::load(db.dm().q_search, {QStringLiteral("select count(*) as n from 公司员工 where 员工姓名 like '%改'")}));
         QCOMPARE(db.dm().q_search.asInteger(QStringLiteral("n")), 1);
@@ -111,7 +111,7 @@ private slots:
         fill(db, 2);
         Dataset &q = staff(db);
         QVERIFY(q.edit());
-        q.setValue(QStringLiteral("员工姓名"), QStringLiteral("x"));
+        QVERIFY(q.setValue(QStringLiteral("员工姓名"), QStringLiteral("x")));
         db.exec(QStringLiteral("delete from 公司员工"));
         QVERIFY(!q.post());
         QVERIFY(!q.lastError().isEmpty());
@@ -137,7 +137,7 @@ private slots:
         TestDb db;
         fill(db, 3);
         Dataset &q = staff(db);
-        q.moveTo(at);
+        QVERIFY(q.moveTo(at));
         QVERIFY(q.remove());
         QCOMPARE(q.recordCount(), 2);
         QCOMPARE(q.recNo(), after);
@@ -208,13 +208,13 @@ private slots:
         Dataset &q = staff(db);
         QVERIFY(q.append());
         if (!typed.isEmpty())
-            q.setValue(QStringLiteral("员工姓名"), typed);
+            QVERIFY(q.setValue(QStringLiteral("员工姓名"), typed));
         if (how == QLatin1String("first"))
             q.first();
         else if (how == QLatin1String("prior"))
             q.prior();
         else if (how == QLatin1String("moveTo"))
-            q.moveTo(0);
+            QVERIFY(q.moveTo(0));
         else
             QCOMPARE(q.append(), moved);
         QVERIFY(TDm1::load(db.dm().q_search, {QStringLiteral("select count(*) as n from 公司员工")}));
@@ -237,7 +237,7 @@ private slots:
         fill(db, 2);
         Dataset &q = staff(db);
         QVERIFY(q.edit());
-        q.setValue(QStringLiteral("联系电话"), QStringLiteral("123"));
+        QVERIFY(q.setValue(QStringLiteral("联系电话"), QStringLiteral("123")));
         QVERIFY(q.append());
         q.cancel();
         QVERIFY(TDm1::load(db.dm().q_search, {QStringLiteral("select 联系电话 from 公司员工 where 员工姓名='员工0000'")}));
@@ -267,7 +267,7 @@ private slots:
         Dataset &q = db.dm().q_search;
         QVERIFY(TDm1::load(q, {QStringLiteral("select count(*) as n from 公司员工")}));
         fill(db, 1);
-        q.refresh();
+        QVERIFY(q.refresh());
         QCOMPARE(q.asInteger(QStringLiteral("n")), 3);
     }
 

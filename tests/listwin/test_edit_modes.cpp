@@ -93,14 +93,14 @@ struct Fixture {
         db.exec(QStringLiteral("insert into 公司员工(员工姓名,家庭住址,入职日期) values "
                                "('张三','东街1号','2008-01-01 00:00:00'),('李四','西街2号','2009-01-01 00:00:00'),"
                                "('Tom','北街3号','2010-01-01 00:00:00')"));
-        data::TDm1::load(ds, {QStringLiteral("select * from 公司员工 "), QStringLiteral("order by 入职日期")});
+        QVERIFY(data::TDm1::load(ds, {QStringLiteral("select * from 公司员工 "), QStringLiteral("order by 入职日期")}));
         w = std::make_unique<StaffWindow>(ds, db.dm().ds_change, flags);
     }
     int stored(const QString &where = QStringLiteral("1=1"))
     {
         data::Dataset count(&db.dm().ADO_system, QStringLiteral("count"));
         count.setSql({QStringLiteral("select count(*) from 公司员工 where ") + where});
-        count.open();
+        expectOk(count.open(), count);
         return count.valueAt(0, 0).toInt();
     }
     QString storedText(const QString &field, const QString &name)
@@ -108,7 +108,7 @@ struct Fixture {
         data::Dataset q(&db.dm().ADO_system, QStringLiteral("q"));
         // An expression has no column type: the text exactly as stored.
         q.setSql({QStringLiteral("select ") + field + QStringLiteral(" || '' from 公司员工 where 员工姓名=?")}, {name});
-        q.open();
+        expectOk(q.open(), q);
         return q.valueAt(0, 0).toString();
     }
 };
@@ -159,11 +159,11 @@ private slots:
     void unchangedKeyWhileEditingSaves();
     void keyOfAnotherRowWhileEditingIsDuplicate();
     void requiredFieldMessage();
-    void failedPostIsCancelledSilently();
+    void failedPostKeepsTheTypingAndSaysWhy();
     void cancelRestoresTheRow();
     void addWhileEditingAbandonsTheEdit();
     void deleteAsksFirst();
-    void failedDeleteIsSilent();
+    void failedDeleteSaysWhy();
     void closingDiscardsPendingChange();
 
     void pickerWriteShowsWithoutWipingTypedText();
@@ -304,7 +304,7 @@ void TestEditModes::keyOfAnotherRowWhileEditingIsDuplicate()
 {
     Fixture f;
     StaffWindow &w = *f.w;
-    f.ds.locate(QStringLiteral("员工姓名"), QStringLiteral("李四"));
+    QVERIFY(f.ds.locate(QStringLiteral("员工姓名"), QStringLiteral("李四")));
     w.modes->edit();
     w.name.setText(QStringLiteral("张三"));
     QVERIFY(!w.modes->save());
@@ -332,7 +332,8 @@ void TestEditModes::requiredFieldMessage()
     QCOMPARE(f.stored(), 3);
 }
 
-void TestEditModes::failedPostIsCancelledSilently()
+// Before, a post the file refused dropped the new row and its typing without a word.
+void TestEditModes::failedPostKeepsTheTypingAndSaysWhy()
 {
     Fixture f;
     StaffWindow &w = *f.w;
@@ -341,13 +342,16 @@ void TestEditModes::failedPostIsCancelledSilently()
     w.modes->add();
     w.name.setText(QStringLiteral("坏"));
     QVERIFY(!w.modes->save());
-    QVERIFY(f.ui.messages.isEmpty());
-    QVERIFY(f.ui.errors.isEmpty());
-    QCOMPARE(w.modes->mode(), Mode::Browse);
-    QCOMPARE(f.ds.state(), data::Dataset::State::Browse);
-    QCOMPARE(f.ds.recordCount(), 3);
-    QCOMPARE(w.name.text(), f.ds.asString(QStringLiteral("员工姓名")));
+    QCOMPARE(f.ui.errors.size(), 1);
+    QVERIFY2(f.ui.errors.first().contains(QStringLiteral("refused")), qPrintable(f.ui.errors.first()));
+    QCOMPARE(w.modes->mode(), Mode::Add);
+    QCOMPARE(f.ds.state(), data::Dataset::State::Insert);
+    QCOMPARE(w.name.text(), QStringLiteral("坏"));
     QCOMPARE(f.stored(), 3);
+
+    w.name.setText(QStringLiteral("好"));
+    QVERIFY(w.modes->save());
+    QCOMPARE(f.stored(), 4);
 }
 
 void TestEditModes::cancelRestoresTheRow()
@@ -369,8 +373,8 @@ void TestEditModes::addWhileEditingAbandonsTheEdit()
     w.modes->edit();
     QVERIFY(w.add.isEnabled());
     w.address.setPlainText(QStringLiteral("不要了"));
-    f.ds.edit();
-    f.ds.setValue(QStringLiteral("家庭住址"), QStringLiteral("不要了"));
+    QVERIFY(f.ds.edit());
+    QVERIFY(f.ds.setValue(QStringLiteral("家庭住址"), QStringLiteral("不要了")));
     w.modes->add();
     QCOMPARE(w.modes->mode(), Mode::Add);
     QCOMPARE(f.ds.state(), data::Dataset::State::Insert);
@@ -400,15 +404,16 @@ void TestEditModes::deleteAsksFirst()
     QCOMPARE(w.grid->footerText(0), QString());
 }
 
-void TestEditModes::failedDeleteIsSilent()
+void TestEditModes::failedDeleteSaysWhy()
 {
     Fixture f;
     StaffWindow &w = *f.w;
     f.db.exec(QStringLiteral("create trigger keep before delete on 公司员工 begin select raise(abort, 'kept'); end"));
     f.ui.answer(true);
     QVERIFY(!w.modes->remove());
-    QCOMPARE(f.ui.messages.size(), 1);   // the question only
-    QVERIFY(f.ui.errors.isEmpty());
+    QCOMPARE(f.ui.messages.size(), 1);   // the question
+    QCOMPARE(f.ui.errors.size(), 1);     // and why the row stays
+    QVERIFY2(f.ui.errors.first().contains(QStringLiteral("kept")), qPrintable(f.ui.errors.first()));
     QCOMPARE(f.ds.recordCount(), 3);
     QCOMPARE(f.ds.state(), data::Dataset::State::Browse);
 }
@@ -419,7 +424,7 @@ void TestEditModes::closingDiscardsPendingChange()
     StaffWindow &w = *f.w;
     w.window.show();
     w.modes->add();
-    f.ds.setValue(QStringLiteral("员工姓名"), QStringLiteral("半成品"));
+    QVERIFY(f.ds.setValue(QStringLiteral("员工姓名"), QStringLiteral("半成品")));
     w.window.close();
     QCOMPARE(f.ds.state(), data::Dataset::State::Browse);
     QCOMPARE(f.ds.recordCount(), 3);
@@ -476,7 +481,7 @@ void TestEditModes::untouchedBoxesKeepTheirValues()
     w.binder->bind(&leftBox, QStringLiteral("离职日期"));
     w.phone.setMaxLength(12);
     f.db.exec(QStringLiteral("update 公司员工 set ") + field + QStringLiteral("=? where 员工姓名='李四'"), {stored});
-    f.ds.refresh();
+    QVERIFY(f.ds.refresh());
     QVERIFY(f.ds.locate(QStringLiteral("员工姓名"), QStringLiteral("李四")));
 
     w.modes->edit();

@@ -50,7 +50,7 @@ void addStaff(TestDb &db)
     db.exec(QStringLiteral("insert into 公司员工(员工姓名,入职日期,联系电话) values "
                            "('张三','2008-01-01 00:00:00','1'),('李四','2009-01-01 00:00:00','2'),"
                            "('王五','2010-01-01 00:00:00','3'),('赵六','2011-01-01 00:00:00','4')"));
-    data::TDm1::load(db.dm().q_change, {QStringLiteral("select * from 公司员工"), QStringLiteral("order by 入职日期")});
+    QVERIFY(data::TDm1::load(db.dm().q_change, {QStringLiteral("select * from 公司员工"), QStringLiteral("order by 入职日期")}));
 }
 
 struct Hiding {
@@ -314,7 +314,7 @@ void TestGrid::footerFollowsTheList()
     QCOMPARE(grid.footerText(2), QString());
 
     QVERIFY(ds.append());
-    ds.setValue(QStringLiteral("借方"), QStringLiteral("0.05"));
+    QVERIFY(ds.setValue(QStringLiteral("借方"), QStringLiteral("0.05")));
     QVERIFY(ds.post());
     QCOMPARE(grid.footerText(0), QStringLiteral("3"));
     QCOMPARE(grid.footerText(1), QStringLiteral("3.05"));
@@ -497,7 +497,7 @@ void TestGrid::currentRowFollowsBothWays()
     QCOMPARE(dbl.first().first().toInt(), 1);
 
     // A re-opened list selects its first row again.
-    ds.requery();
+    QVERIFY(ds.requery());
     ds.first();
     QCOMPARE(grid.currentRow(), 0);
 }
@@ -511,7 +511,7 @@ void TestGrid::tableSourceOffersVisibleColumnsAndAllRows()
     grid.setColumns(staffColumns());
     grid.setColumnVisible(2, false);
     grid.moveColumn(3, 0);
-    db.dm().q_change.moveTo(2);   // printing and export take every row, not the current one
+    QVERIFY(db.dm().q_change.moveTo(2));   // printing and export take every row, not the current one
 
     const GridTableSource src(grid);
     const QVector<TableColumn> cols = src.columns();

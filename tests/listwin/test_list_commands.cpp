@@ -33,7 +33,7 @@ struct ListWindow {
     {
         db.exec(QStringLiteral("insert into 公司员工(员工姓名,入职日期,联系电话) values "
                                "('张三','2008-01-01 00:00:00','110'),('李四','2009-01-01 00:00:00','120')"));
-        data::TDm1::load(db.dm().q_change, {QStringLiteral("select * from 公司员工 "), QStringLiteral("order by 入职日期")});
+        QVERIFY(data::TDm1::load(db.dm().q_change, {QStringLiteral("select * from 公司员工 "), QStringLiteral("order by 入职日期")}));
         grid->setDataSource(&db.dm().ds_change);
         grid->setColumns({GridColumn::of(QStringLiteral("员工姓名")).footer(FooterKind::Text, QStringLiteral("记录数")),
                           GridColumn::of(QStringLiteral("入职日期")).footer(FooterKind::Count),

@@ -61,7 +61,7 @@ private:
                                        "('王五','2010-03-01 00:00:00'),('张三','2008-01-01 00:00:00'),"
                                        "('李四','2012-05-01 00:00:00'),('赵六','2008-01-01 00:00:00')"));
             }
-            data::TDm1::load(list(), {QStringLiteral("select * from 公司员工 "), QStringLiteral("order by 入职日期")});
+            QVERIFY(data::TDm1::load(list(), {QStringLiteral("select * from 公司员工 "), QStringLiteral("order by 入职日期")}));
             grid.setDataSource(&db.dm().ds_change);
             QVector<GridColumn> cols;
             for (const QString &f : kFields)

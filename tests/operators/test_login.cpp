@@ -37,7 +37,7 @@ class TestLogin : public QObject {
         }
         TForm_Enter &open()
         {
-            data::TDm1::load(db.dm().q_qxb, {QStringLiteral("select * from 权限表 order by 姓名")});
+            expectOk(data::TDm1::load(db.dm().q_qxb, {QStringLiteral("select * from 权限表 order by 姓名")}), db.dm().q_qxb);
             login = std::make_unique<TForm_Enter>(nullptr, [this] { ++ended; });
             login->show();
             return *login;

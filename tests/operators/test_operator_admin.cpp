@@ -62,7 +62,7 @@ struct Fixture {
     QVariant stored(const QString &name, const QString &field)
     {
         data::Dataset &probe = db.dm().q_search;
-        data::TDm1::load(probe, {QStringLiteral("select * from 权限表 where 姓名=?")}, {name});
+        expectOk(data::TDm1::load(probe, {QStringLiteral("select * from 权限表 where 姓名=?")}, {name}), probe);
         const QVariant v = probe.isEmpty() ? QVariant() : probe.value(field);
         probe.close();
         return v;
@@ -70,7 +70,7 @@ struct Fixture {
     int count(const QString &sql, const QVariantList &values = {})
     {
         data::Dataset &probe = db.dm().q_search;
-        data::TDm1::load(probe, {sql}, values);
+        expectOk(data::TDm1::load(probe, {sql}, values), probe);
         const int n = int(probe.valueAt(0, 0).toLongLong());
         probe.close();
         return n;
@@ -78,8 +78,8 @@ struct Fixture {
     data::Dataset &openList()
     {
         data::Dataset &q = db.dm().q_qxb;
-        data::TDm1::load(q, {QStringLiteral("select * from 权限表 "), QStringLiteral("order by 姓名")});
-        q.locate(QStringLiteral("姓名"), kMe);
+        expectOk(data::TDm1::load(q, {QStringLiteral("select * from 权限表 "), QStringLiteral("order by 姓名")}), q);
+        expectOk(q.locate(QStringLiteral("姓名"), kMe), q);
         return q;
     }
 };
@@ -500,7 +500,8 @@ private slots:
         QVERIFY(w->isVisible());
     }
 
-    void aRefusedWriteIsCancelledSilently()
+    // Before, a write the file refused was dropped with the typing and without a word.
+    void aRefusedWriteKeepsTheTypingAndSaysWhy()
     {
         Fixture f({QStringLiteral("系统维护编辑权")});
         f.refuseWrites();
@@ -510,7 +511,12 @@ private slots:
         w.DBEdit_phone->setText(QStringLiteral("110"));
         w.bitbtn_saveClick();
         QVERIFY(f.ui.messages.isEmpty());
-        QVERIFY(f.ui.errors.isEmpty());
+        QCOMPARE(f.ui.errors.size(), 1);
+        QVERIFY2(f.ui.errors.first().contains(QStringLiteral("refused")), qPrintable(f.ui.errors.first()));
+        QCOMPARE(q.state(), data::Dataset::State::Edit);
+        QCOMPARE(w.DBEdit_phone->text(), QStringLiteral("110"));
+
+        w.bitbtn_cancelClick();
         QCOMPARE(q.state(), data::Dataset::State::Browse);
         QVERIFY(w.DBEdit_phone->text().isEmpty());   // back to what is stored
         QVERIFY(!w.bitbtn_add->isEnabled());          // still without the right to add

@@ -46,3 +46,9 @@ void TestDb::loginAs(const QString &name, const QStringList &flags)
 }
 
 void TestDb::loginWithAll(const QString &name) { loginAs(name, data::permissionFields()); }
+
+void expectOk(bool ok, const data::Dataset &dataset)
+{
+    if (!ok)
+        QTest::qFail(qPrintable(QStringLiteral("data call failed: ") + dataset.lastError()), __FILE__, __LINE__);
+}

@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
+// Fails the running test, naming the dataset's error, when a data call that must work did
+// not (for helpers that return a value and cannot use QVERIFY).
+void expectOk(bool ok, const data::Dataset &dataset);
+
 class TestDb {
 public:
     TestDb();
