@@ -1,4 +1,5 @@
 #include "cashbook_ops.h"
+#include "must_work.h"
 
 #include "cashbook/journal.h"
 #include "cashbook/xjrjz.h"
@@ -50,7 +51,7 @@ void ensureMonth(data::TDm1 &dm, const cashbook::SettlementMonth &month)
     static const char *details[] = {"场地租赁", "车辆租赁", "办公用品", "水电费", "会员费", "维修配件", "油费", "停车费"};
     static const char *people[] = {"王伟", "李娜", "张敏", "刘洋", "陈静", "杨磊"};
     QRandomGenerator rng(611);
-    dm.ADO_system.transaction();
+    bench::mustWork(dm.ADO_system.transaction(), dm.ADO_system);
     data::Statement ins(db, QStringLiteral("INSERT INTO 现金日记帐 (日期, 凭证号, 摘要, 明细, 借方, 贷方, 余额, 经办人, 操作员, 操作日期) "
                                            "VALUES (?, ?, ?, ?, ?, ?, 0, ?, '系统管理员', '2011-06-30 18:00:00')"));
     for (qint64 i = have; i < kMonthEntries; ++i) {
@@ -64,9 +65,9 @@ void ensureMonth(data::TDm1 &dm, const cashbook::SettlementMonth &month)
         ins.bind(5, income ? amount : 0);
         ins.bind(6, income ? 0 : amount);
         ins.bind(7, QString::fromUtf8(people[rng.bounded(6)]));
-        ins.run();
+        bench::mustWork(ins.run(), ins);
     }
-    dm.ADO_system.commit();
+    bench::mustWork(dm.ADO_system.commit(), dm.ADO_system);
     cashbook::rebalanceMonth(dm.ADO_system, month);
 }
 
@@ -124,7 +125,7 @@ QVector<Operation> cashbookOperations(data::TDm1 &dm)
         const qint64 first = scalar(db, QStringLiteral("SELECT 编号 FROM 现金日记帐 WHERE 日期 BETWEEN ? AND ? "
                                                        "ORDER BY 日期, 编号 LIMIT 1"), month.values());
         *flip = !*flip;
-        dm.ADO_system.exec(QStringLiteral("UPDATE 现金日记帐 SET 借方 = 借方 + ? WHERE 编号 = ?"), {*flip ? 1 : -1, first});
+        bench::mustWork(dm.ADO_system.exec(QStringLiteral("UPDATE 现金日记帐 SET 借方 = 借方 + ? WHERE 编号 = ?"), {*flip ? 1 : -1, first}), dm.ADO_system);
     };
     ops.append({QStringLiteral("rebalance_month"),
                 [&dm, month] {
@@ -140,7 +141,7 @@ QVector<Operation> cashbookOperations(data::TDm1 &dm)
                     const QVariantList v = month.values();
                     st.bind(1, v.at(0));
                     st.bind(2, v.at(1));
-                    st.run();
+                    bench::mustWork(st.run(), st);
                     sink = sink + st.changes();
                     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
                 },
@@ -180,7 +181,7 @@ QVector<Operation> cashbookOperations(data::TDm1 &dm)
     // Entries the save adds are taken out again before the next run, so the month keeps its size.
     auto dropAdded = [&dm, prepareMonth] {
         prepareMonth();
-        dm.ADO_system.exec(QStringLiteral("DELETE FROM 现金日记帐 WHERE 凭证号 = 'BENCH'"));
+        bench::mustWork(dm.ADO_system.exec(QStringLiteral("DELETE FROM 现金日记帐 WHERE 凭证号 = 'BENCH'")), dm.ADO_system);
     };
     ops.append({QStringLiteral("save_cash_entry"),
                 [&dm, month] {
@@ -210,13 +211,13 @@ QVector<Operation> cashbookOperations(data::TDm1 &dm)
                     data::Statement ins(db, QStringLiteral("insert into 现金日记帐 (日期, 凭证号, 摘要, 明细, 借方, 余额, 操作员, 操作日期) "
                                                            "values ('2011-06-30 00:00:00', 'BENCH', '收入', '场地租赁', 12805000, 0, "
                                                            "'系统管理员', '2011-06-30 17:00:00')"));
-                    ins.run();
+                    bench::mustWork(ins.run(), ins);
                     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
                     data::Statement st(db, cashbook::rebalanceSql());
                     const QVariantList v = month.values();
                     st.bind(1, v.at(0));
                     st.bind(2, v.at(1));
-                    st.run();
+                    bench::mustWork(st.run(), st);
                     sink = sink + st.changes();
                     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
                 },

@@ -1,4 +1,5 @@
 #include "customers_ops.h"
+#include "must_work.h"
 
 #include "customers/expiry_filter.h"
 #include "customers/hyzlb.h"
@@ -76,7 +77,7 @@ void openMemberList(data::TDm1 &dm)
 {
     const QStringList lines{QStringLiteral("select * from 会员资料 "), QStringLiteral("order by 会员姓名 DESC")};
     if (!dm.q_hyzlb.isActive() || dm.q_hyzlb.sql() != lines)
-        data::TDm1::load(dm.q_hyzlb, lines);
+        bench::mustWork(data::TDm1::load(dm.q_hyzlb, lines), dm.q_hyzlb);
 }
 
 // A camera's photo: 5472 x 3648 pixels (20 million), a JPEG of some megabytes.
@@ -94,8 +95,8 @@ struct PhotoFolder {
         data::Statement photo(dm.ADO_system.handle(), QStringLiteral("update 会员资料 set 照片=? where 会员卡号=?"));
         photo.bind(1, customers::photoFileName(card));
         photo.bind(2, card);
-        photo.run();
-        dm.q_hyzlb.refresh();
+        bench::mustWork(photo.run(), photo);
+        bench::mustWork(dm.q_hyzlb.refresh(), dm.q_hyzlb);
         QImage img(5472, 3648, QImage::Format_RGB32);
         QPainter p(&img);
         QLinearGradient g(0, 0, img.width(), img.height());

@@ -1,4 +1,5 @@
 #include "data_ops.h"
+#include "must_work.h"
 
 #include "data/collation.h"
 #include "data/dm.h"
@@ -65,7 +66,7 @@ QVector<Operation> dataOperations(data::TDm1 &dm)
                 [&dm] {
                     // What start-up and the reconnection after a restore pay.
                     dm.ADO_system.close();
-                    dm.ADO_system.open();
+                    bench::mustWork(dm.ADO_system.open(), dm.ADO_system);
                 },
                 [&dm] {
                     sqlite3 *db = nullptr;
@@ -107,7 +108,7 @@ QVector<Operation> dataOperations(data::TDm1 &dm)
                 [&dm] {
                     // The navigator's "last" right after opening: every key up to the end.
                     data::Dataset &q = dm.q_hyzlb;
-                    data::TDm1::load(q, {QStringLiteral("select * from 会员资料 "), QStringLiteral("order by 会员姓名 DESC")});
+                    bench::mustWork(data::TDm1::load(q, {QStringLiteral("select * from 会员资料 "), QStringLiteral("order by 会员姓名 DESC")}), q);
                     q.last();
                     touch(q.asString(QStringLiteral("会员姓名")));
                     q.close();
@@ -159,7 +160,7 @@ QVector<Operation> dataOperations(data::TDm1 &dm)
                                 data::Statement st(db, s.sql);
                                 for (int i = 0; i < s.values.size(); ++i)
                                     st.bind(i + 1, s.values.at(i));
-                                st.run();
+                                bench::mustWork(st.run(), st);
                             }
                         }
                         const QByteArray mark = QByteArrayLiteral("PRAGMA user_version = ") + QByteArray::number(data::kSchemaVersion)

@@ -1,4 +1,5 @@
 #include "export_ops.h"
+#include "must_work.h"
 
 #include "data/dm.h"
 #include "listwin/db_grid.h"
@@ -35,9 +36,9 @@ struct ExportFixture {
         if (loaded == rows)
             return;
         loaded = rows;
-        data::TDm1::load(dm.q_hyzlb, {QStringLiteral("select * from 会员资料 "), QStringLiteral("where id<=?"),
+        bench::mustWork(data::TDm1::load(dm.q_hyzlb, {QStringLiteral("select * from 会员资料 "), QStringLiteral("where id<=?"),
                                       QStringLiteral("order by 会员姓名")},
-                         {rows});
+                         {rows}), dm.q_hyzlb);
         if (fields.isEmpty()) {
             for (const auto &f : dm.q_hyzlb.fields())
                 if (f.name != QLatin1String("id"))

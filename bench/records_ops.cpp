@@ -1,4 +1,5 @@
 #include "records_ops.h"
+#include "must_work.h"
 
 #include "data/dm.h"
 #include "data/statement.h"
@@ -66,12 +67,12 @@ void ensureComplaints(data::TDm1 &dm)
     static const char *staff[] = {"赵敏", "钱进", "孙丽", "李强", "周洁"};
     static const char *subjects[] = {"服务态度", "收费", "维修质量", "等候时间"};
     QRandomGenerator rng(4242);
-    dm.ADO_system.transaction();
-    dm.ADO_system.exec(QStringLiteral(
+    bench::mustWork(dm.ADO_system.transaction(), dm.ADO_system);
+    bench::mustWork(dm.ADO_system.exec(QStringLiteral(
         "UPDATE 投诉明细表 SET 车牌号=(SELECT 车牌号 FROM 会员资料 WHERE 会员资料.会员卡号=投诉明细表.会员卡号), "
         "责任人=(SELECT 责任人 FROM 会员资料 WHERE 会员资料.会员卡号=投诉明细表.会员卡号), "
         "经办人=CASE abs(random()) % 5 WHEN 0 THEN '赵敏' WHEN 1 THEN '钱进' WHEN 2 THEN '孙丽' WHEN 3 THEN '李强' "
-        "ELSE '周洁' END WHERE 经办人 IS NULL"));
+        "ELSE '周洁' END WHERE 经办人 IS NULL")), dm.ADO_system);
     const qint64 customers = scalar(db, QStringLiteral("SELECT max(id) FROM 会员资料"));
     data::Statement ins(db, QStringLiteral(
         "INSERT INTO 投诉明细表 (投诉单号, 会员卡号, 会员姓名, 档案编号, 车牌号, 责任人, 投诉时间, 投诉内容, 处理结束, 经办人, "
@@ -88,9 +89,9 @@ void ensureComplaints(data::TDm1 &dm)
         ins.bind(5, QString::fromUtf8(staff[rng.bounded(5)]));
         ins.bind(6, when);
         ins.bind(7, 1 + qint64(rng.bounded(quint32(customers))));
-        ins.run();
+        bench::mustWork(ins.run(), ins);
     }
-    dm.ADO_system.commit();
+    bench::mustWork(dm.ADO_system.commit(), dm.ADO_system);
 }
 
 void paint(listwin::ListWindow &window)
@@ -158,7 +159,7 @@ QVector<Operation> recordsOperations(data::TDm1 &dm)
     ops.append({QStringLiteral("open_service_list"),
                 [&dm] {
                     TForm_serve_mxb window;
-                    data::TDm1::load(dm.q_serve_mxb, records::serviceListSql());
+                    bench::mustWork(data::TDm1::load(dm.q_serve_mxb, records::serviceListSql()), dm.q_serve_mxb);
                     window.setHandlers(records::staffNames());
                     window.resize(1280, 800);
                     window.show();
@@ -206,7 +207,7 @@ QVector<Operation> recordsOperations(data::TDm1 &dm)
                         (*serviceWindow)->resize(1280, 800);
                         (*serviceWindow)->show();
                     }
-                    data::TDm1::load(dm.q_serve_mxb, records::serviceListSql());
+                    bench::mustWork(data::TDm1::load(dm.q_serve_mxb, records::serviceListSql()), dm.q_serve_mxb);
                 }});
 
     ops.append({QStringLiteral("open_service_search"),
@@ -227,13 +228,13 @@ QVector<Operation> recordsOperations(data::TDm1 &dm)
 
     auto dropBenchServices = [&dm, serviceWindow, quiet] {
         quiet();
-        dm.ADO_system.exec(QStringLiteral("DELETE FROM 服务明细表 WHERE 服务单号 = 'BENCH-1'"));
+        bench::mustWork(dm.ADO_system.exec(QStringLiteral("DELETE FROM 服务明细表 WHERE 服务单号 = 'BENCH-1'")), dm.ADO_system);
         if (!*serviceWindow) {
             *serviceWindow = std::make_unique<TForm_serve_mxb>();
             (*serviceWindow)->resize(1280, 800);
             (*serviceWindow)->show();
         }
-        data::TDm1::load(dm.q_serve_mxb, records::serviceListSql());
+        bench::mustWork(data::TDm1::load(dm.q_serve_mxb, records::serviceListSql()), dm.q_serve_mxb);
     };
     ops.append({QStringLiteral("save_service"),
                 [serviceWindow] {
@@ -262,7 +263,7 @@ QVector<Operation> recordsOperations(data::TDm1 &dm)
                         "insert into 服务明细表 (服务单号, 会员卡号, 会员姓名, 档案编号, 责任人, 车牌号, 服务时间, 服务内容, 经办人, "
                         "操作员, 操作日期) values ('BENCH-1', 'HY0000001', '赵敏', 'DA0000001', '钱进', '粤A88888', "
                         "'2026-06-30 00:00:00', '保养', '赵敏', '系统管理员', '2026-06-30 17:00:00')"));
-                    ins.run();
+                    bench::mustWork(ins.run(), ins);
                 },
                 dropBenchServices});
 
@@ -270,7 +271,7 @@ QVector<Operation> recordsOperations(data::TDm1 &dm)
     ops.append({QStringLiteral("open_complaint_list"),
                 [&dm] {
                     TForm_accuse_mxb window;
-                    data::TDm1::load(dm.q_accuse_mxb, records::complaintListSql());
+                    bench::mustWork(data::TDm1::load(dm.q_accuse_mxb, records::complaintListSql()), dm.q_accuse_mxb);
                     window.setHandlers(records::staffNames());
                     window.resize(1280, 800);
                     window.show();
@@ -300,7 +301,7 @@ QVector<Operation> recordsOperations(data::TDm1 &dm)
             (*complaintWindow)->resize(1280, 800);
             (*complaintWindow)->show();
         }
-        data::TDm1::load(dm.q_accuse_mxb, records::complaintListSql());
+        bench::mustWork(data::TDm1::load(dm.q_accuse_mxb, records::complaintListSql()), dm.q_accuse_mxb);
     };
     ops.append({QStringLiteral("search_complaints"),
                 [&dm, complaintWindow, complaintCriteria] {
@@ -364,12 +365,12 @@ QVector<Operation> recordsOperations(data::TDm1 &dm)
                         "insert into 投诉明细表 (投诉单号, 会员卡号, 会员姓名, 档案编号, 责任人, 车牌号, 投诉时间, 投诉内容, 经办人, "
                         "操作员, 操作日期) values ('BENCH-1', 'HY0000001', '赵敏', 'DA0000001', '钱进', '粤A88888', "
                         "'2026-06-30 00:00:00', '收费', '赵敏', '系统管理员', '2026-06-30 17:00:00')"));
-                    ins.run();
+                    bench::mustWork(ins.run(), ins);
                 },
                 [&dm, openComplaints] {
                     openComplaints();
-                    dm.ADO_system.exec(QStringLiteral("DELETE FROM 投诉明细表 WHERE 投诉单号 = 'BENCH-1'"));
-                    data::TDm1::load(dm.q_accuse_mxb, records::complaintListSql());
+                    bench::mustWork(dm.ADO_system.exec(QStringLiteral("DELETE FROM 投诉明细表 WHERE 投诉单号 = 'BENCH-1'")), dm.ADO_system);
+                    bench::mustWork(data::TDm1::load(dm.q_accuse_mxb, records::complaintListSql()), dm.q_accuse_mxb);
                 }});
     return ops;
 }

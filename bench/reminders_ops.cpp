@@ -1,4 +1,5 @@
 #include "reminders_ops.h"
+#include "must_work.h"
 
 #include "data/dm.h"
 #include "data/statement.h"
@@ -52,7 +53,7 @@ void rawScan(sqlite3 *db)
 {
     const auto run = [db](const QString &sql) {
         data::Statement st(db, sql);
-        st.run();
+        bench::mustWork(st.run(), st);
     };
     run(QStringLiteral("BEGIN IMMEDIATE"));
     run(QStringLiteral("DELETE FROM 通用"));

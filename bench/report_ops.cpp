@@ -1,4 +1,5 @@
 #include "report_ops.h"
+#include "must_work.h"
 
 #include "data/dm.h"
 #include "data/statement.h"
@@ -67,7 +68,7 @@ void withSheets(data::TDm1 &dm, const PhotoFolder &photos, const char *op, const
 {
     const QString dataDir = platform::dataDir();
     platform::setDataDir(photos.dir.path());
-    data::TDm1::load(dm.q_hyzlb, sql, values);
+    bench::mustWork(data::TDm1::load(dm.q_hyzlb, sql, values), dm.q_hyzlb);
     const QString path = report::archiveTemplatePath(report::Archive::Member);
     const auto tpl = report::TemplateFile::load(path);
     const report::DatasetData rows(dm.q_hyzlb, report::kArchiveDataset);

@@ -5,6 +5,7 @@
 
 #include "data/dm.h"
 #include "platform/services.h"
+#include "listwin/report_error.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -94,7 +95,8 @@ void TForm_xjrjz::bitbtn_deleteClick()
         const cashbook::RebalanceResult r = cashbook::deleteAndRebalance(q, cashbook::SettlementMonth::current());
         if (!r.ok) {
             platform::ui().reportError(this, r.error);
-            q.requery();
+            if (!q.requery())
+                listwin::reportError(this, q);
         }
     }
     bitbtn_arrangeClick();
@@ -125,7 +127,7 @@ bool TForm_xjrjz::rebalance()
     const cashbook::RebalanceResult r = cashbook::rebalanceMonth(*q.connection(), month);
     // The list shows the settlement month again, also after a search and after a failure.
     if (!cashbook::openMonth(q, month))
-        platform::ui().reportError(this, q.lastError());
+        listwin::reportError(this, q);
     if (!r.ok)
         platform::ui().reportError(this, r.error);
     return r.ok;
@@ -138,7 +140,7 @@ void runCashJournal(QWidget *owner)
     data::Dataset &list = data::Dm1()->q_xjrjz;
     TForm_xjrjz window(owner);
     if (!openMonth(list, SettlementMonth::current()))
-        platform::ui().reportError(owner, list.lastError());
+        listwin::reportError(owner, list);
     platform::ui().showModal(&window);
     list.close();
 }

@@ -7,6 +7,7 @@
 #include "listwin/upper_case.h"
 #include "platform/input_method.h"
 #include "platform/services.h"
+#include "listwin/report_error.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -185,7 +186,7 @@ void TForm_xjrjz_cx::bitbtn_findClick()
     const bool opened = m_list.open();
     QApplication::restoreOverrideCursor();
     if (!opened) {
-        platform::ui().reportError(this, m_list.lastError());
+        listwin::reportError(this, m_list);
         return;
     }
     if (!m_list.isEmpty()) {

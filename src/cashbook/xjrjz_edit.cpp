@@ -12,6 +12,7 @@
 #include "refdata/bz.h"
 
 #include "ui_xjrjz_edit.h"
+#include "listwin/report_error.h"
 
 #include <QEvent>
 #include <QShowEvent>
@@ -135,10 +136,11 @@ void TForm_xjrjz_edit::bitbtn_addClick()
         previousBalanceOfRun = m_list.asCurrency(kBalance).tenThousandths();
     }
     if (!m_list.append()) {
-        platform::ui().reportError(this, m_list.lastError());
+        listwin::reportError(this, m_list);
         return;
     }
-    m_list.setValue(kDate, platform::ui().today());
+    if (!m_list.setValue(kDate, platform::ui().today()))
+        listwin::reportError(this, m_list);   // the date box stays empty for the clerk to fill
     setAddAndReturn(false);
     DBDateEdit1->setFocus(Qt::OtherFocusReason);
 }
@@ -189,7 +191,10 @@ bool TForm_xjrjz_edit::checkEntry()
         return false;
     }
     // Provisional: the month is rebalanced from zero when the dialog closes.
-    m_list.setValue(kBalance, QVariant::fromValue(data::Money::fromTenThousandths(previousBalanceOfRun + m_debit - m_credit)));
+    if (!m_list.setValue(kBalance, QVariant::fromValue(data::Money::fromTenThousandths(previousBalanceOfRun + m_debit - m_credit)))) {
+        listwin::reportError(this, m_list);
+        return false;
+    }
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "refdata/bz.h"
 #include "refdata/code_tree_openers.h"
 #include "refdata/simple_list_openers.h"
+#include "listwin/report_error.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -512,10 +513,14 @@ void CustomerEditorWindow::bitbtn_addClick()
     Image1->clear();
     m_editor->cancel();
     if (!m_record->append()) {
-        platform::ui().reportError(this, m_record->lastError());
+        listwin::reportError(this, *m_record);
         return;
     }
-    m_record->setValue(QStringLiteral("客户类别"), customers::kindText(m_kind));
+    if (!m_record->setValue(QStringLiteral("客户类别"), customers::kindText(m_kind))) {
+        listwin::reportError(this, *m_record);
+        m_record->cancel();
+        return;
+    }
     bitbtn_add->setEnabled(false);
     bitbtn_save->setEnabled(true);
     bitbtn_cancel->setEnabled(true);
@@ -550,7 +555,10 @@ bool CustomerEditorWindow::saveCheck()
         return false;
     }
     // The photo is the file named after the card number.
-    q.setValue(QStringLiteral("照片"), customers::photoFileName(q.asString(QStringLiteral("会员卡号"))));
+    if (!q.setValue(QStringLiteral("照片"), customers::photoFileName(q.asString(QStringLiteral("会员卡号"))))) {
+        listwin::reportError(this, q);
+        return false;
+    }
     return true;
 }
 
@@ -560,10 +568,14 @@ void CustomerEditorWindow::bitbtn_saveClick()
     // An empty result has no row to edit: saving adds the customer shown.
     if (!q.isEditing() && q.isActive() && q.recordCount() == 0) {
         if (!q.append()) {
-            platform::ui().reportError(this, q.lastError());
+            listwin::reportError(this, q);
             return;
         }
-        q.setValue(QStringLiteral("客户类别"), customers::kindText(m_kind));
+        if (!q.setValue(QStringLiteral("客户类别"), customers::kindText(m_kind))) {
+            listwin::reportError(this, q);
+            q.cancel();
+            return;
+        }
     }
     const listwin::SaveResult result = m_editor->save();
     if (result == listwin::SaveResult::Refused)
@@ -600,7 +612,7 @@ bool CustomerEditorWindow::leaveRow()
         return true;
     data::Dataset &q = *m_record;
     if (!q.isEditing() && !q.edit()) {
-        platform::ui().reportError(this, q.lastError());
+        listwin::reportError(this, q);
         return false;
     }
     return m_editor->store();
@@ -610,7 +622,7 @@ bool CustomerEditorWindow::moved()
 {
     // A row the database refused stays pending and shown, with the reason.
     if (m_record->isEditing()) {
-        platform::ui().reportError(this, m_record->lastError());
+        listwin::reportError(this, *m_record);
         return false;
     }
     showPhoto();
@@ -680,7 +692,7 @@ void CustomerEditorWindow::SpeedButton10Click()
     if (!leaveRow())
         return;
     if (m_record->isEditing() && !m_record->post()) {
-        platform::ui().reportError(this, m_record->lastError());
+        listwin::reportError(this, *m_record);
         return;
     }
     customers::runCustomerSearch(this, m_kind, customers::SearchOpener::Editor);
@@ -782,7 +794,7 @@ void CustomerEditorWindow::pickClick(const QString &field)
     case customers::PickerKind::CodeTree: {
         const refdata::CodeTreeChoice choice = refdata::openCodeTree(this, refdata::codeTreeConfig(f->codeTable), false);
         if (choice.chosen() && !listwin::pickInto(q, field, choice.name, mode))
-            platform::ui().reportError(this, q.lastError());
+            listwin::reportError(this, q);
         break;
     }
     case customers::PickerKind::Staff:
@@ -807,5 +819,5 @@ void CustomerEditorWindow::clearClick(const QString &field)
 {
     data::Dataset &q = *m_record;
     if ((!q.isEditing() && !q.edit()) || !q.setValue(field, QStringLiteral("")))
-        platform::ui().reportError(this, q.lastError());
+        listwin::reportError(this, q);
 }

@@ -4,6 +4,7 @@
 
 #include "data/dm.h"
 #include "platform/services.h"
+#include "listwin/report_error.h"
 
 #include <QPushButton>
 #include <memory>
@@ -36,7 +37,7 @@ bool viewCustomer(QWidget *owner, const QString &cardNumber, ViewingOpener opene
     data::Dataset &q = data::Dm1()->q_hyzlb;
     if (!data::TDm1::load(q, {QStringLiteral("select * from 会员资料 where 会员卡号=?"), QStringLiteral("order by 会员卡号 DESC")},
                           {cardNumber})) {
-        platform::ui().reportError(owner, q.lastError());
+        listwin::reportError(owner, q);
         return false;
     }
     if (q.isEmpty()) {

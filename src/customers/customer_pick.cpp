@@ -4,6 +4,7 @@
 
 #include "data/dm.h"
 #include "platform/services.h"
+#include "listwin/report_error.h"
 
 namespace customers {
 
@@ -12,7 +13,7 @@ void runMemberList(QWidget *owner)
     data::Dataset &q = data::Dm1()->q_hyzlb;
     TForm_hyzlb window(owner);
     if (!data::TDm1::load(q, {QStringLiteral("select * from 会员资料 "), QStringLiteral("order by 会员姓名 DESC")}))
-        platform::ui().reportError(owner, q.lastError());
+        listwin::reportError(owner, q);
     platform::ui().showModal(&window);
     q.close();
 }
@@ -53,7 +54,7 @@ void pickCustomer(QWidget *owner, PickScope scope, const listwin::PickTarget &ta
 {
     data::Dataset &q = data::Dm1()->q_hyzlb;
     if (!data::TDm1::load(q, pickSql(scope))) {
-        platform::ui().reportError(owner, q.lastError());
+        listwin::reportError(owner, q);
         return;
     }
     const auto show = [&](auto &window) {

@@ -8,6 +8,7 @@
 #include "listwin/pick.h"
 #include "platform/services.h"
 #include "refdata/simple_list_openers.h"
+#include "listwin/report_error.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -263,7 +264,7 @@ void CustomerSearchWindow::bitbtn_searchClick()
         data::TDm1::load(customersQuery, customers::searchSqlLines(built.condition), built.condition.values());
     QGuiApplication::restoreOverrideCursor();
     if (!opened) {
-        platform::ui().reportError(this, customersQuery.lastError());
+        listwin::reportError(this, customersQuery);
         return;
     }
     if (customersQuery.recordCount() > 0) {

@@ -7,6 +7,7 @@
 #include "data/dm.h"
 #include "listwin/db_grid.h"
 #include "platform/services.h"
+#include "listwin/report_error.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -91,5 +92,5 @@ void TForm_hyzlb::SpeedButton9Click()
     if (!result.ok)
         platform::ui().reportError(this, result.error);
     else if (!shown)
-        platform::ui().reportError(this, q.lastError());
+        listwin::reportError(this, q);
 }

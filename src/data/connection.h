@@ -46,7 +46,7 @@ public:
 
     // Opens the file: takes the program's lock on it first, upgrades an older schema
     // version (backup copy, then one transaction), refuses a newer one.
-    bool open();
+    [[nodiscard]] bool open();
     // Closing keeps the lock: the program still has the database (reopening after a restore).
     void close();
     // Lets the database go for good: closes and gives up the lock.
@@ -66,9 +66,9 @@ public:
     QSqlDatabase database() const;
 
     // Runs one statement that returns no rows; false with lastError() on failure.
-    bool exec(const QString &sql, const QVariantList &values = {});
-    bool transaction();
-    bool commit();
+    [[nodiscard]] bool exec(const QString &sql, const QVariantList &values = {});
+    [[nodiscard]] bool transaction();
+    [[nodiscard]] bool commit();
     void rollback();
 
     static QString defaultPath();

@@ -59,16 +59,16 @@ public:
     void setParams(const QVariantList &values) { m_params = values; }
     QString sqlText() const { return m_sql.join(QLatin1Char('\n')); }
 
-    bool open();
-    bool execSql();             // a statement that returns no rows
+    [[nodiscard]] bool open();
+    [[nodiscard]] bool execSql();             // a statement that returns no rows
     int rowsAffected() const { return m_rowsAffected; }
     void close();
     bool isActive() const { return m_state != State::Inactive; }
     // Runs the statement again, staying on the same row key where it still exists.
-    bool requery();
+    [[nodiscard]] bool requery();
     // Re-reads the values of the rows from their table.
     // (Rows of a keyset are read again as they are shown.)
-    bool refresh();
+    [[nodiscard]] bool refresh();
     QString lastError() const { return m_error; }
     // The last failure with SQLite's result code and its kind, for the operator's report.
     DbError lastDbError() const { return m_dbError; }
@@ -94,11 +94,11 @@ public:
     void last();
     void next();
     void prior();
-    bool moveTo(int row);
+    [[nodiscard]] bool moveTo(int row);
     // First row whose field equals the value (text compared without regard to case).
-    bool locate(const QString &field, const QVariant &value);
+    [[nodiscard]] bool locate(const QString &field, const QVariant &value);
     qint64 currentKey() const;
-    bool moveToKey(qint64 key);
+    [[nodiscard]] bool moveToKey(qint64 key);
 
     // --- values of the current row (the pending values while editing) ---
     QVariant value(const QString &field) const;
@@ -122,15 +122,15 @@ public:
     // --- changes ---
     State state() const { return m_state; }
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
-    bool edit();
+    [[nodiscard]] bool edit();
     // Leaves the current row as navigation does, then adds a row at the end.
-    bool append();
+    [[nodiscard]] bool append();
     // Refuses (false, lastError() naming the field) a value that does not fit the field's
     // type; the pending row keeps its previous value.
-    bool setValue(const QString &field, const QVariant &value);
-    bool post();
+    [[nodiscard]] bool setValue(const QString &field, const QVariant &value);
+    [[nodiscard]] bool post();
     void cancel();
-    bool remove();
+    [[nodiscard]] bool remove();
 
 signals:
     void opened();

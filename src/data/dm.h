@@ -35,7 +35,7 @@ public:
     SaveDialogSettings SaveDialog1;
 
     // Opens a shared query on the given lines; false with the query's lastError().
-    static bool load(Dataset &query, const QStringList &lines, const QVariantList &values = {});
+    [[nodiscard]] static bool load(Dataset &query, const QStringList &lines, const QVariantList &values = {});
 };
 
 // The one instance, created at program start (nullptr before).

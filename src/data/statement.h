@@ -27,7 +27,7 @@ public:
 
     void bind(int index, const QVariant &value);   // 1-based
     bool step();            // true while a row is available; check ok()/error() afterwards
-    bool run();             // steps to the end; false on error
+    [[nodiscard]] bool run();             // steps to the end; false on error
     void reset();
 
     int columnCount() const;

@@ -15,6 +15,7 @@
 #include "platform/services.h"
 #include "refdata/bz.h"
 #include "refdata/simple_list_openers.h"
+#include "listwin/report_error.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -203,7 +204,7 @@ void runComplaintRecords(QWidget *owner)
     data::Dataset &list = data::Dm1()->q_accuse_mxb;
     TForm_accuse_mxb window(owner);
     if (!data::TDm1::load(list, complaintListSql()))
-        platform::ui().reportError(owner, list.lastError());
+        listwin::reportError(owner, list);
     window.setHandlers(staffNames());
     platform::ui().showModal(&window);
     list.close();

@@ -7,6 +7,7 @@
 #include "listwin/upper_case.h"
 #include "listwin/value_box.h"
 #include "platform/services.h"
+#include "listwin/report_error.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -120,7 +121,7 @@ void RecordSearchWindow::bitbtn_seekClick()
     const bool opened = m_list.open();
     QApplication::restoreOverrideCursor();
     if (!opened) {
-        platform::ui().reportError(this, m_list.lastError());
+        listwin::reportError(this, m_list);
         return;
     }
     if (!m_list.isEmpty()) {

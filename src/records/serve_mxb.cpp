@@ -15,6 +15,7 @@
 #include "platform/services.h"
 #include "refdata/bz.h"
 #include "refdata/code_tree_openers.h"
+#include "listwin/report_error.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -213,7 +214,7 @@ void runServiceRecords(QWidget *owner)
     data::Dataset &list = data::Dm1()->q_serve_mxb;
     TForm_serve_mxb window(owner);
     if (!data::TDm1::load(list, serviceListSql()))
-        platform::ui().reportError(owner, list.lastError());
+        listwin::reportError(owner, list);
     window.setHandlers(staffNames());
     platform::ui().showModal(&window);
     list.close();

@@ -3,6 +3,7 @@
 
 #include "data/dm.h"
 #include "platform/services.h"
+#include "listwin/report_error.h"
 
 namespace reminders {
 
@@ -55,7 +56,7 @@ void runReminderSettings(QWidget *owner)
 {
     data::Dataset &q = txcsb();
     if (!data::TDm1::load(q, {QStringLiteral("select * from 提醒功能初始表")})) {
-        platform::ui().reportError(owner, q.lastError());
+        listwin::reportError(owner, q);
         return;
     }
     {

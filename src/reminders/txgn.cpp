@@ -5,6 +5,7 @@
 #include "data/dm.h"
 #include "listwin/db_grid.h"
 #include "platform/services.h"
+#include "listwin/report_error.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -45,7 +46,7 @@ bool fillFrom(QComboBox *list, const QStringList &sql, const QString &field, QWi
     data::Dataset &q = dm().q_change;
     list->clear();
     if (!data::TDm1::load(q, sql)) {
-        platform::ui().reportError(window, q.lastError());
+        listwin::reportError(window, q);
         return false;
     }
     for (q.first(); !q.eof(); q.next())
@@ -184,12 +185,12 @@ void runReminderList(QWidget *owner)
     data::TDm1 &d = dm();
     d.q_tongyong.close();
     if (!d.ADO_system.exec(QStringLiteral("delete from 通用"))) {
-        platform::ui().reportError(owner, d.ADO_system.lastError());
+        listwin::reportError(owner, d.ADO_system.lastDbError());
         return;
     }
     // The ordering line stays last and empty, so sorting by a title replaces only it.
     if (!data::TDm1::load(d.q_tongyong, {QStringLiteral("select * from 通用"), QString()})) {
-        platform::ui().reportError(owner, d.q_tongyong.lastError());
+        listwin::reportError(owner, d.q_tongyong);
         return;
     }
     platform::ui().showModal(&form);

@@ -8,6 +8,7 @@
 #include "listwin/db_grid.h"
 #include "listwin/enter_order.h"
 #include "platform/services.h"
+#include "listwin/report_error.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -246,7 +247,7 @@ void StatWindow::prepare()
             for (q.first(); !q.eof(); q.next())
                 m_content->addItem(q.asString(m_stat.listField));
         } else {
-            platform::ui().reportError(this, q.lastError());
+            listwin::reportError(this, q);
         }
         q.close();
         m_content->setCurrentIndex(-1);
@@ -350,8 +351,11 @@ void StatWindow::bitbtn_tjClick()
     QString error;
     const bool written = writeResult(dm, out.rows, config.numbered, config.orderLine(), &error);
     grid()->clearSortMarking();
-    if (!written && !dataset().isActive())
-        data::TDm1::load(dataset(), {QStringLiteral("select * from 通用"), config.orderLine()});
+    // A failed write may leave the list closed; it is opened again on what the table holds,
+    // and a failure of that is said with the write's.
+    if (!written && !dataset().isActive()
+        && !data::TDm1::load(dataset(), {QStringLiteral("select * from 通用"), config.orderLine()}))
+        error += QLatin1Char('\n') + dataset().lastError();
     grid()->setUpdatesEnabled(true);
     if (!written) {
         platform::ui().reportError(this, error);

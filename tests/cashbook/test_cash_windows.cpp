@@ -424,7 +424,7 @@ private slots:
             insertEntry(j.db, QStringLiteral("2011-06-0%1").arg(i + 1), QStringLiteral("收入"), QString::number(i), amounts[i], 0,
                         777);
         j.open();
-        j.db.dm().q_xjrjz.moveTo(entriesBefore > 1 ? 1 : 0);
+        expectOk(j.db.dm().q_xjrjz.moveTo(entriesBefore > 1 ? 1 : 0), j.db.dm().q_xjrjz);
         j.ui.answer(confirmDelete);
         if (questions.size() > 1)
             j.ui.answer(false);     // "整理" declined

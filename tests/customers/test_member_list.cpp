@@ -118,7 +118,7 @@ private slots:
         addCustomer(*db, {"会员卡号=N", "客户类别=非会员", "级别结束日期=" + day(-1), "停用=0"});
         runList([this](TForm_hyzlb *w) {
             QCOMPARE(w->command(QStringLiteral("SpeedButton9"))->toolTip(), QStringLiteral("筛选过期会员"));
-            w->grid()->dataset()->moveTo(2);
+            expectOk(w->grid()->dataset()->moveTo(2), *w->grid()->dataset());
             const qint64 key = w->grid()->dataset()->currentKey();
             QTest::mouseClick(w->command(QStringLiteral("SpeedButton9")), Qt::LeftButton);
             QVERIFY(ui->messages.isEmpty());
@@ -218,7 +218,7 @@ private slots:
         addCustomer(*db, {"会员卡号=C", "会员姓名=丙"});
         runList([this](TForm_hyzlb *w) {
             data::Dataset *q = w->grid()->dataset();
-            q->moveTo(rowOf(w->grid(), "B"));
+            expectOk(q->moveTo(rowOf(w->grid(), "B")), *q);
             db->exec(QStringLiteral("update 会员资料 set 会员姓名='乙二' where 会员卡号='B'"));
             QTest::mouseClick(w->command(QStringLiteral("SpeedButton8")), Qt::LeftButton);
             QCOMPARE(q->asString(QStringLiteral("会员卡号")), QStringLiteral("B"));
@@ -261,7 +261,7 @@ private slots:
             QCOMPARE(w->grid()->dataset()->recordCount(), 2);   // members and non-members
             QCOMPARE(w->modeLabel(), QStringLiteral("accuse_mxb"));
             QVERIFY(w->command(QStringLiteral("SpeedButton7"))->isEnabled());
-            w->grid()->dataset()->moveTo(rowOf(w->grid(), "N"));
+            expectOk(w->grid()->dataset()->moveTo(rowOf(w->grid(), "N")), *w->grid()->dataset());
             QTest::mouseClick(w->command(QStringLiteral("SpeedButton7")), Qt::LeftButton);
             closed = !w->isVisible();
         });

@@ -139,7 +139,7 @@ private slots:
             QCOMPARE(g->footerText(g->columnOfField(QStringLiteral("应收会费"))).toDouble(), 15.0);
             QCOMPARE(g->footerText(g->columnOfField(QStringLiteral("标准保费"))).toDouble(), 1200.5);
             // Refresh keeps the row.
-            g->dataset()->moveTo(1);
+            expectOk(g->dataset()->moveTo(1), *g->dataset());
             const qint64 key = g->dataset()->currentKey();
             QTest::mouseClick(w->command(QStringLiteral("SpeedButton8")), Qt::LeftButton);
             QCOMPARE(g->dataset()->currentKey(), key);
@@ -322,7 +322,7 @@ private slots:
             // The opener's rows are shown: every non-member, card number descending.
             QCOMPARE(w->grid()->dataset()->recordCount(), 2);
             QVERIFY(w->command(QStringLiteral("SpeedButton7"))->isEnabled());
-            w->grid()->dataset()->locate(QStringLiteral("档案编号"), QStringLiteral("D1"));
+            expectOk(w->grid()->dataset()->locate(QStringLiteral("档案编号"), QStringLiteral("D1")), *w->grid()->dataset());
             QTest::mouseClick(w->command(QStringLiteral("SpeedButton7")), Qt::LeftButton);
             QVERIFY(!w->isVisible());
             ran = true;

@@ -259,7 +259,7 @@ private slots:
         QCOMPARE(q.setValue(field, value), accepted);
         if (!accepted)
             QVERIFY2(q.lastError().contains(field), qPrintable(q.lastError()));
-        q.setValue(QStringLiteral("操作员"), QStringLiteral("甲"));
+        expectOk(q.setValue(QStringLiteral("操作员"), QStringLiteral("甲")), q);
         QVERIFY2(q.post(), qPrintable(q.lastError()));
         Dataset &s = db.dm().q_search;
         QVERIFY(TDm1::load(s, {QStringLiteral("select quote(%1) as v from %2 where rowid = ?").arg(field, table)},

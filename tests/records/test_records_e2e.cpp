@@ -65,7 +65,7 @@ void pickMember(ScriptedUi &ui, const QString &card)
     ui.onModal<TForm_hyzlb>([card](TForm_hyzlb *list) {
         const int n = list->dataset().recordCount();
         for (int r = 0; r < n; ++r) {
-            list->dataset().moveTo(r);
+            expectOk(list->dataset().moveTo(r), list->dataset());
             if (list->dataset().asString(QStringLiteral("会员卡号")) == card)
                 break;
         }
@@ -187,7 +187,7 @@ private slots:
             pickMember(ui, QStringLiteral("B001"));
             QTest::mouseClick(c->command(QStringLiteral("chooseguest")), Qt::LeftButton);
             QCOMPARE(c->DBEdit_btsr->text(), QStringLiteral("张三"));
-            ui.onModal<TForm_accuse>([](TForm_accuse *subjects) {
+            ui.onModal<refdata::TForm_accuse>([](refdata::TForm_accuse *subjects) {
                 QVERIFY(subjects->dataset().locate(QStringLiteral("投诉内容"), QStringLiteral("收费")));
                 QTest::mouseClick(subjects->command(QStringLiteral("bitbtn_select")), Qt::LeftButton);
                 subjects->close();

@@ -261,7 +261,7 @@ private slots:
         fixtures::insert(*db, QStringLiteral("服务明细表"),
                          {"服务单号=F2", "会员卡号=B001", "服务内容=保养", "服务时间=2011-01-02 10:00:00"});
         runWindow([this](TForm_serve_mxb *w) {
-            w->dataset().moveTo(1);
+            expectOk(w->dataset().moveTo(1), w->dataset());
             click(w->command(QStringLiteral("bitbtn_edit")));
             QVERIFY(w->command(QStringLiteral("chooseguest"))->isEnabled());
             QVERIFY(!w->command(QStringLiteral("SpeedButton1"))->isEnabled());

@@ -2,6 +2,7 @@
 
 #include "data/dm.h"
 #include "data/scratch_table.h"
+#include "test_db.h"
 
 #include <QStringList>
 #include <QVector>
@@ -69,7 +70,7 @@ struct Loop {
 
     void staffPass()
     {
-        data::TDm1::load(dm.q_change, {QStringLiteral("select * from 公司员工 "), QStringLiteral("order by 员工姓名, id")});
+        expectOk(data::TDm1::load(dm.q_change, {QStringLiteral("select * from 公司员工 "), QStringLiteral("order by 员工姓名, id")}), dm.q_change);
         for (dm.q_change.first(); !dm.q_change.eof(); dm.q_change.next()) {
             QDate t;
             if (!dm.q_change.isNull(QStringLiteral("出生日期"))
@@ -90,7 +91,7 @@ bool literalReminderScan(data::TDm1 &dm, const QString &itemText, const QString 
         return false;
     Loop loop{dm, run, today, {}, {}, true};
 
-    data::TDm1::load(dm.q_txcsb, {QStringLiteral("select * from 提醒功能初始表")});
+    expectOk(data::TDm1::load(dm.q_txcsb, {QStringLiteral("select * from 提醒功能初始表")}), dm.q_txcsb);
     dm.q_txcsb.first();
     for (int k = 1; k <= 10; ++k) {
         loop.L[k] = int(dm.q_txcsb.asInteger(QStringLiteral("期限")));

@@ -182,7 +182,7 @@ void TestReminderWindows::leadTimeSave()
     bool focusOnLead = false;
     bool editingAfterRefusal = false;
     ui.onModal<TForm_txcsb>([&](TForm_txcsb *list) {
-        list->dataset().moveTo(2);
+        expectOk(list->dataset().moveTo(2), list->dataset());
         ui.onModal<TForm_txcsb_edit>([&](TForm_txcsb_edit *w) {
             QCOMPARE(w->windowTitle(), QStringLiteral("提醒功能初始表编辑"));
             QCOMPARE(w->DBEdit1->text(), label);
@@ -230,7 +230,7 @@ void TestReminderWindows::returnAfterARefusedSaveKeepsTheStoredValue()
     TestDb db;
     QString listShows;
     ui.onModal<TForm_txcsb>([&](TForm_txcsb *list) {
-        list->dataset().moveTo(0);
+        expectOk(list->dataset().moveTo(0), list->dataset());
         ui.onModal<TForm_txcsb_edit>([&](TForm_txcsb_edit *w) {
             w->DBNumberEdit1->clear();
             QTest::keyClicks(w->DBNumberEdit1, QStringLiteral("0"));

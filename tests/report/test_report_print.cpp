@@ -178,7 +178,7 @@ void TestReportPrint::everyRowFromFirstToLastWithoutMovingTheCursor()
     for (int i = 0; i < names.size(); ++i)
         addCustomer({QStringLiteral("C%1").arg(i), names[i], QStringLiteral("京B%1").arg(i), {}});
     data::Dataset &q = customers();
-    q.moveTo(1);
+    expectOk(q.moveTo(1), q);
     QVERIFY(q.edit());
     QVERIFY(q.setValue(QStringLiteral("会员姓名"), QStringLiteral("钱二改")));
 
@@ -193,7 +193,7 @@ void TestReportPrint::everyRowFromFirstToLastWithoutMovingTheCursor()
     QVERIFY(doc.pages[2].contains(QStringLiteral("第3页 共3页")));
 
     q.cancel();
-    q.moveTo(1);
+    expectOk(q.moveTo(1), q);
     QCOMPARE(q.asString(QStringLiteral("会员姓名")), QStringLiteral("钱二"));
 }
 

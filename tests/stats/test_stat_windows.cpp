@@ -201,7 +201,7 @@ private slots:
             QCOMPARE(w->chartPane()->chart().values.size(), 12);
             QCOMPARE(w->chartPane()->chart().labels.first(), QStringLiteral("级1"));
 
-            w->grid()->dataset()->moveTo(11);
+            expectOk(w->grid()->dataset()->moveTo(11), *w->grid()->dataset());
             ui.answer(true);
             w->runCommand(QStringLiteral("bitbtn_delete"));
             QCOMPARE(ui.questions, QStringList{QStringLiteral("要删除当前记录吗? ")});

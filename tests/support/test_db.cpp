@@ -3,6 +3,7 @@
 #include "data/new_database.h"
 #include "data/schema.h"
 #include "data/session.h"
+#include "data/statement.h"
 
 #include <QTest>
 
@@ -47,8 +48,29 @@ void TestDb::loginAs(const QString &name, const QStringList &flags)
 
 void TestDb::loginWithAll(const QString &name) { loginAs(name, data::permissionFields()); }
 
-void expectOk(bool ok, const data::Dataset &dataset)
+namespace {
+
+void failAt(const QString &error, const std::source_location &where)
+{
+    QTest::qFail(qPrintable(QStringLiteral("data call failed: ") + error), where.file_name(), int(where.line()));
+}
+
+} // namespace
+
+void expectOk(bool ok, const data::Dataset &dataset, std::source_location where)
 {
     if (!ok)
-        QTest::qFail(qPrintable(QStringLiteral("data call failed: ") + dataset.lastError()), __FILE__, __LINE__);
+        failAt(dataset.lastError(), where);
+}
+
+void expectOk(bool ok, const data::Connection &connection, std::source_location where)
+{
+    if (!ok)
+        failAt(connection.lastError(), where);
+}
+
+void expectOk(bool ok, const data::Statement &statement, std::source_location where)
+{
+    if (!ok)
+        failAt(statement.error(), where);
 }

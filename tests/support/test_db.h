@@ -6,10 +6,19 @@
 
 #include <QTemporaryDir>
 #include <memory>
+#include <source_location>
 
-// Fails the running test, naming the dataset's error, when a data call that must work did
-// not (for helpers that return a value and cannot use QVERIFY).
-void expectOk(bool ok, const data::Dataset &dataset);
+namespace data {
+class Statement;
+}
+
+// Fails the running test at the caller's line, naming the error, when a data call that must
+// work did not (also in helpers that return a value, where QVERIFY cannot be used).
+void expectOk(bool ok, const data::Dataset &dataset, std::source_location where = std::source_location::current());
+void expectOk(bool ok, const data::Connection &connection,
+              std::source_location where = std::source_location::current());
+void expectOk(bool ok, const data::Statement &statement,
+              std::source_location where = std::source_location::current());
 
 class TestDb {
 public:
