@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace admin {
+
 namespace {
 
 // A steering wheel, drawn rather than shipped as a file.
@@ -54,3 +56,5 @@ TForm_about::TForm_about(QWidget *parent)
 TForm_about::~TForm_about() = default;
 
 void TForm_about::bitbtn_returnClick() { close(); }
+
+} // namespace admin

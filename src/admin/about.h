@@ -12,6 +12,8 @@ namespace Ui {
 class TForm_about;
 }
 
+namespace admin {
+
 class TForm_about : public QDialog {
     Q_OBJECT
 public:
@@ -26,3 +28,5 @@ public:
 private:
     std::unique_ptr<Ui::TForm_about> ui;
 };
+
+} // namespace admin

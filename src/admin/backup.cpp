@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+namespace admin {
+
 TForm_backup::TForm_backup(QWidget *parent)
     : DatabaseFileDialog(QStringLiteral("系统备份管理"), QStringLiteral("备份"), QStringLiteral("bitbtn_backup"), parent)
     , bitbtn_backup(actionButton())
@@ -43,8 +45,6 @@ void TForm_backup::bitbtn_backupClick()
     platform::warn(this, QStringLiteral("备份完毕！"));
     close();
 }
-
-namespace admin {
 
 void runBackup(QWidget *owner)
 {

@@ -3,6 +3,8 @@
 
 #include "database_file_dialog.h"
 
+namespace admin {
+
 class TForm_backup : public DatabaseFileDialog {
     Q_OBJECT
 public:
@@ -13,8 +15,6 @@ public:
     void SpeedButton1Click();
     void bitbtn_backupClick();
 };
-
-namespace admin {
 
 // The command "数据备份".
 void runBackup(QWidget *owner);

@@ -2,6 +2,8 @@
 
 #include "ui_database_file_dialog.h"
 
+namespace admin {
+
 DatabaseFileDialog::DatabaseFileDialog(const QString &caption, const QString &action, const QString &actionName,
                                        QWidget *parent)
     : QDialog(parent)
@@ -24,3 +26,5 @@ DatabaseFileDialog::DatabaseFileDialog(const QString &caption, const QString &ac
 DatabaseFileDialog::~DatabaseFileDialog() = default;
 
 void DatabaseFileDialog::bitbtn_returnClick() { close(); }
+
+} // namespace admin

@@ -15,6 +15,8 @@ namespace Ui {
 class DatabaseFileDialog;
 }
 
+namespace admin {
+
 class DatabaseFileDialog : public QDialog {
     Q_OBJECT
 public:
@@ -35,3 +37,5 @@ private:
     std::unique_ptr<Ui::DatabaseFileDialog> ui;
     QPushButton *m_action;
 };
+
+} // namespace admin

@@ -13,6 +13,8 @@
 
 #include <QShowEvent>
 
+namespace admin {
+
 namespace {
 
 const QString kBanner = QStringLiteral("动态文字");
@@ -92,8 +94,6 @@ void TForm_gsxx_edit::bitbtn_saveClick()
 }
 
 void TForm_gsxx_edit::bitbtn_returnClick() { close(); }
-
-namespace admin {
 
 void runCompanyInfo(QWidget *owner, const std::function<void(const QString &)> &setBanner)
 {

@@ -19,6 +19,8 @@ namespace Ui {
 class TForm_gsxx_edit;
 }
 
+namespace admin {
+
 class TForm_gsxx_edit : public QDialog {
     Q_OBJECT
 public:
@@ -46,8 +48,6 @@ private:
     std::unique_ptr<Ui::TForm_gsxx_edit> ui;
     listwin::RecordEditor *m_editor;
 };
-
-namespace admin {
 
 // The command "使用单位信息": opens q_gsxx on the organisation row, shows the window, hands
 // the stored banner text to setBanner and closes q_gsxx again.

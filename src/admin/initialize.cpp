@@ -5,6 +5,8 @@
 
 #include "ui_initialize.h"
 
+namespace admin {
+
 TForm_initialize::TForm_initialize(QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TForm_initialize>())
@@ -77,8 +79,6 @@ void TForm_initialize::bitbtn_okClick()
 }
 
 void TForm_initialize::bitbtn_cancelClick() { close(); }
-
-namespace admin {
 
 void runInitialize(QWidget *owner)
 {

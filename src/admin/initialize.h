@@ -13,6 +13,8 @@ namespace Ui {
 class TForm_initialize;
 }
 
+namespace admin {
+
 class TForm_initialize : public QDialog {
     Q_OBJECT
 public:
@@ -36,8 +38,6 @@ public:
 private:
     std::unique_ptr<Ui::TForm_initialize> ui;
 };
-
-namespace admin {
 
 // The command "数据初始化".
 void runInitialize(QWidget *owner);

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+namespace admin {
+
 namespace {
 
 QString refusalText(const admin::RestoreResult &r)
@@ -78,8 +80,6 @@ void TForm_restore::bitbtn_restoreClick()
     platform::warn(this, QStringLiteral("恢复完毕！"));
     close();
 }
-
-namespace admin {
 
 void runRestore(QWidget *owner)
 {

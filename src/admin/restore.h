@@ -6,6 +6,8 @@
 
 #include "database_file_dialog.h"
 
+namespace admin {
+
 class TForm_restore : public DatabaseFileDialog {
     Q_OBJECT
 public:
@@ -24,8 +26,6 @@ private:
     QString m_database;
     admin::RestoreResult m_result;
 };
-
-namespace admin {
 
 // The command "数据恢复": closes the connection, shows the window, and connects again on
 // whatever file is then in place; if that file will not open, the previous one is put back.

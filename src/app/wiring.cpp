@@ -46,7 +46,7 @@ void wireCommands(TForm_main &mainWindow)
     mainWindow.setCommand(CommandId::InitializeData, [](TForm_main *w) { admin::runInitialize(w); });
     mainWindow.setCommand(CommandId::CashJournal, [](TForm_main *w) { cashbook::runCashJournal(w); });
     mainWindow.setCommand(CommandId::About, [](TForm_main *w) {
-        TForm_about about(w);
+        admin::TForm_about about(w);
         platform::ui().showModal(&about);
     });
     mainWindow.setCommand(CommandId::MemberList, [](TForm_main *w) { customers::runMemberList(w); });

@@ -91,8 +91,8 @@ void TestAdminWindows::companySaveChecks()
     const QString titleBefore = storedTitle(db);
     const QString bannerBefore = storedValue(db, QStringLiteral("动态文字"));
     QString focused;
-    ui.onModal<TForm_gsxx_edit>([&](QDialog *d) {
-        auto *form = static_cast<TForm_gsxx_edit *>(d);
+    ui.onModal<admin::TForm_gsxx_edit>([&](QDialog *d) {
+        auto *form = static_cast<admin::TForm_gsxx_edit *>(d);
         QCOMPARE(form->windowTitle(), QStringLiteral("公司信息编辑"));
         form->box(QStringLiteral("公司名称"))->setText(company);
         form->box(QStringLiteral("系统标题"))->setText(title);
@@ -126,8 +126,8 @@ void TestAdminWindows::companyDateTakesEffectAtOnce()
     platform::ScriptedUi ui;
     data::setAccountingDate(QDate(2026, 1, 1));
     const QDate chosen(2027, 3, 15);
-    ui.onModal<TForm_gsxx_edit>([&](QDialog *d) {
-        auto *form = static_cast<TForm_gsxx_edit *>(d);
+    ui.onModal<admin::TForm_gsxx_edit>([&](QDialog *d) {
+        auto *form = static_cast<admin::TForm_gsxx_edit *>(d);
         // Typed over the date shown, as a clerk does (before, the year of the old date stayed).
         form->DBDateEdit1->setFocus();
         retype(form->DBDateEdit1, QStringLiteral("2027-3-15"));
@@ -150,8 +150,8 @@ void TestAdminWindows::companyKeyboardAndInputMethods()
     QVERIFY(db.ok());
     platform::ScriptedUi ui;
     data::CurrentOperator().OperatorIme = QStringLiteral("拼音");
-    ui.onModal<TForm_gsxx_edit>([&](QDialog *d) {
-        auto *form = static_cast<TForm_gsxx_edit *>(d);
+    ui.onModal<admin::TForm_gsxx_edit>([&](QDialog *d) {
+        auto *form = static_cast<admin::TForm_gsxx_edit *>(d);
         const auto box = [form](const char *field) { return form->box(QString::fromUtf8(field)); };
         for (const char *f : {"公司地址", "公司名称", "联系人", "开户银行", "系统标题", "动态文字"})
             QCOMPARE(platform::inputMethodOf(box(f)), QStringLiteral("拼音"));
@@ -174,15 +174,15 @@ void TestAdminWindows::companyKeyboardAndInputMethods()
         QCOMPARE(ui.texts().size(), 2);
     });
     admin::runCompanyInfo(nullptr, {});
-    QCOMPARE(ui.shown, QStringList{QStringLiteral("TForm_gsxx_edit")});
+    QCOMPARE(ui.shown, QStringList{QStringLiteral("admin::TForm_gsxx_edit")});
 }
 
 void TestAdminWindows::aboutCloses()
 {
     platform::ScriptedUi ui;
-    TForm_about about;
-    ui.onModal<TForm_about>([](QDialog *d) {
-        auto *form = static_cast<TForm_about *>(d);
+    admin::TForm_about about;
+    ui.onModal<admin::TForm_about>([](QDialog *d) {
+        auto *form = static_cast<admin::TForm_about *>(d);
         QCOMPARE(form->windowTitle(), QStringLiteral("关于本系统"));
         QVERIFY(!form->Image1->pixmap().isNull());
         form->bitbtn_return->click();
@@ -226,8 +226,8 @@ void TestAdminWindows::backupWindow()
     platform::ScriptedUi ui;
     if (!destination.isEmpty())
         ui.chooseFile(destination);
-    ui.onModal<TForm_backup>([&](QDialog *d) {
-        auto *form = static_cast<TForm_backup *>(d);
+    ui.onModal<admin::TForm_backup>([&](QDialog *d) {
+        auto *form = static_cast<admin::TForm_backup *>(d);
         QCOMPARE(form->windowTitle(), QStringLiteral("系统备份管理"));
         QVERIFY(form->Edit1->isReadOnly());
         if (!destination.isEmpty()) {
@@ -304,8 +304,8 @@ void TestAdminWindows::restoreWindow()
     if (answer >= 0)
         ui.answer(answer == 1);
     bool connectedDuring = true;
-    ui.onModal<TForm_restore>([&](QDialog *d) {
-        auto *form = static_cast<TForm_restore *>(d);
+    ui.onModal<admin::TForm_restore>([&](QDialog *d) {
+        auto *form = static_cast<admin::TForm_restore *>(d);
         QCOMPARE(form->windowTitle(), QStringLiteral("系统恢复管理"));
         connectedDuring = db.dm().ADO_system.isOpen();
         if (!path.isEmpty())
@@ -358,7 +358,7 @@ void TestAdminWindows::initialize()
     QFETCH(bool, done);
     TestDb db;
     QVERIFY(db.ok());
-    const QStringList tables = TForm_initialize::tableNames();
+    const QStringList tables = admin::TForm_initialize::tableNames();
     for (const QString &t : tables)
         db.exec(QStringLiteral("INSERT INTO ") + t + QStringLiteral(" DEFAULT VALUES"));
     if (!refusingTable.isEmpty())
@@ -371,8 +371,8 @@ void TestAdminWindows::initialize()
 
     platform::ScriptedUi ui;
     ui.answer(yes);
-    ui.onModal<TForm_initialize>([&](QDialog *d) {
-        auto *form = static_cast<TForm_initialize *>(d);
+    ui.onModal<admin::TForm_initialize>([&](QDialog *d) {
+        auto *form = static_cast<admin::TForm_initialize *>(d);
         QCOMPARE(form->windowTitle(), QStringLiteral("数据初始化"));
         QVERIFY(form->bitbtn_cancel->isDefault());
         QStringList captions;

@@ -288,11 +288,11 @@ private slots:
         QTest::newRow("insurers") << "保险公司设置" << "TForm_bxgs" << "保险公司设置";
         QTest::newRow("operators") << "操作员及权限设置" << "operators::TForm_qxb" << "操作员设置";
         QTest::newRow("password") << "修改操作员口令" << "operators::TForm_password" << "修改当前操作员口令";
-        QTest::newRow("company information") << "使用单位信息" << "TForm_gsxx_edit" << "公司信息编辑";
-        QTest::newRow("backup") << "数据备份" << "TForm_backup" << "系统备份管理";
-        QTest::newRow("restore") << "数据恢复" << "TForm_restore" << "系统恢复管理";
-        QTest::newRow("initialisation") << "数据初始化" << "TForm_initialize" << "数据初始化";
-        QTest::newRow("about") << "关于系统" << "TForm_about" << "关于本系统";
+        QTest::newRow("company information") << "使用单位信息" << "admin::TForm_gsxx_edit" << "公司信息编辑";
+        QTest::newRow("backup") << "数据备份" << "admin::TForm_backup" << "系统备份管理";
+        QTest::newRow("restore") << "数据恢复" << "admin::TForm_restore" << "系统恢复管理";
+        QTest::newRow("initialisation") << "数据初始化" << "admin::TForm_initialize" << "数据初始化";
+        QTest::newRow("about") << "关于系统" << "admin::TForm_about" << "关于本系统";
         QTest::newRow("sms gateway") << "短信平台" << "TForm_xq_message" << "短信平台";
         QTest::newRow("cash journal") << "现金日记帐" << "TForm_xjrjz" << "现金日记账";
         QTest::newRow("reminder lead times") << "提醒功能设置" << "reminders::TForm_txcsb" << "提醒功能初始表";
