@@ -16,6 +16,8 @@
 #include <QLibrary>
 #include <QStringEncoder>
 
+namespace sms {
+
 namespace {
 
 const QString kCaption = QStringLiteral("Tarvik");
@@ -211,8 +213,6 @@ void TForm_xq_message::forgetLogin()
     m_calls = {};
     m_loginHandle = 0;
 }
-
-namespace sms {
 
 void runSmsWindow(QWidget *owner)
 {

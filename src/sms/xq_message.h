@@ -21,6 +21,8 @@ namespace Ui {
 class TForm_xq_message;
 }
 
+namespace sms {
+
 class TForm_xq_message : public QDialog {
     Q_OBJECT
 public:
@@ -76,7 +78,6 @@ private:
     bool m_busy = false;
 };
 
-namespace sms {
 // The main-menu command "短信平台": the window, shown modally and freed.
 void runSmsWindow(QWidget *owner);
 } // namespace sms

@@ -56,7 +56,7 @@ struct Fixture {
     ScriptedUi ui;
     TestGateway gateway;
     ProgramFolder folder;
-    TForm_xq_message window;
+    sms::TForm_xq_message window;
 };
 
 // Typed as on a Chinese desktop: Latin characters as key strokes, every run of Chinese text
