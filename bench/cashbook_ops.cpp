@@ -95,7 +95,7 @@ public:
     QDateTime now() override { return QDateTime(QDate(2011, 6, 30), QTime(17, 0)); }
 };
 
-void paintFirstScreen(TForm_xjrjz &window)
+void paintFirstScreen(cashbook::TForm_xjrjz &window)
 {
     window.grid()->view()->viewport()->repaint();
     window.grid()->footer()->repaint();
@@ -151,7 +151,7 @@ QVector<Operation> cashbookOperations(data::TDm1 &dm)
                 [&dm, month] {
                     // The command: the month's list opened, the window shown with its first
                     // screen of rows and its footer (count and sums).
-                    TForm_xjrjz window;
+                    cashbook::TForm_xjrjz window;
                     cashbook::openMonth(dm.q_xjrjz, month);
                     window.resize(1280, 800);
                     window.show();
@@ -190,7 +190,7 @@ QVector<Operation> cashbookOperations(data::TDm1 &dm)
                     BenchUi ui;
                     platform::setUi(&ui);
                     ui.onModal = [](QDialog *d) {
-                        auto *e = static_cast<TForm_xjrjz_edit *>(d);
+                        auto *e = static_cast<cashbook::TForm_xjrjz_edit *>(d);
                         e->bitbtn_addClick();
                         e->DBEdit_pzh->setText(QStringLiteral("BENCH"));
                         e->DBComboBox_zy->setCurrentText(QStringLiteral("收入"));
@@ -200,7 +200,7 @@ QVector<Operation> cashbookOperations(data::TDm1 &dm)
                         e->bitbtn_returnClick();
                     };
                     cashbook::openMonth(dm.q_xjrjz, month);
-                    TForm_xjrjz window;
+                    cashbook::TForm_xjrjz window;
                     window.bitbtn_editClick();
                     sink = sink + dm.q_xjrjz.recordCount();
                     platform::setUi(nullptr);

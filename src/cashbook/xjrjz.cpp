@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QLabel>
 
+namespace cashbook {
+
 namespace {
 
 using listwin::FooterKind;
@@ -132,8 +134,6 @@ bool TForm_xjrjz::rebalance()
         platform::ui().reportError(this, r.error);
     return r.ok;
 }
-
-namespace cashbook {
 
 void runCashJournal(QWidget *owner)
 {

@@ -7,6 +7,8 @@
 
 class QLabel;
 
+namespace cashbook {
+
 class TForm_xjrjz : public listwin::ListWindow {
     Q_OBJECT
 public:
@@ -27,7 +29,6 @@ private:
     bool rebalance();
 };
 
-namespace cashbook {
 // The main-window command "现金日记帐": the journal on the settlement month, shown modally.
 void runCashJournal(QWidget *owner);
 } // namespace cashbook

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace cashbook {
+
 namespace {
 
 const QString kDayFormat = QStringLiteral("yyyy-MM-dd");
@@ -198,3 +200,5 @@ void TForm_xjrjz_cx::bitbtn_findClick()
 }
 
 void TForm_xjrjz_cx::bitbtn_returnClick() { reject(); }
+
+} // namespace cashbook

@@ -17,6 +17,8 @@ namespace listwin {
 class DateBox;
 }
 
+namespace cashbook {
+
 class TForm_xjrjz_cx : public QDialog {
     Q_OBJECT
 public:
@@ -47,3 +49,5 @@ public:
 private:
     data::Dataset &m_list;
 };
+
+} // namespace cashbook

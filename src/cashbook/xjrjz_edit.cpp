@@ -17,6 +17,8 @@
 #include <QEvent>
 #include <QShowEvent>
 
+namespace cashbook {
+
 namespace {
 
 qint64 previousBalanceOfRun = 0;
@@ -215,3 +217,5 @@ void TForm_xjrjz_edit::reject()
     if (bitbtn_return->isEnabled())
         bitbtn_returnClick();
 }
+
+} // namespace cashbook

@@ -25,6 +25,8 @@ namespace Ui {
 class TForm_xjrjz_edit;
 }
 
+namespace cashbook {
+
 class TForm_xjrjz_edit : public QDialog {
     Q_OBJECT
 public:
@@ -79,3 +81,5 @@ private:
     qint64 m_credit = 0;
     bool m_outsideMonth = false;
 };
+
+} // namespace cashbook

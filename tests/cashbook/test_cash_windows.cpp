@@ -77,7 +77,7 @@ void enter() { QTest::keyClick(focused(), Qt::Key_Return); }
 struct Journal {
     ScriptedUi ui;
     TestDb db;
-    std::unique_ptr<TForm_xjrjz> window;
+    std::unique_ptr<cashbook::TForm_xjrjz> window;
 
     Journal()
     {
@@ -87,13 +87,13 @@ struct Journal {
     void open()
     {
         QVERIFY(cashbook::openMonth(db.dm().q_xjrjz, cashbook::SettlementMonth::current()));
-        window = std::make_unique<TForm_xjrjz>();
+        window = std::make_unique<cashbook::TForm_xjrjz>();
         window->show();
     }
     // Runs the entry dialog from "编辑" with a script, as the window shows it.
-    void edit(const std::function<void(TForm_xjrjz_edit *)> &script)
+    void edit(const std::function<void(cashbook::TForm_xjrjz_edit *)> &script)
     {
-        ui.onModal<TForm_xjrjz_edit>([script](TForm_xjrjz_edit *d) {
+        ui.onModal<cashbook::TForm_xjrjz_edit>([script](cashbook::TForm_xjrjz_edit *d) {
             d->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(d));
             script(d);
@@ -117,7 +117,7 @@ private slots:
         Journal j;
         insertEntry(j.db, QStringLiteral("2011-05-31"), QStringLiteral("收入"), QStringLiteral("上月"), 990000, 0, 990000);
         j.open();
-        j.edit([&j](TForm_xjrjz_edit *e) {
+        j.edit([&j](cashbook::TForm_xjrjz_edit *e) {
             e->bitbtn_add->click();
             QCOMPARE(focused(), e->DBDateEdit1);
             QCOMPARE(e->DBDateEdit1->date(), kAccounting);
@@ -211,7 +211,7 @@ private slots:
         QFETCH(QString, lands);
         Journal j;
         j.open();
-        j.edit([&](TForm_xjrjz_edit *e) {
+        j.edit([&](cashbook::TForm_xjrjz_edit *e) {
             e->bitbtn_add->click();
             e->DBComboBox_zy->setFocus();
             type(summary);
@@ -264,7 +264,7 @@ private slots:
         Journal j;
         insertEntry(j.db, QStringLiteral("2011-06-01"), QStringLiteral("收入"), QStringLiteral("在先"), 10000, 0, 10000);
         j.open();
-        j.edit([&](TForm_xjrjz_edit *e) {
+        j.edit([&](cashbook::TForm_xjrjz_edit *e) {
             e->bitbtn_add->click();
             retype(e->DBDateEdit1, day.toString(QStringLiteral("yyyy-M-d")));
             typeText(e->DBComboBox_zy, summary);
@@ -293,7 +293,7 @@ private slots:
         insertEntry(j.db, QStringLiteral("2011-06-02"), QStringLiteral("支出"), QStringLiteral("丙"), 0, 5000);
         j.open();
         QVERIFY(j.db.dm().q_xjrjz.locate(QStringLiteral("明细"), QStringLiteral("甲")));
-        j.edit([&j](TForm_xjrjz_edit *e) {
+        j.edit([&j](cashbook::TForm_xjrjz_edit *e) {
             QCOMPARE(e->DBEdit_mx->text(), QStringLiteral("甲"));
             e->DBEdit_jf->selectAll();
             QTest::keyClicks(e->DBEdit_jf, QStringLiteral("3"));
@@ -318,7 +318,7 @@ private slots:
             typeText(memo->DBMemo1, QStringLiteral("押金收据第二联"));
             memo->bitbtn_returnClick();
         });
-        j.edit([&j](TForm_xjrjz_edit *e) {
+        j.edit([&j](cashbook::TForm_xjrjz_edit *e) {
             QTest::keyClick(e->DBEdit_mx, Qt::Key_End);
             typeText(e->DBEdit_mx, QStringLiteral("乙"));
             QTest::mouseDClick(e->DBEdit_bz->viewport(), Qt::LeftButton);
@@ -342,7 +342,7 @@ private slots:
         insertEntry(j.db, QStringLiteral("2011-06-02"), QStringLiteral("支出"), QStringLiteral("乙"), 0, 10000);
         insertEntry(j.db, QStringLiteral("2010-01-05"), QStringLiteral("收入"), QStringLiteral("丙"), 10000, 0);
         j.open();
-        j.ui.onModal<TForm_xjrjz_cx>([](TForm_xjrjz_cx *s) {
+        j.ui.onModal<cashbook::TForm_xjrjz_cx>([](cashbook::TForm_xjrjz_cx *s) {
             s->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(s));
             s->Edit_pzh->setFocus();
@@ -362,7 +362,7 @@ private slots:
         QCOMPARE(found, (QStringList{QStringLiteral("丙"), QStringLiteral("甲")}));
 
         // "编辑" and closing the dialog bring the settlement month back.
-        j.edit([](TForm_xjrjz_edit *e) { e->bitbtn_return->click(); });
+        j.edit([](cashbook::TForm_xjrjz_edit *e) { e->bitbtn_return->click(); });
         QCOMPARE(q.recordCount(), 2);
         QVERIFY(!q.locate(QStringLiteral("明细"), QStringLiteral("丙")));
     }
@@ -375,7 +375,7 @@ private slots:
         j.ui.answer(true);      // nothing found: search again
         j.ui.answer(false);     // nothing found again: give up
         bool stayedOpen = false;
-        j.ui.onModal<TForm_xjrjz_cx>([&](TForm_xjrjz_cx *s) {
+        j.ui.onModal<cashbook::TForm_xjrjz_cx>([&](cashbook::TForm_xjrjz_cx *s) {
             QTest::keyClicks(s->Edit_jf_from, QStringLiteral("100"));
             s->bitbtn_findClick();
             QCOMPARE(j.ui.lastText(), QStringLiteral("借方金额输入错误,请重新输入!"));
@@ -490,7 +490,7 @@ private slots:
         const QRect cell = view->visualRect(view->model()->index(0, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());   // the view acts on a pressed row
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-        QCOMPARE(j.ui.shown.contains(QStringLiteral("TForm_xjrjz_edit")), edit);
+        QCOMPARE(j.ui.shown.contains(QStringLiteral("cashbook::TForm_xjrjz_edit")), edit);
     }
 };
 
