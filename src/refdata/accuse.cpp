@@ -1,5 +1,7 @@
 #include "accuse.h"
 
+namespace refdata {
+
 namespace {
 
 refdata::SimpleListConfig accuseConfig()
@@ -30,3 +32,5 @@ TForm_accuse::TForm_accuse(QWidget *owner)
 {
     setObjectName(QStringLiteral("Form_accuse"));
 }
+
+} // namespace refdata

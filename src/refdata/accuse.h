@@ -5,8 +5,12 @@
 
 #include "simple_list_window.h"
 
+namespace refdata {
+
 class TForm_accuse : public SimpleListWindow {
     Q_OBJECT
 public:
     explicit TForm_accuse(QWidget *owner = nullptr);
 };
+
+} // namespace refdata

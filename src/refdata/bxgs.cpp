@@ -30,10 +30,10 @@ SimpleListConfig unitListConfig(const QString &caption, const QString &table)
     return c;
 }
 
-} // namespace refdata
-
 TForm_bxgs::TForm_bxgs(QWidget *owner)
     : SimpleListWindow(refdata::unitListConfig(QStringLiteral("保险公司设置"), QStringLiteral("保险公司")), owner)
 {
     setObjectName(QStringLiteral("Form_bxgs"));
 }
+
+} // namespace refdata

@@ -7,10 +7,11 @@
 namespace refdata {
 // The insurer and cooperating-unit windows share one shape over their own table.
 SimpleListConfig unitListConfig(const QString &caption, const QString &table);
-}
 
 class TForm_bxgs : public SimpleListWindow {
     Q_OBJECT
 public:
     explicit TForm_bxgs(QWidget *owner = nullptr);
 };
+
+} // namespace refdata

@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+namespace refdata {
+
 TForm_bz::TForm_bz(QWidget *owner)
     : QDialog(owner), ui(std::make_unique<Ui::TForm_bz>())
 {
@@ -47,8 +49,6 @@ void TForm_bz::DBMemo1Change()
 }
 
 void TForm_bz::bitbtn_returnClick() { close(); }
-
-namespace refdata {
 
 void openMemo(QWidget *owner, data::Dataset &dataset, const QString &field)
 {

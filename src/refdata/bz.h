@@ -22,6 +22,8 @@ namespace Ui {
 class TForm_bz;
 }
 
+namespace refdata {
+
 class TForm_bz : public QDialog {
     Q_OBJECT
 public:
@@ -45,8 +47,6 @@ private:
     QString m_field;
     bool m_loading = false;
 };
-
-namespace refdata {
 
 // Creates the memo window over a field of the opener's row, shows it modally and frees it.
 void openMemo(QWidget *owner, data::Dataset &dataset, const QString &field = QStringLiteral("备注"));

@@ -1,5 +1,7 @@
 #include "fun.h"
 
+namespace refdata {
+
 namespace {
 
 refdata::SimpleListConfig funConfig()
@@ -29,3 +31,5 @@ TForm_fun::TForm_fun(QWidget *owner)
 {
     setObjectName(QStringLiteral("Form_fun"));
 }
+
+} // namespace refdata

@@ -5,8 +5,12 @@
 
 #include "simple_list_window.h"
 
+namespace refdata {
+
 class TForm_fun : public SimpleListWindow {
     Q_OBJECT
 public:
     explicit TForm_fun(QWidget *owner = nullptr);
 };
+
+} // namespace refdata

@@ -4,8 +4,12 @@
 
 #include "simple_list_window.h"
 
+namespace refdata {
+
 class TForm_hzdw : public SimpleListWindow {
     Q_OBJECT
 public:
     explicit TForm_hzdw(QWidget *owner = nullptr);
 };
+
+} // namespace refdata

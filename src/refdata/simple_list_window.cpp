@@ -6,6 +6,8 @@
 
 #include <QPushButton>
 
+namespace refdata {
+
 namespace {
 
 listwin::ListWindowConfig frameConfig(const refdata::SimpleListConfig &c)
@@ -78,3 +80,5 @@ SimpleListWindow::SimpleListWindow(const refdata::SimpleListConfig &config, QWid
 SimpleListWindow::~SimpleListWindow() = default;
 
 QList<QWidget *> SimpleListWindow::entryBoxes() const { return editor()->boxes(); }
+
+} // namespace refdata

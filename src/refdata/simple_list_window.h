@@ -26,8 +26,6 @@ struct SimpleListConfig {
     bool pickCloses = true;
 };
 
-} // namespace refdata
-
 class SimpleListWindow : public listwin::ListWindow {
     Q_OBJECT
 public:
@@ -59,3 +57,5 @@ protected:
 private:
     refdata::SimpleListConfig m_simple;
 };
+
+} // namespace refdata

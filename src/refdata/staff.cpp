@@ -1,5 +1,7 @@
 #include "staff.h"
 
+namespace refdata {
+
 namespace {
 
 refdata::SimpleListConfig staffConfig()
@@ -40,3 +42,5 @@ TForm_staff::TForm_staff(QWidget *owner)
 {
     setObjectName(QStringLiteral("Form_staff"));
 }
+
+} // namespace refdata

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+namespace refdata {
+
 namespace {
 
 constexpr int kCodeRole = Qt::UserRole;
@@ -349,3 +351,5 @@ bool TfrmTreeEditBase::eventFilter(QObject *watched, QEvent *event)
         return true;
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace refdata

@@ -25,6 +25,8 @@ namespace Ui {
 class TfrmTreeEditBase;
 }
 
+namespace refdata {
+
 class TfrmTreeEditBase : public QDialog {
     Q_OBJECT
 public:
@@ -99,3 +101,5 @@ private:
     std::unique_ptr<Ui::TfrmTreeEditBase> ui;
     bool m_maintenance = false;
 };
+
+} // namespace refdata

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace refdata {
+
 TfrmTypeEdit::TfrmTypeEdit(QString &enteredName, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfrmTypeEdit>()), m_enteredName(enteredName)
 {
@@ -56,3 +58,5 @@ void TfrmTypeEdit::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     FormActivate();
 }
+
+} // namespace refdata

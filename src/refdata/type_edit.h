@@ -14,6 +14,8 @@ namespace Ui {
 class TfrmTypeEdit;
 }
 
+namespace refdata {
+
 class TfrmTypeEdit : public QDialog {
     Q_OBJECT
 public:
@@ -41,3 +43,5 @@ private:
     std::unique_ptr<Ui::TfrmTypeEdit> ui;
     QString &m_enteredName;
 };
+
+} // namespace refdata

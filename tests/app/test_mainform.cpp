@@ -280,12 +280,12 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("code tree, toolbar's service items") << "服务项目设置" << "TfrmTreeEditBase" << "服务项目";
-        QTest::newRow("code tree, zones") << "区域设置" << "TfrmTreeEditBase" << "区域名称";
-        QTest::newRow("code tree, tonnage") << "吨位设置" << "TfrmTreeEditBase" << "吨位";
-        QTest::newRow("staff") << "公司员工资料" << "TForm_staff" << "公司员工设置";
-        QTest::newRow("partners") << "合作单位设置" << "TForm_hzdw" << "合作单位设置";
-        QTest::newRow("insurers") << "保险公司设置" << "TForm_bxgs" << "保险公司设置";
+        QTest::newRow("code tree, toolbar's service items") << "服务项目设置" << "refdata::TfrmTreeEditBase" << "服务项目";
+        QTest::newRow("code tree, zones") << "区域设置" << "refdata::TfrmTreeEditBase" << "区域名称";
+        QTest::newRow("code tree, tonnage") << "吨位设置" << "refdata::TfrmTreeEditBase" << "吨位";
+        QTest::newRow("staff") << "公司员工资料" << "refdata::TForm_staff" << "公司员工设置";
+        QTest::newRow("partners") << "合作单位设置" << "refdata::TForm_hzdw" << "合作单位设置";
+        QTest::newRow("insurers") << "保险公司设置" << "refdata::TForm_bxgs" << "保险公司设置";
         QTest::newRow("operators") << "操作员及权限设置" << "operators::TForm_qxb" << "操作员设置";
         QTest::newRow("password") << "修改操作员口令" << "operators::TForm_password" << "修改当前操作员口令";
         QTest::newRow("company information") << "使用单位信息" << "admin::TForm_gsxx_edit" << "公司信息编辑";
@@ -331,8 +331,8 @@ private slots:
         TForm_main w;
         wireCommands(w);
         w.StartupSequence();
-        ui.onModal<TForm_staff>([](QDialog *d) {
-            auto *list = static_cast<SimpleListWindow *>(d);
+        ui.onModal<refdata::TForm_staff>([](QDialog *d) {
+            auto *list = static_cast<refdata::SimpleListWindow *>(d);
             list->runCommand(QStringLiteral("bitbtn_add"));
             auto *name = qobject_cast<QLineEdit *>(list->entryBox(QStringLiteral("员工姓名")));
             QVERIFY(name);

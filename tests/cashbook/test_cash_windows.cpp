@@ -314,7 +314,7 @@ private slots:
         Journal j;
         insertEntry(j.db, QStringLiteral("2011-06-01"), QStringLiteral("收入"), QStringLiteral("甲"), 10000, 0);
         j.open();
-        j.ui.onModal<TForm_bz>([](TForm_bz *memo) {
+        j.ui.onModal<refdata::TForm_bz>([](refdata::TForm_bz *memo) {
             typeText(memo->DBMemo1, QStringLiteral("押金收据第二联"));
             memo->bitbtn_returnClick();
         });
@@ -328,7 +328,7 @@ private slots:
             QVERIFY2(j.ui.texts().isEmpty(), qPrintable(j.ui.lastText()));
             e->bitbtn_return->click();
         });
-        QVERIFY(j.ui.shown.contains(QStringLiteral("TForm_bz")));
+        QVERIFY(j.ui.shown.contains(QStringLiteral("refdata::TForm_bz")));
         data::Statement st(j.db.dm().ADO_system.handle(), QStringLiteral("SELECT 备注, 明细 FROM 现金日记帐"));
         QVERIFY(st.step());
         QCOMPARE(st.text(0), QStringLiteral("押金收据第二联"));

@@ -123,10 +123,10 @@ inline void clickRadio(QAbstractButton *radio)
 }
 
 // In a code tree picker: choose the leaf with this code.
-inline void chooseCode(TfrmTreeEditBase *w, const QString &code)
+inline void chooseCode(refdata::TfrmTreeEditBase *w, const QString &code)
 {
     for (QTreeWidgetItemIterator it(w->tvType); *it; ++it) {
-        if (TfrmTreeEditBase::nodeCode(*it) == code) {
+        if (refdata::TfrmTreeEditBase::nodeCode(*it) == code) {
             w->tvType->setCurrentItem(*it);
             QTest::mouseClick(w->btnOK, Qt::LeftButton);
             return;

@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(textOf(w->box(QStringLiteral("会员卡号"))), QStringLiteral("A100"));
         QCOMPARE(textOf(w->box(QStringLiteral("会员类别"))), QStringLiteral("B类"));
 
-        ui->onModal<TfrmTreeEditBase>([](TfrmTreeEditBase *t) { fixtures::chooseCode(t, QStringLiteral("001")); });
+        ui->onModal<refdata::TfrmTreeEditBase>([](refdata::TfrmTreeEditBase *t) { fixtures::chooseCode(t, QStringLiteral("001")); });
         w->pickAction(QStringLiteral("所属区域"))->trigger();
         QCOMPARE(textOf(w->box(QStringLiteral("所属区域"))), QStringLiteral("东区"));
         fixtures::clickRadio(w->RadioButton2);
@@ -373,13 +373,13 @@ private slots:
     {
         addCustomer(*db, {"会员卡号=A001"});
         auto w = open();
-        ui->onModal<TfrmTreeEditBase>([](TfrmTreeEditBase *t) { fixtures::chooseCode(t, QStringLiteral("001")); });
+        ui->onModal<refdata::TfrmTreeEditBase>([](refdata::TfrmTreeEditBase *t) { fixtures::chooseCode(t, QStringLiteral("001")); });
         w->pickAction(QStringLiteral("险种"))->trigger();
-        ui->onModal<TfrmTreeEditBase>([](TfrmTreeEditBase *t) { fixtures::chooseCode(t, QStringLiteral("002")); });
+        ui->onModal<refdata::TfrmTreeEditBase>([](refdata::TfrmTreeEditBase *t) { fixtures::chooseCode(t, QStringLiteral("002")); });
         w->pickAction(QStringLiteral("险种"))->trigger();
         QCOMPARE(textOf(w->box(QStringLiteral("险种"))), QStringLiteral("交强险;车损险"));
         // Closed without a pick: nothing changes.
-        ui->onModal<TfrmTreeEditBase>([](TfrmTreeEditBase *t) { QTest::mouseClick(t->btnClose, Qt::LeftButton); });
+        ui->onModal<refdata::TfrmTreeEditBase>([](refdata::TfrmTreeEditBase *t) { QTest::mouseClick(t->btnClose, Qt::LeftButton); });
         w->pickAction(QStringLiteral("所属区域"))->trigger();
         QCOMPARE(textOf(w->box(QStringLiteral("所属区域"))), QString());
     }
@@ -550,7 +550,7 @@ private slots:
             seen = enabledOf(*w);
             shownCard = textOf(w->box(QStringLiteral("会员卡号")));
             // A child window closing leaves the opener's settings.
-            ui->onModal<TfrmTreeEditBase>([](TfrmTreeEditBase *t) { t->reject(); });
+            ui->onModal<refdata::TfrmTreeEditBase>([](refdata::TfrmTreeEditBase *t) { t->reject(); });
             w->pickAction(QStringLiteral("所属区域"))->trigger();
             QCOMPARE(enabledOf(*w), seen);
         });

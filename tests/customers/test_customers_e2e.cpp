@@ -57,7 +57,7 @@ private slots:
                 }
                 e->box(QStringLiteral("车牌号"))->setFocus();
                 fixtures::typeText(e->box(QStringLiteral("车牌号")), QStringLiteral("粤B12345"));
-                ui.onModal<TfrmTreeEditBase>([](TfrmTreeEditBase *t) { fixtures::chooseCode(t, QStringLiteral("001")); });
+                ui.onModal<refdata::TfrmTreeEditBase>([](refdata::TfrmTreeEditBase *t) { fixtures::chooseCode(t, QStringLiteral("001")); });
                 e->pickAction(QStringLiteral("所属区域"))->trigger();
                 fixtures::clickRadio(e->RadioButton1);
                 QTest::mouseClick(e->bitbtn_save, Qt::LeftButton);

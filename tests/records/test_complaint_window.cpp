@@ -158,7 +158,7 @@ private slots:
             QCOMPARE(focused(), w->DBEdit_tsnr);
 
             // Two subjects, one after the other, the list staying open.
-            ui->onModal<TForm_accuse>([](TForm_accuse *list) {
+            ui->onModal<refdata::TForm_accuse>([](refdata::TForm_accuse *list) {
                 goTo(list, QStringLiteral("投诉内容"), QStringLiteral("服务态度"));
                 click(list->command(QStringLiteral("bitbtn_select")));
                 goTo(list, QStringLiteral("投诉内容"), QStringLiteral("收费"));

@@ -117,9 +117,9 @@ private slots:
             type(QStringLiteral("093000"));
             pickMember(ui, QStringLiteral("B001"));
             QTest::mouseClick(s->command(QStringLiteral("chooseguest")), Qt::LeftButton);
-            ui.onModal<TfrmTreeEditBase>([](TfrmTreeEditBase *t) {
+            ui.onModal<refdata::TfrmTreeEditBase>([](refdata::TfrmTreeEditBase *t) {
                 for (QTreeWidgetItemIterator it(t->tvType); *it; ++it)
-                    if (TfrmTreeEditBase::nodeCode(*it) == QStringLiteral("001"))
+                    if (refdata::TfrmTreeEditBase::nodeCode(*it) == QStringLiteral("001"))
                         t->tvType->setCurrentItem(*it);
                 QTest::mouseClick(t->btnOK, Qt::LeftButton);
             });

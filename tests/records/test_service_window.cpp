@@ -39,10 +39,10 @@ const QDateTime kNow(QDate(2011, 6, 30), QTime(17, 5, 9));
 const QStringList kStoredFields{"服务单号", "服务时间", "服务内容", "会员卡号", "会员姓名", "档案编号",
                                 "责任人", "车牌号", "经办人", "详细情况", "操作员", "操作日期"};
 
-void chooseCode(TfrmTreeEditBase *w, const QString &code)
+void chooseCode(refdata::TfrmTreeEditBase *w, const QString &code)
 {
     for (QTreeWidgetItemIterator it(w->tvType); *it; ++it) {
-        if (TfrmTreeEditBase::nodeCode(*it) == code) {
+        if (refdata::TfrmTreeEditBase::nodeCode(*it) == code) {
             w->tvType->setCurrentItem(*it);
             QTest::mouseClick(w->btnOK, Qt::LeftButton);
             return;
@@ -166,7 +166,7 @@ private slots:
             QCOMPARE(w->DBEdit_dabh->text(), QStringLiteral("D01"));
             QCOMPARE(w->DBEdit_zrr->text(), QStringLiteral("张三"));
             QCOMPARE(w->DBEdit_cph->text(), QStringLiteral("粤A10001"));
-            ui->onModal<TfrmTreeEditBase>([](TfrmTreeEditBase *t) { chooseCode(t, QStringLiteral("001")); });
+            ui->onModal<refdata::TfrmTreeEditBase>([](refdata::TfrmTreeEditBase *t) { chooseCode(t, QStringLiteral("001")); });
             click(w->DBComboBoxEh4Button);
             QCOMPARE(w->DBComboBoxEh4->text(), QStringLiteral("保养"));
             QCOMPARE(w->DBEdit_fwdh->text(), QStringLiteral("FW-001"));      // the typing stays

@@ -34,11 +34,11 @@ QString stored(TestDb &db, const QString &field, const QString &name)
     return st.step() ? st.text(0) : QStringLiteral("<no row>");
 }
 
-std::unique_ptr<TForm_staff> openStaff()
+std::unique_ptr<refdata::TForm_staff> openStaff()
 {
     if (!data::TDm1::load(lookup(), {QStringLiteral("select * from 公司员工 "), QStringLiteral("order by 入职日期")}))
         qWarning("%s", qPrintable(lookup().lastError()));
-    auto w = std::make_unique<TForm_staff>();
+    auto w = std::make_unique<refdata::TForm_staff>();
     w->show();
     QApplication::setActiveWindow(w.get());
     return w;

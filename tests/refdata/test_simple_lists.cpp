@@ -55,11 +55,11 @@ struct WindowKind {
 WindowKind kindOf(const QString &className)
 {
     static const QList<WindowKind> kinds{
-        {QStringLiteral("TForm_bxgs"), QStringLiteral("保险公司"), QStringLiteral("单位名称")},
-        {QStringLiteral("TForm_hzdw"), QStringLiteral("合作单位"), QStringLiteral("单位名称")},
-        {QStringLiteral("TForm_staff"), QStringLiteral("公司员工"), QStringLiteral("员工姓名")},
-        {QStringLiteral("TForm_fun"), QStringLiteral("兴趣爱好"), QStringLiteral("兴趣爱好")},
-        {QStringLiteral("TForm_accuse"), QStringLiteral("投诉内容"), QStringLiteral("投诉内容")},
+        {QStringLiteral("refdata::TForm_bxgs"), QStringLiteral("保险公司"), QStringLiteral("单位名称")},
+        {QStringLiteral("refdata::TForm_hzdw"), QStringLiteral("合作单位"), QStringLiteral("单位名称")},
+        {QStringLiteral("refdata::TForm_staff"), QStringLiteral("公司员工"), QStringLiteral("员工姓名")},
+        {QStringLiteral("refdata::TForm_fun"), QStringLiteral("兴趣爱好"), QStringLiteral("兴趣爱好")},
+        {QStringLiteral("refdata::TForm_accuse"), QStringLiteral("投诉内容"), QStringLiteral("投诉内容")},
     };
     for (const WindowKind &k : kinds)
         if (k.className == className)
@@ -67,21 +67,21 @@ WindowKind kindOf(const QString &className)
     return {};
 }
 
-std::unique_ptr<SimpleListWindow> makeWindow(const QString &className)
+std::unique_ptr<refdata::SimpleListWindow> makeWindow(const QString &className)
 {
-    if (className == QLatin1String("TForm_bxgs"))
-        return std::make_unique<TForm_bxgs>();
-    if (className == QLatin1String("TForm_hzdw"))
-        return std::make_unique<TForm_hzdw>();
-    if (className == QLatin1String("TForm_staff"))
-        return std::make_unique<TForm_staff>();
-    if (className == QLatin1String("TForm_fun"))
-        return std::make_unique<TForm_fun>();
-    return std::make_unique<TForm_accuse>();
+    if (className == QLatin1String("refdata::TForm_bxgs"))
+        return std::make_unique<refdata::TForm_bxgs>();
+    if (className == QLatin1String("refdata::TForm_hzdw"))
+        return std::make_unique<refdata::TForm_hzdw>();
+    if (className == QLatin1String("refdata::TForm_staff"))
+        return std::make_unique<refdata::TForm_staff>();
+    if (className == QLatin1String("refdata::TForm_fun"))
+        return std::make_unique<refdata::TForm_fun>();
+    return std::make_unique<refdata::TForm_accuse>();
 }
 
 // The window as its opener leaves it: q_change loaded on the window's table, shown.
-std::unique_ptr<SimpleListWindow> openWindow(const QString &className)
+std::unique_ptr<refdata::SimpleListWindow> openWindow(const QString &className)
 {
     const WindowKind k = kindOf(className);
     if (!data::TDm1::load(lookup(), {QStringLiteral("select * from ") + k.table, QStringLiteral("order by ") + k.key}))
@@ -222,21 +222,21 @@ void TestSimpleLists::openers_data()
     QTest::addColumn<bool>("pickEnabled");
 
     const auto lines = [](const char *a, const char *b) { return QStringList{QString::fromUtf8(a), QString::fromUtf8(b)}; };
-    QTest::newRow("menu insurers") << "runInsurerList" << "TForm_bxgs" << "保险公司设置"
+    QTest::newRow("menu insurers") << "runInsurerList" << "refdata::TForm_bxgs" << "保险公司设置"
                                    << lines("select * from 保险公司", "order by 单位名称") << false;
-    QTest::newRow("menu partners") << "runPartnerList" << "TForm_hzdw" << "合作单位设置"
+    QTest::newRow("menu partners") << "runPartnerList" << "refdata::TForm_hzdw" << "合作单位设置"
                                    << lines("select * from 合作单位", "order by 单位名称") << false;
-    QTest::newRow("menu staff") << "runStaffList" << "TForm_staff" << "公司员工设置"
+    QTest::newRow("menu staff") << "runStaffList" << "refdata::TForm_staff" << "公司员工设置"
                                 << lines("select * from 公司员工 ", "order by 入职日期") << false;
-    QTest::newRow("pick insurer") << "pickInsurer" << "TForm_bxgs" << "保险公司设置"
+    QTest::newRow("pick insurer") << "pickInsurer" << "refdata::TForm_bxgs" << "保险公司设置"
                                   << lines("select * from 保险公司", "order by 单位名称") << true;
-    QTest::newRow("pick partner") << "pickPartner" << "TForm_hzdw" << "合作单位设置"
+    QTest::newRow("pick partner") << "pickPartner" << "refdata::TForm_hzdw" << "合作单位设置"
                                   << lines("select * from 合作单位", "order by 单位名称") << true;
-    QTest::newRow("pick staff") << "pickStaff" << "TForm_staff" << "公司员工设置"
+    QTest::newRow("pick staff") << "pickStaff" << "refdata::TForm_staff" << "公司员工设置"
                                 << lines("select * from 公司员工", "order by 员工姓名") << true;
-    QTest::newRow("pick hobbies") << "pickHobbies" << "TForm_fun" << "兴趣爱好设置"
+    QTest::newRow("pick hobbies") << "pickHobbies" << "refdata::TForm_fun" << "兴趣爱好设置"
                                   << lines("select * from 兴趣爱好", "order by 兴趣爱好") << true;
-    QTest::newRow("pick subjects") << "pickComplaintSubjects" << "TForm_accuse" << "投诉内容设置"
+    QTest::newRow("pick subjects") << "pickComplaintSubjects" << "refdata::TForm_accuse" << "投诉内容设置"
                                    << lines("select * from 投诉内容 ", "order by 投诉内容 ") << true;
 }
 
@@ -262,7 +262,7 @@ void TestSimpleLists::openers()
     ui.onNextModal([&](QDialog *d) {
         ran = true;
         QCOMPARE(QString::fromLatin1(d->metaObject()->className()), window);
-        auto *w = static_cast<SimpleListWindow *>(d);
+        auto *w = static_cast<refdata::SimpleListWindow *>(d);
         QCOMPARE(w->windowTitle(), caption);
         QCOMPARE(lookup().sql(), sql);
         QVERIFY(lookup().isActive());
@@ -294,16 +294,16 @@ void TestSimpleLists::pickWritesIntoOpenerRow_data()
     QTest::addColumn<bool>("staysOpen");
 
     QTest::newRow("insurer twice keeps the second")
-        << "pickInsurer" << "TForm_bxgs" << "保险公司" << "" << QStringList{"平安保险", "人保财险"} << "人保财险" << false;
+        << "pickInsurer" << "refdata::TForm_bxgs" << "保险公司" << "" << QStringList{"平安保险", "人保财险"} << "人保财险" << false;
     QTest::newRow("partner replaces the old value")
-        << "pickPartner" << "TForm_hzdw" << "合作单位" << "旧单位" << QStringList{"汽修厂"} << "汽修厂" << false;
-    QTest::newRow("staff into 责任人") << "pickStaff" << "TForm_staff" << "责任人" << "" << QStringList{"王五"} << "王五"
+        << "pickPartner" << "refdata::TForm_hzdw" << "合作单位" << "旧单位" << QStringList{"汽修厂"} << "汽修厂" << false;
+    QTest::newRow("staff into 责任人") << "pickStaff" << "refdata::TForm_staff" << "责任人" << "" << QStringList{"王五"} << "王五"
                                     << false;
-    QTest::newRow("two hobbies joined") << "pickHobbies" << "TForm_fun" << "个人兴趣爱好" << ""
+    QTest::newRow("two hobbies joined") << "pickHobbies" << "refdata::TForm_fun" << "个人兴趣爱好" << ""
                                         << QStringList{"钓鱼", "摄影"} << "钓鱼;摄影" << true;
-    QTest::newRow("hobby after existing") << "pickHobbies" << "TForm_fun" << "个人兴趣爱好" << "游泳"
+    QTest::newRow("hobby after existing") << "pickHobbies" << "refdata::TForm_fun" << "个人兴趣爱好" << "游泳"
                                           << QStringList{"钓鱼"} << "游泳;钓鱼" << true;
-    QTest::newRow("two complaint subjects") << "pickComplaintSubjects" << "TForm_accuse" << "投诉内容" << ""
+    QTest::newRow("two complaint subjects") << "pickComplaintSubjects" << "refdata::TForm_accuse" << "投诉内容" << ""
                                             << QStringList{"服务态度", "维修质量"} << "服务态度;维修质量" << true;
 }
 
@@ -324,7 +324,7 @@ void TestSimpleLists::pickWritesIntoOpenerRow()
     QVERIFY(db.ok());
     const WindowKind k = kindOf(window);
     seed(db, k.table, k.key, picks + QStringList{QStringLiteral("不选的")});
-    const bool complaint = window == QLatin1String("TForm_accuse");
+    const bool complaint = window == QLatin1String("refdata::TForm_accuse");
     data::Dataset &target = complaint ? db.dm().q_accuse_mxb : db.dm().q_hyzlb;
     if (complaint)
         openComplaint(db, initial);
@@ -336,7 +336,7 @@ void TestSimpleLists::pickWritesIntoOpenerRow()
     const auto pickEach = [&](const QStringList &names) {
         ui.onNextModal([&, names](QDialog *d) {
             QCOMPARE(QString::fromLatin1(d->metaObject()->className()), window);
-            auto *w = static_cast<SimpleListWindow *>(d);
+            auto *w = static_cast<refdata::SimpleListWindow *>(d);
             for (const QString &name : names) {
                 QVERIFY(lookup().locate(k.key, name));
                 QTest::mouseClick(w->bitbtn_select, Qt::LeftButton);
@@ -380,8 +380,8 @@ void TestSimpleLists::searchHobbiesAppended()
     QVERIFY(db.ok());
     seed(db, QStringLiteral("兴趣爱好"), QStringLiteral("兴趣爱好"), {QStringLiteral("摄影"), QStringLiteral("登山")});
     QLineEdit hobbyBox(before);
-    ui.onModal<TForm_fun>([](QDialog *d) {
-        auto *w = static_cast<TForm_fun *>(d);
+    ui.onModal<refdata::TForm_fun>([](QDialog *d) {
+        auto *w = static_cast<refdata::TForm_fun *>(d);
         QVERIFY(lookup().locate(QStringLiteral("兴趣爱好"), QStringLiteral("摄影")));
         w->runCommand(QStringLiteral("bitbtn_select"));
         QVERIFY(w->isVisible());
@@ -396,9 +396,9 @@ void TestSimpleLists::saveChecks_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QStringList>("confirmation");
-    for (const char *w : {"TForm_bxgs", "TForm_hzdw", "TForm_fun", "TForm_accuse"})
+    for (const char *w : {"refdata::TForm_bxgs", "refdata::TForm_hzdw", "refdata::TForm_fun", "refdata::TForm_accuse"})
         QTest::newRow(w) << w << QStringList{};
-    QTest::newRow("TForm_staff") << "TForm_staff" << QStringList{QStringLiteral("保存完毕！")};
+    QTest::newRow("refdata::TForm_staff") << "refdata::TForm_staff" << QStringList{QStringLiteral("保存完毕！")};
 }
 
 // Adding: an empty key is refused, an existing key is refused, a new key is stamped and saved
@@ -457,7 +457,7 @@ void TestSimpleLists::staffEditKeepingNameSaves()
     TestDb db;
     QVERIFY(db.ok());
     seed(db, QStringLiteral("公司员工"), QStringLiteral("员工姓名"), {QStringLiteral("张三"), QStringLiteral("李四")});
-    auto w = openWindow(QStringLiteral("TForm_staff"));
+    auto w = openWindow(QStringLiteral("refdata::TForm_staff"));
     QVERIFY(lookup().locate(QStringLiteral("员工姓名"), QStringLiteral("张三")));
 
     w->runCommand(QStringLiteral("bitbtn_edit"));
@@ -498,7 +498,7 @@ void TestSimpleLists::keysWithSqlCharactersKeptExactly()
     TestDb db;
     QVERIFY(db.ok());
     seed(db, QStringLiteral("保险公司"), QStringLiteral("单位名称"), {lookalike});
-    auto w = openWindow(QStringLiteral("TForm_bxgs"));
+    auto w = openWindow(QStringLiteral("refdata::TForm_bxgs"));
     QWidget *key = w->entryBox(QStringLiteral("单位名称"));
 
     w->runCommand(QStringLiteral("bitbtn_add"));
@@ -521,13 +521,13 @@ void TestSimpleLists::entryPanel_data()
     QTest::addColumn<QStringList>("enterOrder");
     QTest::addColumn<QStringList>("dateBoxes");
     const QStringList units{"单位名称", "单位地址", "邮政编码", "法人代表", "联系人", "联系电话", "开户行", "帐号", "备注"};
-    QTest::newRow("TForm_bxgs") << "TForm_bxgs" << units << QStringList{};
-    QTest::newRow("TForm_hzdw") << "TForm_hzdw" << units << QStringList{};
-    QTest::newRow("TForm_staff") << "TForm_staff"
+    QTest::newRow("refdata::TForm_bxgs") << "refdata::TForm_bxgs" << units << QStringList{};
+    QTest::newRow("refdata::TForm_hzdw") << "refdata::TForm_hzdw" << units << QStringList{};
+    QTest::newRow("refdata::TForm_staff") << "refdata::TForm_staff"
                                  << QStringList{"员工姓名", "家庭住址", "入职日期", "出生日期", "联系电话", "身份证号", "离职日期"}
                                  << QStringList{"入职日期", "出生日期", "离职日期"};
-    QTest::newRow("TForm_fun") << "TForm_fun" << QStringList{"兴趣爱好", "兴趣爱好说明"} << QStringList{};
-    QTest::newRow("TForm_accuse") << "TForm_accuse" << QStringList{"投诉内容", "投诉内容说明"} << QStringList{};
+    QTest::newRow("refdata::TForm_fun") << "refdata::TForm_fun" << QStringList{"兴趣爱好", "兴趣爱好说明"} << QStringList{};
+    QTest::newRow("refdata::TForm_accuse") << "refdata::TForm_accuse" << QStringList{"投诉内容", "投诉内容说明"} << QStringList{};
 }
 
 // Enter walks the boxes in the window's order and wraps to the first; text boxes carry the
@@ -573,9 +573,9 @@ void TestSimpleLists::rowDoubleClickEditsOnlyWithEditFlag_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("mayEdit");
-    QTest::newRow("insurers with 基本资料编辑权") << "TForm_bxgs" << true;
-    QTest::newRow("insurers without") << "TForm_bxgs" << false;
-    QTest::newRow("subjects without") << "TForm_accuse" << false;
+    QTest::newRow("insurers with 基本资料编辑权") << "refdata::TForm_bxgs" << true;
+    QTest::newRow("insurers without") << "refdata::TForm_bxgs" << false;
+    QTest::newRow("subjects without") << "refdata::TForm_accuse" << false;
 }
 
 void TestSimpleLists::rowDoubleClickEditsOnlyWithEditFlag()
@@ -609,9 +609,9 @@ void TestSimpleLists::memoOpensOnlyWhileEditable_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("mode");
-    QTest::newRow("insurers browsing") << "TForm_bxgs" << "browse";
-    QTest::newRow("insurers editing") << "TForm_bxgs" << "edit";
-    QTest::newRow("partners adding") << "TForm_hzdw" << "add";
+    QTest::newRow("insurers browsing") << "refdata::TForm_bxgs" << "browse";
+    QTest::newRow("insurers editing") << "refdata::TForm_bxgs" << "edit";
+    QTest::newRow("partners adding") << "refdata::TForm_hzdw" << "add";
 }
 
 // A double-click on 备注 opens the memo window only while the box is editable; what is typed
@@ -638,7 +638,7 @@ void TestSimpleLists::memoOpensOnlyWhileEditable()
 
     // Browsing, no memo window may open: no script for one (an unused script fails).
     if (mode != QLatin1String("browse")) {
-        ui.onModal<TForm_bz>([](TForm_bz *bz) {
+        ui.onModal<refdata::TForm_bz>([](refdata::TForm_bz *bz) {
             QCOMPARE(bz->windowTitle(), QStringLiteral("备忘录"));
             QCOMPARE(bz->field(), QStringLiteral("备注"));
             QVERIFY(!bz->DBMemo1->isReadOnly());
@@ -654,7 +654,7 @@ void TestSimpleLists::memoOpensOnlyWhileEditable()
         QVERIFY(ui.shown.isEmpty());
         return;
     }
-    QCOMPARE(ui.shown, QStringList{QStringLiteral("TForm_bz")});
+    QCOMPARE(ui.shown, QStringList{QStringLiteral("refdata::TForm_bz")});
     QCOMPARE(memo->toPlainText(), QStringLiteral("长备注"));
     w->runCommand(QStringLiteral("bitbtn_save"));
     QVERIFY(ui.messages.isEmpty());
@@ -670,9 +670,9 @@ void TestSimpleLists::memoOpensWithTheFocusInItsText()
     TestDb db;
     QVERIFY(db.ok());
     seed(db, QStringLiteral("保险公司"), QStringLiteral("单位名称"), {QStringLiteral("甲")});
-    auto w = openWindow(QStringLiteral("TForm_bxgs"));
+    auto w = openWindow(QStringLiteral("refdata::TForm_bxgs"));
     w->runCommand(QStringLiteral("bitbtn_edit"));
-    ui.onModal<TForm_bz>([](TForm_bz *bz) {
+    ui.onModal<refdata::TForm_bz>([](refdata::TForm_bz *bz) {
         QWidget *typing = bz->focusWidget();
         QCOMPARE(typing, bz->DBMemo1);
         QTest::keyClicks(typing, QStringLiteral("line one"));
@@ -701,8 +701,8 @@ void TestSimpleLists::accuseLayoutKeptInIni()
     QCOMPARE(listwin::ColumnLayoutFile::pathFor(QStringLiteral("accuse")), ini);
     seed(db, QStringLiteral("投诉内容"), QStringLiteral("投诉内容"), {QStringLiteral("甲")});
 
-    ui.onModal<TForm_accuse>([](QDialog *d) {
-        auto *w = static_cast<TForm_accuse *>(d);
+    ui.onModal<refdata::TForm_accuse>([](QDialog *d) {
+        auto *w = static_cast<refdata::TForm_accuse *>(d);
         listwin::DbGrid *grid = w->DBGridEh1;
         QCOMPARE(grid->visibleCount(), 4);
         QVERIFY(w->CheckBox1->isChecked());
@@ -714,8 +714,8 @@ void TestSimpleLists::accuseLayoutKeptInIni()
     QVERIFY(QFileInfo::exists(ini));
 
     bool checked = false;
-    ui.onModal<TForm_accuse>([&checked](QDialog *d) {
-        auto *w = static_cast<TForm_accuse *>(d);
+    ui.onModal<refdata::TForm_accuse>([&checked](QDialog *d) {
+        auto *w = static_cast<refdata::TForm_accuse *>(d);
         listwin::DbGrid *grid = w->DBGridEh1;
         QVERIFY(!grid->isColumnVisible(grid->columnOfField(QStringLiteral("投诉内容说明"))));
         QCOMPARE(grid->visibleCount(), 3);
@@ -732,8 +732,8 @@ void TestSimpleLists::printTitle_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("title");
-    QTest::newRow("staff") << "TForm_staff" << "公司员工设置打印清单";
-    QTest::newRow("subjects") << "TForm_accuse" << "投诉内容设置打印清单";
+    QTest::newRow("staff") << "refdata::TForm_staff" << "公司员工设置打印清单";
+    QTest::newRow("subjects") << "refdata::TForm_accuse" << "投诉内容设置打印清单";
 }
 
 // "打印" heads the printout with the caption and "打印清单"; with "区分列表" the box is checked
@@ -773,12 +773,12 @@ void TestSimpleLists::gridAndOptionalParts_data()
                             "备注",     "开户行",   "帐号",     "操作员",   "操作日期"};
     const QStringList staff{"员工姓名", "出生日期", "身份证号", "联系电话", "家庭住址",
                             "操作员",   "操作日期", "入职日期", "离职日期"};
-    QTest::newRow("TForm_bxgs") << "TForm_bxgs" << units << QStringList{"单位名称"} << false;
-    QTest::newRow("TForm_hzdw") << "TForm_hzdw" << units << QStringList{"单位名称"} << false;
-    QTest::newRow("TForm_staff") << "TForm_staff" << staff << staff << false;
-    QTest::newRow("TForm_fun") << "TForm_fun" << QStringList{"兴趣爱好", "兴趣爱好说明", "操作员", "操作日期"}
+    QTest::newRow("refdata::TForm_bxgs") << "refdata::TForm_bxgs" << units << QStringList{"单位名称"} << false;
+    QTest::newRow("refdata::TForm_hzdw") << "refdata::TForm_hzdw" << units << QStringList{"单位名称"} << false;
+    QTest::newRow("refdata::TForm_staff") << "refdata::TForm_staff" << staff << staff << false;
+    QTest::newRow("refdata::TForm_fun") << "refdata::TForm_fun" << QStringList{"兴趣爱好", "兴趣爱好说明", "操作员", "操作日期"}
                                << QStringList{"兴趣爱好"} << true;
-    QTest::newRow("TForm_accuse") << "TForm_accuse" << QStringList{"投诉内容", "投诉内容说明", "操作员", "操作日期"}
+    QTest::newRow("refdata::TForm_accuse") << "refdata::TForm_accuse" << QStringList{"投诉内容", "投诉内容说明", "操作员", "操作日期"}
                                   << QStringList{"投诉内容"} << true;
 }
 

@@ -49,9 +49,9 @@ QStringList stored(TestDb &db)
     return out;
 }
 
-std::unique_ptr<TfrmTreeEditBase> tree(const QString &format = QStringLiteral("3"))
+std::unique_ptr<refdata::TfrmTreeEditBase> tree(const QString &format = QStringLiteral("3"))
 {
-    auto w = std::make_unique<TfrmTreeEditBase>();
+    auto w = std::make_unique<refdata::TfrmTreeEditBase>();
     w->TableName = kTable;
     w->CodeField = QStringLiteral("代码");
     w->NameField = QStringLiteral("会员级别");
@@ -61,10 +61,10 @@ std::unique_ptr<TfrmTreeEditBase> tree(const QString &format = QStringLiteral("3
     return w;
 }
 
-QTreeWidgetItem *node(TfrmTreeEditBase &w, const QString &code)
+QTreeWidgetItem *node(refdata::TfrmTreeEditBase &w, const QString &code)
 {
     for (QTreeWidgetItemIterator it(w.tvType); *it; ++it)
-        if (TfrmTreeEditBase::nodeCode(*it) == code)
+        if (refdata::TfrmTreeEditBase::nodeCode(*it) == code)
             return *it;
     return nullptr;
 }
@@ -90,8 +90,8 @@ struct EntryScript {
     QString shownCode, shownName, shownIme;
     void install(ScriptedUi &ui, const QString &typed, bool save)
     {
-        ui.onModal<TfrmTypeEdit>([this, typed, save](QDialog *d) {
-            auto *dlg = static_cast<TfrmTypeEdit *>(d);
+        ui.onModal<refdata::TfrmTypeEdit>([this, typed, save](QDialog *d) {
+            auto *dlg = static_cast<refdata::TfrmTypeEdit *>(d);
             QVERIFY(!dlg->edtCode->isEnabled());
             shownCode = dlg->edtCode->text();
             shownName = dlg->edtName->text();
@@ -237,7 +237,7 @@ void TestTreeEdit::entryDialogOutcome()
         QTest::mouseClick(w->btnAddNew, Qt::LeftButton);
         QCOMPARE(entry.shownName, QString());
     }
-    QCOMPARE(ui.shown, QStringList{"TfrmTypeEdit"});
+    QCOMPARE(ui.shown, QStringList{"refdata::TfrmTypeEdit"});
     QCOMPARE(entry.shownIme, QStringLiteral("五笔"));
     QCOMPARE(stored(db), expected);
 
@@ -245,7 +245,7 @@ void TestTreeEdit::entryDialogOutcome()
     QStringList shownRows;
     for (int i = 0; i < w->rootNode()->childCount(); ++i) {
         const QTreeWidgetItem *c = w->rootNode()->child(i);
-        shownRows << TfrmTreeEditBase::nodeCode(c) + QLatin1Char('=') + c->text(0);
+        shownRows << refdata::TfrmTreeEditBase::nodeCode(c) + QLatin1Char('=') + c->text(0);
     }
     shownRows.sort();
     QCOMPARE(shownRows, expected);
@@ -305,8 +305,8 @@ void TestTreeEdit::pickerChooses()
 
     // An empty tree: choosing the root closes the window with empty results.
     bool closed = false;
-    ui.onModal<TfrmTreeEditBase>([&](QDialog *d) {
-        auto *w = static_cast<TfrmTreeEditBase *>(d);
+    ui.onModal<refdata::TfrmTreeEditBase>([&](QDialog *d) {
+        auto *w = static_cast<refdata::TfrmTreeEditBase *>(d);
         QCOMPARE(w->tvType->currentItem(), w->rootNode());
         QTest::mouseClick(w->btnOK, Qt::LeftButton);
         closed = !w->isVisible() && w->result() == QDialog::Accepted;
@@ -319,8 +319,8 @@ void TestTreeEdit::pickerChooses()
     // A parent cannot be chosen (Enter); a leaf is chosen by double-click.
     seed(db, {"001=金卡", "002=银卡"});
     bool stayedOpen = false;
-    ui.onModal<TfrmTreeEditBase>([&](QDialog *d) {
-        auto *w = static_cast<TfrmTreeEditBase *>(d);
+    ui.onModal<refdata::TfrmTreeEditBase>([&](QDialog *d) {
+        auto *w = static_cast<refdata::TfrmTreeEditBase *>(d);
         w->tvType->setFocus();
         QTest::keyClick(w->tvType, Qt::Key_Return);
         stayedOpen = w->isVisible();
@@ -342,8 +342,8 @@ void TestTreeEdit::maintenanceNeverChooses()
     seed(db, {"001=金卡"});
     bool stayedOpen = false;
     QString title;
-    ui.onModal<TfrmTreeEditBase>([&](QDialog *d) {
-        auto *w = static_cast<TfrmTreeEditBase *>(d);
+    ui.onModal<refdata::TfrmTreeEditBase>([&](QDialog *d) {
+        auto *w = static_cast<refdata::TfrmTreeEditBase *>(d);
         title = w->windowTitle();
         QTreeWidgetItem *leaf = node(*w, QStringLiteral("001"));
         w->tvType->setCurrentItem(leaf);
@@ -422,8 +422,8 @@ void TestTreeEdit::everyConfigurationOpens()
     for (const refdata::CodeTreeConfig &c : configs) {
         db.exec(QStringLiteral("insert into \"%1\" (\"%2\", \"%3\") values (?, ?)").arg(c.tableName, c.codeField, c.nameField),
                 {QStringLiteral("001"), QStringLiteral("条目")});
-        ui.onModal<TfrmTreeEditBase>([&](QDialog *d) {
-            auto *w = static_cast<TfrmTreeEditBase *>(d);
+        ui.onModal<refdata::TfrmTreeEditBase>([&](QDialog *d) {
+            auto *w = static_cast<refdata::TfrmTreeEditBase *>(d);
             QCOMPARE(w->windowTitle(), c.rootCaption);
             QCOMPARE(w->rootNode()->text(0), c.rootCaption);
             QCOMPARE(childTexts(w->rootNode()), QStringList{"条目"});

@@ -34,7 +34,7 @@ public:
     void answer(bool yes) { answers.enqueue(yes); }
     // Runs the script when a window of this class (or one derived from it) is shown
     // modally, once per script, in the order they were given:
-    //     ui.onModal<TForm_bz>([](TForm_bz *w) { ... });
+    //     ui.onModal<refdata::TForm_bz>([](refdata::TForm_bz *w) { ... });
     template <class Window, class Run>
     void onModal(Run run)
     {
