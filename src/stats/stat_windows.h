@@ -31,7 +31,7 @@ struct StatColumn {
 };
 
 struct StatWindowConfig {
-    QString name;         // the window's class name, e.g. "TForm_tj_level"
+    QString name;         // the window's class name in stats, e.g. "TForm_tj_level"
     QString caption;
     QString command;      // the main-menu entry that opens it
     Family family = Family::MemberCategory;

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace stats {
+
 TForm_tj_level::TForm_tj_level(QWidget *owner)
     : StatWindow(*stats::statWindow(QStringLiteral("TForm_tj_level")), owner)
 {
@@ -105,8 +107,6 @@ TForm_tj_accuse_yf::TForm_tj_accuse_yf(QWidget *owner)
     : StatWindow(*stats::statWindow(QStringLiteral("TForm_tj_accuse_yf")), owner)
 {
 }
-
-namespace stats {
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace stats {
+
 class TForm_tj_level final : public stats::StatWindow {
     Q_OBJECT
 public:
@@ -125,8 +127,6 @@ class TForm_tj_accuse_yf final : public stats::StatWindow {
 public:
     explicit TForm_tj_accuse_yf(QWidget *owner = nullptr);
 };
-
-namespace stats {
 
 // The window of a settings row; nullptr for an unknown name.
 std::unique_ptr<StatWindow> createStatWindow(const QString &name, QWidget *owner);

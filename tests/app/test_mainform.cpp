@@ -297,10 +297,10 @@ private slots:
         QTest::newRow("cash journal") << "现金日记帐" << "cashbook::TForm_xjrjz" << "现金日记账";
         QTest::newRow("reminder lead times") << "提醒功能设置" << "reminders::TForm_txcsb" << "提醒功能初始表";
         QTest::newRow("reminder list") << "提醒功能" << "reminders::TForm_txgn" << "提醒功能清单";
-        QTest::newRow("counts by zone, the toolbar's 统计功能") << "按区域统计会员情况" << "TForm_tj_zone" << "按区域统计会员情况";
-        QTest::newRow("complaint counts") << "统计客户投诉情况" << "TForm_tj_accuse" << "统计会员投诉情况";
-        QTest::newRow("monthly complaints") << "按月份统计投诉情况" << "TForm_tj_accuse_yf" << "按月份统计客户投诉情况";
-        QTest::newRow("customer and item") << "统计服务情况(按会员+服务)" << "TForm_tj_serve_guest" << "统计服务情况(按会员+服务)";
+        QTest::newRow("counts by zone, the toolbar's 统计功能") << "按区域统计会员情况" << "stats::TForm_tj_zone" << "按区域统计会员情况";
+        QTest::newRow("complaint counts") << "统计客户投诉情况" << "stats::TForm_tj_accuse" << "统计会员投诉情况";
+        QTest::newRow("monthly complaints") << "按月份统计投诉情况" << "stats::TForm_tj_accuse_yf" << "按月份统计客户投诉情况";
+        QTest::newRow("customer and item") << "统计服务情况(按会员+服务)" << "stats::TForm_tj_serve_guest" << "统计服务情况(按会员+服务)";
     }
     void wiredCommandsOpenTheirWindows()
     {

@@ -68,7 +68,7 @@ void open(ScriptedUi &ui, const std::function<void(Window *)> &script)
 {
     const StatWindowConfig *config = nullptr;
     for (const StatWindowConfig &c : statWindows())
-        if (c.name == QString::fromLatin1(Window::staticMetaObject.className()))
+        if (QStringLiteral("stats::") + c.name == QString::fromLatin1(Window::staticMetaObject.className()))
             config = &c;
     QVERIFY(config);
     ui.onModal<Window>([&](Window *w) { script(w); });
@@ -100,7 +100,7 @@ private slots:
         db.exec(QStringLiteral("insert into 通用 (texta,textc,numbera) values ('1','旧',5)"));
         bool ran = false;
         ui.onModal<StatWindow>([&](StatWindow *w) {
-            QCOMPARE(QString::fromLatin1(w->metaObject()->className()), name);
+            QCOMPARE(QString::fromLatin1(w->metaObject()->className()), QStringLiteral("stats::") + name);
             ran = true;
             QCOMPARE(w->windowTitle(), config.caption);
             QCOMPARE(w->grid()->model()->rowCount(), 0);
@@ -159,7 +159,7 @@ private slots:
         addMember(db, QStringLiteral("级1"), QStringLiteral("2011-01-02 00:00:00"), true);
         addMember(db, QStringLiteral("级2"), QStringLiteral("2010-12-31 00:00:00"));
         addMember(db, QStringLiteral("级3"), QStringLiteral("2011-01-01 00:00:00"));
-        open<TForm_tj_level>(ui, [&](TForm_tj_level *w) {
+        open<stats::TForm_tj_level>(ui, [&](stats::TForm_tj_level *w) {
             QTest::keyClicks(w->joinFrom(), joinFrom);
             QTest::keyClicks(w->joinTo(), joinTo);
             w->findChild<QRadioButton *>(scope)->setChecked(true);
@@ -188,7 +188,7 @@ private slots:
         for (int i = 1; i <= 12; ++i)
             for (int k = 0; k < i; ++k)
                 addMember(db, QStringLiteral("级%1").arg(i), QStringLiteral("2011-01-01 00:00:00"));
-        open<TForm_tj_level>(ui, [&](TForm_tj_level *w) {
+        open<stats::TForm_tj_level>(ui, [&](stats::TForm_tj_level *w) {
             // "删除" on the empty grid does nothing (a question would fail the test).
             w->runCommand(QStringLiteral("bitbtn_delete"));
             QTest::mouseClick(w->countButton(), Qt::LeftButton);
@@ -236,7 +236,7 @@ private slots:
         ScriptedUi ui;
         TestDb db;
         addLevels(db, 2);
-        open<TForm_tj_level>(ui, [&](TForm_tj_level *w) {
+        open<stats::TForm_tj_level>(ui, [&](stats::TForm_tj_level *w) {
             bool seenBusy = false;
             QTimer::singleShot(0, w, [&] { seenBusy = w->isCounting() && w->busyIndicator()->isVisible(); });
             QTest::mouseClick(w->countButton(), Qt::LeftButton);
@@ -253,7 +253,7 @@ private slots:
         ScriptedUi ui;
         TestDb db;
         addLevels(db, 2);
-        open<TForm_tj_level>(ui, [&](TForm_tj_level *w) {
+        open<stats::TForm_tj_level>(ui, [&](stats::TForm_tj_level *w) {
             QTest::mouseClick(w->countButton(), Qt::LeftButton);
             QCOMPARE(w->grid()->model()->rowCount(), 2);
             db.exec(QStringLiteral("delete from 会员级别"));
@@ -269,7 +269,7 @@ private slots:
         ScriptedUi ui;
         TestDb db;
         db.exec(QStringLiteral("insert into 会员资料 (性别,操作员) values ('男','甲'),('女','甲'),('女','甲'),(null,'甲')"));
-        open<TForm_tj_sex>(ui, [&](TForm_tj_sex *w) {
+        open<stats::TForm_tj_sex>(ui, [&](stats::TForm_tj_sex *w) {
             QTest::mouseClick(w->countButton(), Qt::LeftButton);
             QCOMPARE(column(w, QStringLiteral("textc")), (QStringList{"男", "女", "全部"}));
             QCOMPARE(column(w, QStringLiteral("numbera")), (QStringList{"1", "2", "4"}));
@@ -284,7 +284,7 @@ private slots:
         TestDb db;
         db.exec(QStringLiteral("insert into 会员资料 (出生日期,操作员) values ('1991-06-30 00:00:00','甲'),"
                                "('1991-07-01 00:00:00','甲'),('1951-06-30 00:00:00','甲')"));
-        open<TForm_tj_time>(ui, [&](TForm_tj_time *w) {
+        open<stats::TForm_tj_time>(ui, [&](stats::TForm_tj_time *w) {
             QCOMPARE(w->ageStep()->value(), 10);
             QTest::mouseClick(w->countButton(), Qt::LeftButton);
             QCOMPARE(column(w, QStringLiteral("textc")),
@@ -306,7 +306,7 @@ private slots:
         db.exec(QStringLiteral("insert into 服务项目 (服务项目) values ('洗车'),('精洗车')"));
         db.exec(QStringLiteral("insert into 服务明细表 (服务内容,服务时间,操作员) values ('精洗车','2011-06-30 23:59:59','甲'),"
                                "('洗车','2011-06-30 00:00:00','甲'),('洗车','2011-07-01 00:00:00','甲')"));
-        open<TForm_tj_serve>(ui, [&](TForm_tj_serve *w) {
+        open<stats::TForm_tj_serve>(ui, [&](stats::TForm_tj_serve *w) {
             QCOMPARE(w->dateFrom()->date(), QDate(2011, 6, 30));
             QCOMPARE(w->dateTo()->date(), QDate(2011, 6, 30));
             QTest::mouseClick(w->countButton(), Qt::LeftButton);
@@ -330,7 +330,7 @@ private slots:
         db.exec(QStringLiteral("insert into 投诉内容 (投诉内容) values ('收费'),('安全')"));
         db.exec(QStringLiteral("insert into 投诉明细表 (投诉内容,投诉时间,操作员) values ('态度','2008-02-29 23:59:59','甲'),"
                                "('服务态度','2008-02-10 10:00:00','甲'),('收费','2008-03-01 00:00:00','甲')"));
-        open<TForm_tj_accuse_yf>(ui, [&](TForm_tj_accuse_yf *w) {
+        open<stats::TForm_tj_accuse_yf>(ui, [&](stats::TForm_tj_accuse_yf *w) {
             QCOMPARE(w->contentList()->count(), 2);
             QCOMPARE(w->contentList()->itemText(0), QStringLiteral("安全"));
             QVERIFY(w->contentList()->currentText().isEmpty());
@@ -366,7 +366,7 @@ private slots:
         db.exec(QStringLiteral("insert into 服务项目 (服务项目) values ('洗车'),('保养')"));
         db.exec(QStringLiteral("insert into 服务明细表 (会员姓名,服务内容,服务时间,操作员) values "
                                "('李四','保养','2011-06-30 08:00:00','甲'),('张三','洗车','2011-06-30 08:00:00','甲')"));
-        open<TForm_tj_serve_guest>(ui, [&](TForm_tj_serve_guest *w) {
+        open<stats::TForm_tj_serve_guest>(ui, [&](stats::TForm_tj_serve_guest *w) {
             QTest::mouseClick(w->countButton(), Qt::LeftButton);
             QCOMPARE(column(w, QStringLiteral("texta")), QStringList{"1"});
             QCOMPARE(column(w, QStringLiteral("textb")), QStringList{"李四"});
