@@ -170,7 +170,7 @@ QVector<Operation> remindersOperations(data::TDm1 &dm)
                 [&dm] { rawScan(dm.ADO_system.handle()); },
                 [&dm, startup] {
                     startup->window.reset();
-                    dm.ADO_system.exec(QStringLiteral("UPDATE 公司信息 SET 自动提醒 = 1"));
+                    bench::mustWork(dm.ADO_system.exec(QStringLiteral("UPDATE 公司信息 SET 自动提醒 = 1")), dm.ADO_system);
                 }});
     return ops;
 }
