@@ -39,7 +39,7 @@ volatile qint64 sink = 0;
 
 // What the operator fills in: part of a name, the tail of a plate, a range of joining dates
 // and a level.
-void fillTypicalSearch(CustomerSearchWindow &w)
+void fillTypicalSearch(customers::CustomerSearchWindow &w)
 {
     auto setText = [](QWidget *box, const QString &text) {
         if (auto *line = qobject_cast<QLineEdit *>(box))
@@ -60,13 +60,13 @@ void fillTypicalSearch(CustomerSearchWindow &w)
 // The member list on the screen and its search window filled in, as the clerk has them when
 // pressing "查找"; made once, outside the timed runs.
 struct SearchScreen {
-    std::unique_ptr<TForm_hyzlb> list;
-    std::unique_ptr<TForm_hyzlb_cx> search;
+    std::unique_ptr<customers::TForm_hyzlb> list;
+    std::unique_ptr<customers::TForm_hyzlb_cx> search;
     explicit SearchScreen(data::TDm1 &dm)
-        : list(std::make_unique<TForm_hyzlb>())
+        : list(std::make_unique<customers::TForm_hyzlb>())
     {
         list->resize(1280, 800);
-        search = std::make_unique<TForm_hyzlb_cx>(list.get());
+        search = std::make_unique<customers::TForm_hyzlb_cx>(list.get());
         search->fillPickLists(dm.q_search, int(customers::pickListSources().size()));
         fillTypicalSearch(*search);
     }
@@ -122,7 +122,7 @@ QVector<Operation> customersOperations(data::TDm1 &dm)
     auto screen = std::make_shared<std::unique_ptr<SearchScreen>>();
     ops.append({QStringLiteral("search_customers"),
                 [&dm, screen] {
-                    TForm_hyzlb &list = *(*screen)->list;
+                    customers::TForm_hyzlb &list = *(*screen)->list;
                     (*screen)->search->bitbtn_searchClick();
                     list.grid()->view()->viewport()->repaint();
                     list.grid()->footer()->repaint();
@@ -190,7 +190,7 @@ QVector<Operation> customersOperations(data::TDm1 &dm)
                         *photos = std::make_unique<PhotoFolder>(dm);
                     openMemberList(dm);
                     dm.q_hyzlb.first();
-                    TForm_hyzlb_edit editor;
+                    customers::TForm_hyzlb_edit editor;
                     editor.fillLicenceClasses();
                     editor.showPhoto();
                     editor.show();
@@ -213,7 +213,7 @@ QVector<Operation> customersOperations(data::TDm1 &dm)
                 [&dm] {
                     openMemberList(dm);
                     dm.q_hyzlb.first();
-                    TForm_hyzlb_edit editor;
+                    customers::TForm_hyzlb_edit editor;
                     editor.show();
                     QCoreApplication::processEvents();
                     // Each move painted before the next, as the clerk sees it.

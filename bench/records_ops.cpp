@@ -158,7 +158,7 @@ QVector<Operation> recordsOperations(data::TDm1 &dm)
     // --- services ---
     ops.append({QStringLiteral("open_service_list"),
                 [&dm] {
-                    TForm_serve_mxb window;
+                    records::TForm_serve_mxb window;
                     bench::mustWork(data::TDm1::load(dm.q_serve_mxb, records::serviceListSql()), dm.q_serve_mxb);
                     window.setHandlers(records::staffNames());
                     window.resize(1280, 800);
@@ -180,11 +180,11 @@ QVector<Operation> recordsOperations(data::TDm1 &dm)
     serviceCriteria.dateFrom = kFrom.toString(Qt::ISODate);
     serviceCriteria.dateTo = kTo.toString(Qt::ISODate);
     serviceCriteria.handler = kHandler;
-    auto serviceWindow = std::make_shared<std::unique_ptr<TForm_serve_mxb>>();
+    auto serviceWindow = std::make_shared<std::unique_ptr<records::TForm_serve_mxb>>();
     ops.append({QStringLiteral("search_services"),
                 [&dm, serviceWindow, serviceCriteria] {
                     // "查找" with plate, range and handler filled, and the list's first screen.
-                    TForm_serve_mxb_cx search(dm.q_serve_mxb, serviceWindow->get());
+                    records::TForm_serve_mxb_cx search(dm.q_serve_mxb, serviceWindow->get());
                     search.ComboBox_cph->setEditText(serviceCriteria.plate);
                     search.DateEdit_from->setText(serviceCriteria.dateFrom);
                     search.DateEdit_to->setText(serviceCriteria.dateTo);
@@ -203,7 +203,7 @@ QVector<Operation> recordsOperations(data::TDm1 &dm)
                 [&dm, serviceWindow, quiet] {
                     quiet();
                     if (!*serviceWindow) {
-                        *serviceWindow = std::make_unique<TForm_serve_mxb>();
+                        *serviceWindow = std::make_unique<records::TForm_serve_mxb>();
                         (*serviceWindow)->resize(1280, 800);
                         (*serviceWindow)->show();
                     }
@@ -212,7 +212,7 @@ QVector<Operation> recordsOperations(data::TDm1 &dm)
 
     ops.append({QStringLiteral("open_service_search"),
                 [&dm] {
-                    TForm_serve_mxb_cx search(dm.q_serve_mxb);
+                    records::TForm_serve_mxb_cx search(dm.q_serve_mxb);
                     search.fillLists();
                     showSearch(search, search.ComboBox_cph);
                 },
@@ -230,7 +230,7 @@ QVector<Operation> recordsOperations(data::TDm1 &dm)
         quiet();
         bench::mustWork(dm.ADO_system.exec(QStringLiteral("DELETE FROM 服务明细表 WHERE 服务单号 = 'BENCH-1'")), dm.ADO_system);
         if (!*serviceWindow) {
-            *serviceWindow = std::make_unique<TForm_serve_mxb>();
+            *serviceWindow = std::make_unique<records::TForm_serve_mxb>();
             (*serviceWindow)->resize(1280, 800);
             (*serviceWindow)->show();
         }
@@ -240,7 +240,7 @@ QVector<Operation> recordsOperations(data::TDm1 &dm)
                 [serviceWindow] {
                     // "增加", the customer and the item as the pickers hand them, the boxes typed,
                     // "存盘" with its checks.
-                    TForm_serve_mxb &w = **serviceWindow;
+                    records::TForm_serve_mxb &w = **serviceWindow;
                     w.runCommand(QStringLiteral("bitbtn_add"));
                     data::Dataset &q = w.dataset();
                     const QStringList fields{"会员卡号", "会员姓名", "档案编号", "责任人", "车牌号"};
@@ -270,7 +270,7 @@ QVector<Operation> recordsOperations(data::TDm1 &dm)
     // --- complaints ---
     ops.append({QStringLiteral("open_complaint_list"),
                 [&dm] {
-                    TForm_accuse_mxb window;
+                    records::TForm_accuse_mxb window;
                     bench::mustWork(data::TDm1::load(dm.q_accuse_mxb, records::complaintListSql()), dm.q_accuse_mxb);
                     window.setHandlers(records::staffNames());
                     window.resize(1280, 800);
@@ -293,11 +293,11 @@ QVector<Operation> recordsOperations(data::TDm1 &dm)
     complaintCriteria.dateFrom = kFrom.toString(Qt::ISODate);
     complaintCriteria.dateTo = kTo.toString(Qt::ISODate);
     complaintCriteria.handler = kHandler;
-    auto complaintWindow = std::make_shared<std::unique_ptr<TForm_accuse_mxb>>();
+    auto complaintWindow = std::make_shared<std::unique_ptr<records::TForm_accuse_mxb>>();
     auto openComplaints = [&dm, complaintWindow, prepareComplaints] {
         prepareComplaints();
         if (!*complaintWindow) {
-            *complaintWindow = std::make_unique<TForm_accuse_mxb>();
+            *complaintWindow = std::make_unique<records::TForm_accuse_mxb>();
             (*complaintWindow)->resize(1280, 800);
             (*complaintWindow)->show();
         }
@@ -305,7 +305,7 @@ QVector<Operation> recordsOperations(data::TDm1 &dm)
     };
     ops.append({QStringLiteral("search_complaints"),
                 [&dm, complaintWindow, complaintCriteria] {
-                    TForm_accuse_mxb_cx search(dm.q_accuse_mxb, complaintWindow->get());
+                    records::TForm_accuse_mxb_cx search(dm.q_accuse_mxb, complaintWindow->get());
                     search.ComboBox_cph->setEditText(complaintCriteria.plate);
                     search.DateEdit_from->setText(complaintCriteria.dateFrom);
                     search.DateEdit_to->setText(complaintCriteria.dateTo);
@@ -325,7 +325,7 @@ QVector<Operation> recordsOperations(data::TDm1 &dm)
 
     ops.append({QStringLiteral("open_complaint_search"),
                 [&dm] {
-                    TForm_accuse_mxb_cx search(dm.q_accuse_mxb);
+                    records::TForm_accuse_mxb_cx search(dm.q_accuse_mxb);
                     search.fillLists();
                     showSearch(search, search.ComboBox_cph);
                 },
@@ -342,7 +342,7 @@ QVector<Operation> recordsOperations(data::TDm1 &dm)
 
     ops.append({QStringLiteral("save_complaint"),
                 [complaintWindow] {
-                    TForm_accuse_mxb &w = **complaintWindow;
+                    records::TForm_accuse_mxb &w = **complaintWindow;
                     w.runCommand(QStringLiteral("bitbtn_add"));
                     data::Dataset &q = w.dataset();
                     const QStringList fields{"会员卡号", "会员姓名", "档案编号", "责任人", "车牌号"};

@@ -38,6 +38,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+namespace customers {
+
 using customers::BoxKind;
 using customers::CustomerKind;
 using customers::EditorField;
@@ -821,3 +823,5 @@ void CustomerEditorWindow::clearClick(const QString &field)
     if ((!q.isEditing() && !q.edit()) || !q.setValue(field, QStringLiteral("")))
         listwin::reportError(this, q);
 }
+
+} // namespace customers

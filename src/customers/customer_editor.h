@@ -35,6 +35,8 @@ class PhotoBox;
 struct EditorField;
 }
 
+namespace customers {
+
 class CustomerEditorWindow : public QDialog {
     Q_OBJECT
 public:
@@ -127,3 +129,5 @@ private:
     QLineEdit *m_sexValue = nullptr;   // the bound text behind the two radio buttons
     bool m_shownOnce = false;
 };
+
+} // namespace customers

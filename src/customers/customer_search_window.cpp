@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace customers {
+
 using customers::CustomerKind;
 
 namespace {
@@ -284,8 +286,6 @@ void CustomerSearchWindow::SpeedButton1Click()
         return;
     refdata::pickHobbies(this, listwin::PickTarget::lineEdit(EditHobbies, listwin::PickMode::Append));
 }
-
-namespace customers {
 
 bool runCustomerSearch(QWidget *owner, CustomerKind kind, SearchOpener opener)
 {

@@ -24,6 +24,8 @@ class DateBox;
 class EnterOrder;
 }
 
+namespace customers {
+
 class CustomerSearchWindow : public QDialog {
     Q_OBJECT
 public:
@@ -72,8 +74,6 @@ private:
     listwin::EnterOrder *m_enter;
     bool m_found = false;
 };
-
-namespace customers {
 
 // Who opens a search decides how many of its pick lists are filled: a list window all
 // twelve, an editor the first ten.

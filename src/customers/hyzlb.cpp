@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace customers {
+
 using listwin::ListAction;
 using listwin::ListCommand;
 
@@ -94,3 +96,5 @@ void TForm_hyzlb::SpeedButton9Click()
     else if (!shown)
         listwin::reportError(this, q);
 }
+
+} // namespace customers

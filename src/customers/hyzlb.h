@@ -8,6 +8,8 @@
 
 class QLabel;
 
+namespace customers {
+
 class TForm_hyzlb : public listwin::ListWindow {
     Q_OBJECT
 public:
@@ -26,3 +28,5 @@ public:
     void SpeedButton6Click();   // "查询"
     void SpeedButton9Click();   // "筛选"
 };
+
+} // namespace customers

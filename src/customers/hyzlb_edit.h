@@ -3,8 +3,12 @@
 
 #include "customer_editor.h"
 
+namespace customers {
+
 class TForm_hyzlb_edit : public CustomerEditorWindow {
     Q_OBJECT
 public:
     explicit TForm_hyzlb_edit(QWidget *owner = nullptr);
 };
+
+} // namespace customers

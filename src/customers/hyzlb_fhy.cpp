@@ -16,6 +16,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
+namespace customers {
+
 using listwin::ListAction;
 using listwin::ListCommand;
 
@@ -162,3 +164,5 @@ void TForm_hyzlb_fhy::N_convertClick()
         break;
     }
 }
+
+} // namespace customers

@@ -9,6 +9,8 @@
 class QLabel;
 class QLineEdit;
 
+namespace customers {
+
 class TForm_hyzlb_fhy : public listwin::ListWindow {
     Q_OBJECT
 public:
@@ -28,3 +30,5 @@ public:
     void SpeedButton9Click();     // "导入"
     void N_convertClick();        // pop-up "将非会员转成会员"
 };
+
+} // namespace customers

@@ -4,8 +4,12 @@
 
 #include "customer_search_window.h"
 
+namespace customers {
+
 class TForm_hyzlb_fhy_cx : public CustomerSearchWindow {
     Q_OBJECT
 public:
     explicit TForm_hyzlb_fhy_cx(QWidget *owner = nullptr);
 };
+
+} // namespace customers

@@ -4,8 +4,12 @@
 
 #include "customer_editor.h"
 
+namespace customers {
+
 class TForm_hyzlb_fhy_edit : public CustomerEditorWindow {
     Q_OBJECT
 public:
     explicit TForm_hyzlb_fhy_edit(QWidget *owner = nullptr);
 };
+
+} // namespace customers

@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+namespace customers {
+
 TForm_xstp::TForm_xstp(QWidget *owner)
     : QDialog(owner)
     , Image1(new customers::PhotoBox(this))
@@ -40,3 +42,5 @@ bool TForm_xstp::eventFilter(QObject *watched, QEvent *event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace customers

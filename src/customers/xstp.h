@@ -10,6 +10,8 @@ namespace customers {
 class PhotoBox;
 }
 
+namespace customers {
+
 class TForm_xstp : public QDialog {
     Q_OBJECT
 public:
@@ -26,3 +28,5 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
+
+} // namespace customers

@@ -23,6 +23,8 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+namespace records {
+
 using listwin::EditMode;
 using listwin::EditorBox;
 using listwin::FooterKind;
@@ -196,8 +198,6 @@ void TForm_accuse_mxb::DBGridEh1DblClick()
         return;
     customers::viewCustomer(this, q.asString(QStringLiteral("会员卡号")), customers::ViewingOpener::Records);
 }
-
-namespace records {
 
 void runComplaintRecords(QWidget *owner)
 {

@@ -17,6 +17,8 @@ class DateBox;
 class TimeBox;
 }
 
+namespace records {
+
 class TForm_accuse_mxb : public listwin::ListWindow {
     Q_OBJECT
 public:
@@ -42,7 +44,7 @@ public:
     void DBGridEh1DblClick();           // the row's customer, for viewing
 };
 
-namespace records {
 // The main-window command "会员投诉明细表" (the main window has tested 日常业务二).
 void runComplaintRecords(QWidget *owner);
+
 } // namespace records

@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+namespace records {
+
 TForm_accuse_mxb_cx::TForm_accuse_mxb_cx(data::Dataset &list, QWidget *owner)
     : RecordSearchWindow(list, owner)
 {
@@ -84,3 +86,5 @@ QStringList TForm_accuse_mxb_cx::sql(const data::ConditionBuilder &condition) co
 
 QWidget *TForm_accuse_mxb_cx::dateFromBox() const { return DateEdit_from; }
 QWidget *TForm_accuse_mxb_cx::plateBox() const { return ComboBox_cph; }
+
+} // namespace records

@@ -5,6 +5,8 @@
 
 #include "record_search_window.h"
 
+namespace records {
+
 class TForm_accuse_mxb_cx : public records::RecordSearchWindow {
     Q_OBJECT
 public:
@@ -33,3 +35,5 @@ protected:
     QWidget *dateFromBox() const override;
     QWidget *plateBox() const override;
 };
+
+} // namespace records

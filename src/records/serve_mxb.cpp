@@ -23,6 +23,8 @@
 #include <QTimeEdit>
 #include <QToolButton>
 
+namespace records {
+
 using listwin::EditMode;
 using listwin::EditorBox;
 using listwin::FooterKind;
@@ -206,8 +208,6 @@ void TForm_serve_mxb::DBGridEh1DblClick()
         return;
     customers::viewCustomer(this, q.asString(QStringLiteral("会员卡号")), customers::ViewingOpener::Records);
 }
-
-namespace records {
 
 void runServiceRecords(QWidget *owner)
 {

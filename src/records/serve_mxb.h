@@ -15,6 +15,8 @@ class DateBox;
 class TimeBox;
 }
 
+namespace records {
+
 class TForm_serve_mxb : public listwin::ListWindow {
     Q_OBJECT
 public:
@@ -42,7 +44,7 @@ public:
     void DBGridEh1DblClick();               // the row's customer, for viewing
 };
 
-namespace records {
 // The main-window command "会员服务明细表" (the main window has tested 日常业务三).
 void runServiceRecords(QWidget *owner);
+
 } // namespace records

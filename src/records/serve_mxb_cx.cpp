@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+namespace records {
+
 TForm_serve_mxb_cx::TForm_serve_mxb_cx(data::Dataset &list, QWidget *owner)
     : RecordSearchWindow(list, owner)
 {
@@ -72,3 +74,5 @@ QStringList TForm_serve_mxb_cx::sql(const data::ConditionBuilder &condition) con
 
 QWidget *TForm_serve_mxb_cx::dateFromBox() const { return DateEdit_from; }
 QWidget *TForm_serve_mxb_cx::plateBox() const { return ComboBox_cph; }
+
+} // namespace records

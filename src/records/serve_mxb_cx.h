@@ -4,6 +4,8 @@
 
 #include "record_search_window.h"
 
+namespace records {
+
 class TForm_serve_mxb_cx : public records::RecordSearchWindow {
     Q_OBJECT
 public:
@@ -30,3 +32,5 @@ protected:
     QWidget *dateFromBox() const override;
     QWidget *plateBox() const override;
 };
+
+} // namespace records

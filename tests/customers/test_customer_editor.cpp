@@ -51,7 +51,7 @@ bool loadCustomers()
                             {QStringLiteral("select * from 会员资料 "), QStringLiteral("order by 会员卡号")});
 }
 
-QStringList enabledOf(CustomerEditorWindow &w)
+QStringList enabledOf(customers::CustomerEditorWindow &w)
 {
     QStringList out;
     const QList<QPair<QString, QPushButton *>> buttons{
@@ -64,7 +64,7 @@ QStringList enabledOf(CustomerEditorWindow &w)
     return out;
 }
 
-QStringList arrowsOf(CustomerEditorWindow &w)
+QStringList arrowsOf(customers::CustomerEditorWindow &w)
 {
     QStringList out;
     for (const auto &[name, b] : QList<QPair<QString, QPushButton *>>{
@@ -97,15 +97,15 @@ class TestCustomerEditor : public QObject {
     std::unique_ptr<QTemporaryDir> work;
     QString oldDir;
 
-    std::unique_ptr<CustomerEditorWindow> open(customers::CustomerKind kind = customers::CustomerKind::Member)
+    std::unique_ptr<customers::CustomerEditorWindow> open(customers::CustomerKind kind = customers::CustomerKind::Member)
     {
         if (!loadCustomers())
             qWarning("%s", qPrintable(data::Dm1()->q_hyzlb.lastError()));
-        std::unique_ptr<CustomerEditorWindow> w;
+        std::unique_ptr<customers::CustomerEditorWindow> w;
         if (kind == customers::CustomerKind::Member)
-            w = std::make_unique<TForm_hyzlb_edit>();
+            w = std::make_unique<customers::TForm_hyzlb_edit>();
         else
-            w = std::make_unique<TForm_hyzlb_fhy_edit>();
+            w = std::make_unique<customers::TForm_hyzlb_fhy_edit>();
         w->fillLicenceClasses();
         w->showPhoto();
         w->show();
@@ -113,7 +113,7 @@ class TestCustomerEditor : public QObject {
         return w;
     }
 
-    QWidget *focused(CustomerEditorWindow &w)
+    QWidget *focused(customers::CustomerEditorWindow &w)
     {
         QWidget *f = QApplication::focusWidget();
         // The line box of an editable list counts as the list.
@@ -411,7 +411,7 @@ private slots:
         QVERIFY(w->Image1->image().width() <= w->Image1->width() * w->Image1->devicePixelRatioF());
 
         bool fullScreen = false;
-        ui->onModal<TForm_xstp>([&](TForm_xstp *x) {
+        ui->onModal<customers::TForm_xstp>([&](customers::TForm_xstp *x) {
             fullScreen = !x->Image1->isEmpty();
             QTest::mouseDClick(x->Image1, Qt::LeftButton);
             QVERIFY(!x->isVisible());
@@ -529,11 +529,11 @@ private slots:
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("window");
         QTest::addColumn<QStringList>("enabled");
-        QTest::newRow("records, member") << int(customers::ViewingOpener::Records) << "A001" << "TForm_hyzlb_edit"
+        QTest::newRow("records, member") << int(customers::ViewingOpener::Records) << "A001" << "customers::TForm_hyzlb_edit"
                                          << QStringList({"返回", "打印档案", "设计档案"});
-        QTest::newRow("reminders, member") << int(customers::ViewingOpener::Reminders) << "A001" << "TForm_hyzlb_edit"
+        QTest::newRow("reminders, member") << int(customers::ViewingOpener::Reminders) << "A001" << "customers::TForm_hyzlb_edit"
                                            << QStringList({"增加", "存盘", "取消", "返回"});
-        QTest::newRow("records, non-member") << int(customers::ViewingOpener::Records) << "N001" << "TForm_hyzlb_fhy_edit"
+        QTest::newRow("records, non-member") << int(customers::ViewingOpener::Records) << "N001" << "customers::TForm_hyzlb_fhy_edit"
                                              << QStringList({"返回", "打印档案", "设计档案"});
     }
     void viewingOpeners()
@@ -546,7 +546,7 @@ private slots:
         addCustomer(*db, {"会员卡号=N001", "会员姓名=乙", "客户类别=非会员"});
         QStringList seen;
         QString shownCard;
-        ui->onModal<CustomerEditorWindow>([&](CustomerEditorWindow *w) {
+        ui->onModal<customers::CustomerEditorWindow>([&](customers::CustomerEditorWindow *w) {
             seen = enabledOf(*w);
             shownCard = textOf(w->box(QStringLiteral("会员卡号")));
             // A child window closing leaves the opener's settings.
@@ -597,7 +597,7 @@ private slots:
 
         // Its search is the non-member search, with the editor's ten lists.
         bool searched = false;
-        ui->onModal<TForm_hyzlb_fhy_cx>([&](TForm_hyzlb_fhy_cx *s) {
+        ui->onModal<customers::TForm_hyzlb_fhy_cx>([&](customers::TForm_hyzlb_fhy_cx *s) {
             searched = true;
             QCOMPARE(s->windowTitle(), QStringLiteral("查找"));
             QVERIFY(!s->DateBirthday);

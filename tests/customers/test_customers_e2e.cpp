@@ -41,12 +41,12 @@ private slots:
         w.StartupSequence();
 
         bool listRan = false;
-        ui.onModal<TForm_hyzlb>([&](TForm_hyzlb *list) {
+        ui.onModal<customers::TForm_hyzlb>([&](customers::TForm_hyzlb *list) {
             listwin::DbGrid *grid = list->grid();
             QCOMPARE(grid->dataset()->recordCount(), 1);
 
             // Added in the editor, along the Enter chain.
-            ui.onModal<TForm_hyzlb_edit>([&](TForm_hyzlb_edit *e) {
+            ui.onModal<customers::TForm_hyzlb_edit>([&](customers::TForm_hyzlb_edit *e) {
                 QTest::mouseClick(e->bitbtn_add, Qt::LeftButton);
                 const QStringList typed{"c1001", "2024-01-01", "2025-01-01", "d88", "a类", "2024-01-01", "800", "800",
                                         "赵六", "1985-07-08"};
@@ -71,7 +71,7 @@ private slots:
             QCOMPARE(fixtures::stored(db, "C1001", "照片").toString(), QStringLiteral("C1001.jpg"));
 
             // Found by part of the name and the tail of the plate.
-            ui.onModal<TForm_hyzlb_cx>([](TForm_hyzlb_cx *s) {
+            ui.onModal<customers::TForm_hyzlb_cx>([](customers::TForm_hyzlb_cx *s) {
                 fixtures::typeInto(s->criterionBox(QStringLiteral("会员姓名")), QStringLiteral("赵"));
                 fixtures::typeInto(s->criterionBox(QStringLiteral("车牌号")), QStringLiteral("345"));
                 QTest::mouseClick(s->CheckBox2, Qt::LeftButton);

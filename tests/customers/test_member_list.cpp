@@ -57,10 +57,10 @@ class TestMemberList : public QObject {
     std::unique_ptr<ScriptedUi> ui;
 
     // The list as the main menu opens it, with a script run while it is shown.
-    void runList(const std::function<void(TForm_hyzlb *)> &script)
+    void runList(const std::function<void(customers::TForm_hyzlb *)> &script)
     {
         bool ran = false;
-        ui->onModal<TForm_hyzlb>([&](TForm_hyzlb *w) {
+        ui->onModal<customers::TForm_hyzlb>([&](customers::TForm_hyzlb *w) {
             script(w);
             ran = true;
         });
@@ -89,7 +89,7 @@ private slots:
         addCustomer(*db, {"会员卡号=M", "会员姓名=丙", "客户类别=会员", "级别结束日期=" + day(1)});
         addCustomer(*db, {"会员卡号=E", "会员姓名=丁", "客户类别=会员"});
         addCustomer(*db, {"会员卡号=N", "会员姓名=戊", "客户类别=非会员", "级别结束日期=" + day(-30)});
-        runList([](TForm_hyzlb *w) {
+        runList([](customers::TForm_hyzlb *w) {
             listwin::DbGrid *g = w->grid();
             QCOMPARE(w->windowTitle(), QStringLiteral("会员资料设置"));
             QCOMPARE(g->dataset()->recordCount(), 5);
@@ -116,7 +116,7 @@ private slots:
         addCustomer(*db, {"会员卡号=M", "客户类别=会员", "级别结束日期=" + kToday.addMonths(1).toString(Qt::ISODate) + " 00:00:00", "停用=1"});
         addCustomer(*db, {"会员卡号=E", "客户类别=会员", "停用=1"});
         addCustomer(*db, {"会员卡号=N", "客户类别=非会员", "级别结束日期=" + day(-1), "停用=0"});
-        runList([this](TForm_hyzlb *w) {
+        runList([this](customers::TForm_hyzlb *w) {
             QCOMPARE(w->command(QStringLiteral("SpeedButton9"))->toolTip(), QStringLiteral("筛选过期会员"));
             expectOk(w->grid()->dataset()->moveTo(2), *w->grid()->dataset());
             const qint64 key = w->grid()->dataset()->currentKey();
@@ -136,7 +136,7 @@ private slots:
     {
         addCustomer(*db, {"会员卡号=A", "会员姓名=甲"});
         db->exec(QStringLiteral("insert into 服务明细表 (服务单号, 会员卡号) values ('S1', 'A')"));
-        runList([this](TForm_hyzlb *w) {
+        runList([this](customers::TForm_hyzlb *w) {
             ui->answer(false);
             QTest::mouseClick(w->command(QStringLiteral("SpeedButton1")), Qt::LeftButton);
             QCOMPARE(fixtures::customerCount(*db), 1);
@@ -159,8 +159,8 @@ private slots:
         addCustomer(*db, {"会员卡号=C", "会员姓名=李三", "客户类别=会员", "责任人=张三"});
         addCustomer(*db, {"会员卡号=N", "会员姓名=王四", "客户类别=非会员", "责任人=张三"});
         db->exec(QStringLiteral("insert into 公司员工 (员工姓名) values ('张三'), ('张三丰')"));
-        runList([this](TForm_hyzlb *w) {
-            ui->onModal<TForm_hyzlb_cx>([](TForm_hyzlb_cx *s) {
+        runList([this](customers::TForm_hyzlb *w) {
+            ui->onModal<customers::TForm_hyzlb_cx>([](customers::TForm_hyzlb_cx *s) {
                 // The twelve lists are filled, but none fills in its criterion.
                 QCOMPARE(s->listBox(QStringLiteral("责任人"))->count(), 2);
                 QCOMPARE(s->listBox(QStringLiteral("责任人"))->currentText(), QString());
@@ -174,7 +174,7 @@ private slots:
             QCOMPARE(w->grid()->dataset()->recordCount(), 1);
             QCOMPARE(w->grid()->value(0, QStringLiteral("会员卡号")).toString(), QStringLiteral("A"));
 
-            ui->onModal<TForm_hyzlb_cx>([](TForm_hyzlb_cx *s) {
+            ui->onModal<customers::TForm_hyzlb_cx>([](customers::TForm_hyzlb_cx *s) {
                 fixtures::typeInto(s->criterionBox(QStringLiteral("会员姓名")), QStringLiteral("王"));
                 fixtures::typeInto(s->criterionBox(QStringLiteral("责任人")), QStringLiteral("张三"));
                 QTest::mouseClick(s->CheckBox1, Qt::LeftButton);   // 模糊查找
@@ -184,7 +184,7 @@ private slots:
             QCOMPARE(w->grid()->dataset()->recordCount(), 2);
 
             // Nothing found: said, the search stays open, the list then shows nothing.
-            ui->onModal<TForm_hyzlb_cx>([this](TForm_hyzlb_cx *s) {
+            ui->onModal<customers::TForm_hyzlb_cx>([this](customers::TForm_hyzlb_cx *s) {
                 fixtures::typeInto(s->criterionBox(QStringLiteral("会员卡号")), QStringLiteral("N"));
                 QTest::mouseClick(s->bitbtn_search, Qt::LeftButton);
                 QCOMPARE(ui->texts(), QStringList{QStringLiteral("没有找到相应的记录!")});
@@ -198,8 +198,8 @@ private slots:
 
     void searchRangeMessageFocusesItsFromBox()
     {
-        runList([this](TForm_hyzlb *w) {
-            ui->onModal<TForm_hyzlb_cx>([this](TForm_hyzlb_cx *s) {
+        runList([this](customers::TForm_hyzlb *w) {
+            ui->onModal<customers::TForm_hyzlb_cx>([this](customers::TForm_hyzlb_cx *s) {
                 fixtures::typeInto(s->fromBox(QStringLiteral("保险截止时间")), QStringLiteral("2024-01-01"));
                 QTest::mouseClick(s->bitbtn_search, Qt::LeftButton);
                 QCOMPARE(ui->texts(), QStringList{QStringLiteral("保险截止时间输入错误,请重新输入!")});
@@ -216,7 +216,7 @@ private slots:
         addCustomer(*db, {"会员卡号=A", "会员姓名=甲"});
         addCustomer(*db, {"会员卡号=B", "会员姓名=乙"});
         addCustomer(*db, {"会员卡号=C", "会员姓名=丙"});
-        runList([this](TForm_hyzlb *w) {
+        runList([this](customers::TForm_hyzlb *w) {
             data::Dataset *q = w->grid()->dataset();
             expectOk(q->moveTo(rowOf(w->grid(), "B")), *q);
             db->exec(QStringLiteral("update 会员资料 set 会员姓名='乙二' where 会员卡号='B'"));
@@ -232,11 +232,11 @@ private slots:
         TestDb::loginAs(QStringLiteral("查询员"), {QStringLiteral("日常业务一")});
         addCustomer(*db, {"会员卡号=A", "会员姓名=甲"});
         addCustomer(*db, {"会员卡号=B", "会员姓名=乙"});
-        runList([this](TForm_hyzlb *w) {
+        runList([this](customers::TForm_hyzlb *w) {
             QVERIFY(!w->command(QStringLiteral("bitbtn_edit"))->isEnabled());
             QString card;
             bool canSave = true;
-            ui->onModal<TForm_hyzlb_edit>([&](TForm_hyzlb_edit *e) {
+            ui->onModal<customers::TForm_hyzlb_edit>([&](customers::TForm_hyzlb_edit *e) {
                 card = fixtures::textOf(e->box(QStringLiteral("会员卡号")));
                 canSave = e->bitbtn_save->isEnabled() || e->bitbtn_cancel->isEnabled();
                 QTest::mouseClick(e->bitbtn_close, Qt::LeftButton);
@@ -257,7 +257,7 @@ private slots:
         data::Dataset &complaint = db->dm().q_accuse_mxb;
         QVERIFY(data::TDm1::load(complaint, {QStringLiteral("select * from 投诉明细表"), QStringLiteral("order by 投诉单号")}));
         bool closed = false;
-        ui->onModal<TForm_hyzlb>([&](TForm_hyzlb *w) {
+        ui->onModal<customers::TForm_hyzlb>([&](customers::TForm_hyzlb *w) {
             QCOMPARE(w->grid()->dataset()->recordCount(), 2);   // members and non-members
             QCOMPARE(w->modeLabel(), QStringLiteral("accuse_mxb"));
             QVERIFY(w->command(QStringLiteral("SpeedButton7"))->isEnabled());
@@ -280,7 +280,7 @@ private slots:
         addCustomer(*db, {"会员卡号=A", "客户类别=会员"});
         addCustomer(*db, {"会员卡号=N", "客户类别=非会员"});
         int rows = -1;
-        ui->onModal<TForm_hyzlb>([&](TForm_hyzlb *w) { rows = w->grid()->dataset()->recordCount(); });
+        ui->onModal<customers::TForm_hyzlb>([&](customers::TForm_hyzlb *w) { rows = w->grid()->dataset()->recordCount(); });
         customers::pickCustomer(nullptr, customers::PickScope::Members, customers::customerFields(db->dm().q_serve_mxb),
                                 QStringLiteral("serve_mxb"));
         QCOMPARE(rows, 1);

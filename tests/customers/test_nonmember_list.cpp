@@ -27,7 +27,7 @@ using platform::ScriptedUi;
 
 namespace {
 
-QAction *convertAction(TForm_hyzlb_fhy *w)
+QAction *convertAction(customers::TForm_hyzlb_fhy *w)
 {
     for (QAction *a : w->grid()->view()->actions())
         if (a->text() == QStringLiteral("将非会员转成会员"))
@@ -44,9 +44,9 @@ void doubleClickRow(listwin::DbGrid *grid, int r)
 }
 
 // The non-member search as a clerk runs it: a name typed, "查找".
-void searchByName(ScriptedUi &ui, TForm_hyzlb_fhy *w, const QString &name)
+void searchByName(ScriptedUi &ui, customers::TForm_hyzlb_fhy *w, const QString &name)
 {
-    ui.onModal<TForm_hyzlb_fhy_cx>([name](TForm_hyzlb_fhy_cx *s) {
+    ui.onModal<customers::TForm_hyzlb_fhy_cx>([name](customers::TForm_hyzlb_fhy_cx *s) {
         fixtures::typeInto(s->criterionBox(QStringLiteral("会员姓名")), name);
         QTest::mouseClick(s->bitbtn_search, Qt::LeftButton);
     });
@@ -85,10 +85,10 @@ class TestNonMemberList : public QObject {
     std::unique_ptr<TestDb> db;
     std::unique_ptr<ScriptedUi> ui;
 
-    void runList(const std::function<void(TForm_hyzlb_fhy *)> &script)
+    void runList(const std::function<void(customers::TForm_hyzlb_fhy *)> &script)
     {
         bool ran = false;
-        ui->onModal<TForm_hyzlb_fhy>([&](TForm_hyzlb_fhy *w) {
+        ui->onModal<customers::TForm_hyzlb_fhy>([&](customers::TForm_hyzlb_fhy *w) {
             script(w);
             ran = true;
         });
@@ -120,7 +120,7 @@ private slots:
     {
         // Rows another window left in the customer query are not this list's.
         QVERIFY(data::TDm1::load(data::Dm1()->q_hyzlb, {QStringLiteral("select * from 会员资料"), QStringLiteral("order by 会员姓名")}));
-        runList([this](TForm_hyzlb_fhy *w) {
+        runList([this](customers::TForm_hyzlb_fhy *w) {
             listwin::DbGrid *g = w->grid();
             QCOMPARE(w->windowTitle(), QStringLiteral("非会员资料设置"));
             QCOMPARE(g->view()->model()->rowCount(), 0);
@@ -186,7 +186,7 @@ private slots:
         QFETCH(QString, kindAfter);
         addCustomer(*db, {"会员卡号=C9", "档案编号=D9", "会员姓名=赵九", "客户类别=非会员", "车牌号=粤C99999"});
         TestDb::loginAs(QStringLiteral("甲"), flags);
-        runList([&](TForm_hyzlb_fhy *w) {
+        runList([&](customers::TForm_hyzlb_fhy *w) {
             searchByName(*ui, w, QStringLiteral("赵九"));
             QCOMPARE(w->grid()->dataset()->recordCount(), 1);
             for (bool a : answers)
@@ -204,7 +204,7 @@ private slots:
     void gatesFollowTheOperator()
     {
         TestDb::loginAs(QStringLiteral("乙"), {"日常业务一"});
-        runList([](TForm_hyzlb_fhy *w) {
+        runList([](customers::TForm_hyzlb_fhy *w) {
             for (const char *gated : {"SpeedButton2", "SpeedButton6", "bitbtn_edit", "SpeedButton1", "SpeedButton3"})
                 QVERIFY2(!w->command(QString::fromLatin1(gated))->isEnabled(), gated);
             for (const char *open : {"SpeedButton8", "SpeedButton4"})
@@ -214,9 +214,9 @@ private slots:
 
     void doubleClickEditsInTheNonMemberEditor()
     {
-        runList([this](TForm_hyzlb_fhy *w) {
+        runList([this](customers::TForm_hyzlb_fhy *w) {
             searchByName(*ui, w, QStringLiteral("王三"));
-            ui->onModal<TForm_hyzlb_fhy_edit>([this](TForm_hyzlb_fhy_edit *e) {
+            ui->onModal<customers::TForm_hyzlb_fhy_edit>([this](customers::TForm_hyzlb_fhy_edit *e) {
                 fixtures::typeInto(e->box(QStringLiteral("车主")), QStringLiteral("运输公司"));
                 QTest::mouseClick(e->bitbtn_save, Qt::LeftButton);
                 QCOMPARE(ui->texts(), QStringList{"存盘完毕！"});
@@ -236,7 +236,7 @@ private slots:
                                       QStringLiteral("档案编号,客户类别,姓名,车主,车牌号,车辆初次登记日期") + tail + QStringLiteral("\r\n")
                                           + QStringLiteral("D5,非会员,李五,物流公司,粤D55555,2015-03-04") + tail + QStringLiteral("\r\n")
                                           + QStringLiteral("D2,非会员,王三改,,粤B00003,") + tail + QStringLiteral("\r\n"));
-        runList([&](TForm_hyzlb_fhy *w) {
+        runList([&](customers::TForm_hyzlb_fhy *w) {
             QPushButton *import = w->command(QStringLiteral("SpeedButton9"));
             QCOMPARE(import->text(), QStringLiteral("导入"));
             ui->chooseFile(path);
@@ -269,7 +269,7 @@ private slots:
             text += QStringLiteral("K%1,,,,粤K%1\r\n").arg(i);
         const QString path = writeGbk(db->dir() + QStringLiteral("/多.csv"), text);
         const QStringList before = dump(*db);
-        runList([&](TForm_hyzlb_fhy *w) {
+        runList([&](customers::TForm_hyzlb_fhy *w) {
             ui->chooseFile(path);
             ui->answer(true);
             // The clerk presses 取消 as soon as the progress window is there.
@@ -294,8 +294,8 @@ private slots:
                           "保险截止时间=2025-01-01 00:00:00", "操作员=张三", "操作日期=2024-01-02 03:04:05"});
         const QStringList before = dump(*db);
         const QString path = db->dir() + QStringLiteral("/非会员资料明细表.csv");
-        runList([&](TForm_hyzlb_fhy *w) {
-            ui->onModal<TForm_hyzlb_fhy_cx>([](TForm_hyzlb_fhy_cx *s) { QTest::mouseClick(s->bitbtn_search, Qt::LeftButton); });
+        runList([&](customers::TForm_hyzlb_fhy *w) {
+            ui->onModal<customers::TForm_hyzlb_fhy_cx>([](customers::TForm_hyzlb_fhy_cx *s) { QTest::mouseClick(s->bitbtn_search, Qt::LeftButton); });
             QTest::mouseClick(w->command(QStringLiteral("SpeedButton6")), Qt::LeftButton);
             QCOMPARE(w->grid()->dataset()->recordCount(), 3);
             ui->chooseFile(path, 2);   // CSV
@@ -317,7 +317,7 @@ private slots:
         QVERIFY(data::TDm1::load(services, {QStringLiteral("select * from 服务明细表"), QStringLiteral("order by 服务时间")}));
         QVERIFY(services.append());
         bool ran = false;
-        ui->onModal<TForm_hyzlb_fhy>([&](TForm_hyzlb_fhy *w) {
+        ui->onModal<customers::TForm_hyzlb_fhy>([&](customers::TForm_hyzlb_fhy *w) {
             QCOMPARE(w->modeLabel(), QStringLiteral("serve_mxb"));
             // The opener's rows are shown: every non-member, card number descending.
             QCOMPARE(w->grid()->dataset()->recordCount(), 2);

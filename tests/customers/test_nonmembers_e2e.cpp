@@ -50,7 +50,7 @@ private slots:
         w.StartupSequence();
 
         bool listRan = false;
-        ui.onModal<TForm_hyzlb_fhy>([&](TForm_hyzlb_fhy *list) {
+        ui.onModal<customers::TForm_hyzlb_fhy>([&](customers::TForm_hyzlb_fhy *list) {
             listwin::DbGrid *grid = list->grid();
             QCOMPARE(grid->view()->model()->rowCount(), 0);
 
@@ -59,7 +59,7 @@ private slots:
             QTest::mouseClick(list->command(QStringLiteral("SpeedButton9")), Qt::LeftButton);
             QCOMPARE(ui.lastText(), QStringLiteral("导入完毕，共导入2条新记录，更新0条记录！"));
 
-            ui.onModal<TForm_hyzlb_fhy_cx>([](TForm_hyzlb_fhy_cx *s) {
+            ui.onModal<customers::TForm_hyzlb_fhy_cx>([](customers::TForm_hyzlb_fhy_cx *s) {
                 fixtures::typeInto(s->criterionBox(QStringLiteral("车牌号")), QStringLiteral("粤F12345"));
                 QTest::mouseClick(s->bitbtn_search, Qt::LeftButton);
             });

@@ -71,10 +71,10 @@ class TestComplaintWindow : public QObject {
     std::unique_ptr<ScriptedUi> ui;
     std::unique_ptr<TestDb> db;
 
-    void runWindow(const std::function<void(TForm_accuse_mxb *)> &script)
+    void runWindow(const std::function<void(records::TForm_accuse_mxb *)> &script)
     {
         bool ran = false;
-        ui->onModal<TForm_accuse_mxb>([&](TForm_accuse_mxb *w) {
+        ui->onModal<records::TForm_accuse_mxb>([&](records::TForm_accuse_mxb *w) {
             w->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(w));
             script(w);
@@ -118,7 +118,7 @@ private slots:
     {
         addComplaint(QStringLiteral("T1"), QStringLiteral("2011-05-01 09:00:00"), QStringLiteral("王伟"), false);
         addComplaint(QStringLiteral("T2"), QStringLiteral("2011-05-02 09:00:00"), QStringLiteral("王伟"), true);
-        runWindow([](TForm_accuse_mxb *w) {
+        runWindow([](records::TForm_accuse_mxb *w) {
             QCOMPARE(w->windowTitle(), QStringLiteral("会员投诉明细表"));
             QCOMPARE(numbersShown(w->grid()), QStringList{QStringLiteral("T1")});
             QVERIFY(!w->DBCheckBox_cljs->isEnabled());
@@ -127,7 +127,7 @@ private slots:
 
     void clerkRecordsAComplaint()
     {
-        runWindow([this](TForm_accuse_mxb *w) {
+        runWindow([this](records::TForm_accuse_mxb *w) {
             click(w->command(QStringLiteral("bitbtn_add")));
             QVERIFY(w->command(QStringLiteral("chooseguest"))->isEnabled());
             QCOMPARE(focused(), w->DBEdit_tsdh);
@@ -140,7 +140,7 @@ private slots:
             QCOMPARE(focused(), w->DBEdit_btsr);
 
             // The customer: a non-member is offered too; 被投诉人 comes with it and can be changed.
-            ui->onModal<TForm_hyzlb>([](TForm_hyzlb *list) {
+            ui->onModal<customers::TForm_hyzlb>([](customers::TForm_hyzlb *list) {
                 QCOMPARE(list->dataset().recordCount(), 2);
                 QCOMPARE(list->modeLabel(), QStringLiteral("accuse_mxb"));
                 goTo(list, QStringLiteral("会员卡号"), QStringLiteral("N001"));
@@ -224,7 +224,7 @@ private slots:
         QFETCH(QString, subject);
         QFETCH(QString, message);
         addComplaint(QStringLiteral("T1"), QStringLiteral("2011-05-01 09:00:00"), QStringLiteral("王伟"), false);
-        runWindow([&](TForm_accuse_mxb *w) {
+        runWindow([&](records::TForm_accuse_mxb *w) {
             click(w->command(QStringLiteral("bitbtn_add")));
             if (!card.isEmpty())
                 listwin::pickInto(w->dataset(), QStringLiteral("会员卡号"), card, listwin::PickMode::Replace);
@@ -265,8 +265,8 @@ private slots:
         QStringList flags = data::permissionFields();
         flags.removeAll(QStringLiteral("日常业务查询权"));
         TestDb::loginAs(QStringLiteral("甲"), flags);
-        runWindow([&](TForm_accuse_mxb *w) {
-            ui->onModal<TForm_accuse_mxb_cx>([&](TForm_accuse_mxb_cx *s) {
+        runWindow([&](records::TForm_accuse_mxb *w) {
+            ui->onModal<records::TForm_accuse_mxb_cx>([&](records::TForm_accuse_mxb_cx *s) {
                 QCOMPARE(s->ComboBox_clwb->count(), 2);
                 QVERIFY(s->ComboBox_clwb->currentText().isEmpty());
                 for (const QString &t : typed) {
@@ -288,7 +288,7 @@ private slots:
         QStringList flags = data::permissionFields();
         flags.removeAll(QStringLiteral("日常业务删除权"));
         TestDb::loginAs(QStringLiteral("甲"), flags);
-        runWindow([](TForm_accuse_mxb *w) {
+        runWindow([](records::TForm_accuse_mxb *w) {
             QVERIFY(!w->command(QStringLiteral("bitbtn_delete"))->isEnabled());
             click(w->command(QStringLiteral("bitbtn_edit")));
             QVERIFY(!w->command(QStringLiteral("SpeedButton3"))->isEnabled());
@@ -303,7 +303,7 @@ private slots:
     {
         addComplaint(QStringLiteral("T1"), QStringLiteral("2011-05-01 09:00:00"), QStringLiteral("王伟"), false);
         addComplaint(QStringLiteral("T2"), QStringLiteral("2011-05-02 09:00:00"), QStringLiteral("李娜"), false);
-        runWindow([](TForm_accuse_mxb *w) {
+        runWindow([](records::TForm_accuse_mxb *w) {
             QTableView *view = w->grid()->view();
             view->setFocus();
             QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);

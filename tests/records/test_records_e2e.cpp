@@ -62,7 +62,7 @@ std::unique_ptr<app::TForm_main> logIn(ScriptedUi &ui)
 // The member list the picker opens: the clerk goes to the card and clicks "选中".
 void pickMember(ScriptedUi &ui, const QString &card)
 {
-    ui.onModal<TForm_hyzlb>([card](TForm_hyzlb *list) {
+    ui.onModal<customers::TForm_hyzlb>([card](customers::TForm_hyzlb *list) {
         const int n = list->dataset().recordCount();
         for (int r = 0; r < n; ++r) {
             expectOk(list->dataset().moveTo(r), list->dataset());
@@ -106,7 +106,7 @@ private slots:
         const std::unique_ptr<app::TForm_main> w = logIn(ui);
 
         bool ran = false;
-        ui.onModal<TForm_serve_mxb>([&](TForm_serve_mxb *s) {
+        ui.onModal<records::TForm_serve_mxb>([&](records::TForm_serve_mxb *s) {
             s->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(s));
             QTest::mouseClick(s->command(QStringLiteral("bitbtn_add")), Qt::LeftButton);
@@ -127,7 +127,7 @@ private slots:
             QTest::mouseClick(s->command(QStringLiteral("bitbtn_save")), Qt::LeftButton);
             QCOMPARE(ui.texts(), QStringList{QStringLiteral("存盘完毕！")});
 
-            ui.onModal<TForm_serve_mxb_cx>([](TForm_serve_mxb_cx *cx) {
+            ui.onModal<records::TForm_serve_mxb_cx>([](records::TForm_serve_mxb_cx *cx) {
                 cx->activateWindow();
                 QVERIFY(QTest::qWaitForWindowActive(cx));
                 enter();                          // 服务单号 left empty
@@ -173,7 +173,7 @@ private slots:
         const std::unique_ptr<app::TForm_main> w = logIn(ui);
 
         bool ran = false;
-        ui.onModal<TForm_accuse_mxb>([&](TForm_accuse_mxb *c) {
+        ui.onModal<records::TForm_accuse_mxb>([&](records::TForm_accuse_mxb *c) {
             activate(c);
             QCOMPARE(c->dataset().recordCount(), 2);
             QTest::mouseClick(c->command(QStringLiteral("bitbtn_add")), Qt::LeftButton);
@@ -208,7 +208,7 @@ private slots:
             QCOMPARE(ui.texts(), QStringList{QStringLiteral("存盘完毕！")});
             QCOMPARE(c->dataset().recordCount(), 3);
 
-            ui.onModal<TForm_accuse_mxb_cx>([](TForm_accuse_mxb_cx *cx) {
+            ui.onModal<records::TForm_accuse_mxb_cx>([](records::TForm_accuse_mxb_cx *cx) {
                 activate(cx);
                 enter();                          // 投诉单号 left empty
                 type(QStringLiteral("10001"));    // 车牌号

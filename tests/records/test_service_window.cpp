@@ -74,10 +74,10 @@ class TestServiceWindow : public QObject {
     std::unique_ptr<TestDb> db;
 
     // The window as the main menu opens it, with a script run while it is shown.
-    void runWindow(const std::function<void(TForm_serve_mxb *)> &script)
+    void runWindow(const std::function<void(records::TForm_serve_mxb *)> &script)
     {
         bool ran = false;
-        ui->onModal<TForm_serve_mxb>([&](TForm_serve_mxb *w) {
+        ui->onModal<records::TForm_serve_mxb>([&](records::TForm_serve_mxb *w) {
             w->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(w));
             script(w);
@@ -89,7 +89,7 @@ class TestServiceWindow : public QObject {
     }
 
     // Starts a new record and gives it a customer as the member picker does.
-    static void addWithCustomer(TForm_serve_mxb *w, const QString &card)
+    static void addWithCustomer(records::TForm_serve_mxb *w, const QString &card)
     {
         click(w->command(QStringLiteral("bitbtn_add")));
         if (card.isEmpty())
@@ -122,7 +122,7 @@ private slots:
 
     void clerkRecordsAServiceForAPickedMember()
     {
-        runWindow([this](TForm_serve_mxb *w) {
+        runWindow([this](records::TForm_serve_mxb *w) {
             QCOMPARE(w->windowTitle(), QStringLiteral("会员服务明细表"));
             QCOMPARE(w->DBComboBox_jbr->count(), 2);
             QVERIFY(!w->command(QStringLiteral("chooseguest"))->isEnabled());
@@ -155,7 +155,7 @@ private slots:
             // The customer only through the picker: the boxes take no typing.
             QVERIFY(w->DBEdit_hykh->isReadOnly());
             QVERIFY(w->DBComboBoxEh4->isReadOnly());
-            ui->onModal<TForm_hyzlb>([](TForm_hyzlb *list) {
+            ui->onModal<customers::TForm_hyzlb>([](customers::TForm_hyzlb *list) {
                 QCOMPARE(list->dataset().recordCount(), 1);     // members only
                 QCOMPARE(list->modeLabel(), QStringLiteral("serve_mxb"));
                 click(list->command(QStringLiteral("SpeedButton7")));
@@ -188,7 +188,7 @@ private slots:
 
     void nonMemberPickerListsNonMembers()
     {
-        runWindow([this](TForm_serve_mxb *w) {
+        runWindow([this](records::TForm_serve_mxb *w) {
             click(w->command(QStringLiteral("bitbtn_add")));
             ui->onModal<listwin::ListWindow>([](listwin::ListWindow *list) {
                 QCOMPARE(list->dataset().recordCount(), 1);
@@ -233,7 +233,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, focus);
         fixtures::insert(*db, QStringLiteral("服务明细表"), {"服务单号=F1", "会员卡号=B001", "服务时间=2011-01-01 10:00:00"});
-        runWindow([&](TForm_serve_mxb *w) {
+        runWindow([&](records::TForm_serve_mxb *w) {
             addWithCustomer(w, card);
             if (!item.isEmpty())
                 listwin::pickInto(w->dataset(), QStringLiteral("服务内容"), item, listwin::PickMode::Replace);
@@ -260,7 +260,7 @@ private slots:
                          {"服务单号=F1", "会员卡号=B001", "服务内容=保养", "服务时间=2011-01-01 10:00:00"});
         fixtures::insert(*db, QStringLiteral("服务明细表"),
                          {"服务单号=F2", "会员卡号=B001", "服务内容=保养", "服务时间=2011-01-02 10:00:00"});
-        runWindow([this](TForm_serve_mxb *w) {
+        runWindow([this](records::TForm_serve_mxb *w) {
             expectOk(w->dataset().moveTo(1), w->dataset());
             click(w->command(QStringLiteral("bitbtn_edit")));
             QVERIFY(w->command(QStringLiteral("chooseguest"))->isEnabled());
@@ -286,7 +286,7 @@ private slots:
 
     void editOnAnEmptyListIsRefused()
     {
-        runWindow([this](TForm_serve_mxb *w) {
+        runWindow([this](records::TForm_serve_mxb *w) {
             click(w->command(QStringLiteral("bitbtn_edit")));
             QCOMPARE(ui->texts(), QStringList{QStringLiteral("记录为空，请增加!")});
             QVERIFY(w->modes()->isBrowsing());
@@ -339,9 +339,9 @@ private slots:
                          {"服务单号=S3", "车牌号=粤C91234", "会员姓名=孙三", "服务时间=2011-05-31 18:30:00", "服务内容=100%检测"});
         for (bool a : answers)
             ui->answer(a);
-        runWindow([&](TForm_serve_mxb *w) {
+        runWindow([&](records::TForm_serve_mxb *w) {
             bool stayed = false;
-            ui->onModal<TForm_serve_mxb_cx>([&](TForm_serve_mxb_cx *s) {
+            ui->onModal<records::TForm_serve_mxb_cx>([&](records::TForm_serve_mxb_cx *s) {
                 s->activateWindow();
                 QVERIFY(QTest::qWaitForWindowActive(s));
                 QCOMPARE(focused(), s->Edit_fwdh);
@@ -373,7 +373,7 @@ private slots:
                              {QStringLiteral("会员卡号=C%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("会员姓名=客户"),
                               QStringLiteral("车牌号=粤A%1").arg(i % 150, 5, 10, QLatin1Char('0'))});
         fixtures::insert(*db, QStringLiteral("会员资料"), {"会员卡号=C999", "会员姓名=无牌"});
-        TForm_serve_mxb_cx s(db->dm().q_serve_mxb);
+        records::TForm_serve_mxb_cx s(db->dm().q_serve_mxb);
         s.fillLists();
         QCOMPARE(s.ComboBox_jbr->count(), 2);
         QCOMPARE(s.ComboBox_fwnr->count(), 2);
@@ -395,7 +395,7 @@ private slots:
     {
         fixtures::insert(*db, QStringLiteral("服务明细表"), {"服务单号=F1", "会员卡号=B001", "服务时间=2011-01-01 10:00:00"});
         fixtures::insert(*db, QStringLiteral("服务明细表"), {"服务单号=F2", "会员卡号=GONE", "服务时间=2011-01-02 10:00:00"});
-        runWindow([this](TForm_serve_mxb *w) {
+        runWindow([this](records::TForm_serve_mxb *w) {
             QTableView *view = w->grid()->view();
             const auto doubleClick = [view](int r) {
                 const QPoint at = view->visualRect(view->model()->index(r, 0)).center();
@@ -403,7 +403,7 @@ private slots:
                 QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
             };
             bool shown = false;
-            ui->onModal<CustomerEditorWindow>([&](CustomerEditorWindow *e) {
+            ui->onModal<customers::CustomerEditorWindow>([&](customers::CustomerEditorWindow *e) {
                 QVERIFY(!e->bitbtn_add->isEnabled());
                 QVERIFY(!e->bitbtn_save->isEnabled());
                 shown = true;
@@ -434,7 +434,7 @@ private slots:
         QStringList flags = data::permissionFields();
         flags.removeAll(lacking);
         TestDb::loginAs(QStringLiteral("甲"), flags);
-        runWindow([&](TForm_serve_mxb *w) {
+        runWindow([&](records::TForm_serve_mxb *w) {
             QVERIFY(!w->command(command)->isEnabled());
             if (command != QStringLiteral("bitbtn_add")) {
                 click(w->command(QStringLiteral("bitbtn_add")));

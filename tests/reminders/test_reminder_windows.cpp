@@ -403,7 +403,7 @@ void TestReminderWindows::doubleClickOnAMemberRowShowsTheRecord()
     QList<bool> enabled;
     ui.onModal<TForm_txgn>([&](TForm_txgn *w) {
         w->bitbtn_txClick();
-        ui.onModal<TForm_hyzlb_edit>([&](TForm_hyzlb_edit *e) {
+        ui.onModal<customers::TForm_hyzlb_edit>([&](customers::TForm_hyzlb_edit *e) {
             shownCard = db.dm().q_hyzlb.asString(QStringLiteral("会员卡号"));
             for (QPushButton *b : {e->bitbtn_first, e->bitbtn_prior, e->bitbtn_next, e->bitbtn_last, e->SpeedButton10,
                                    e->SpeedButton1, e->SpeedButton3})
@@ -412,7 +412,7 @@ void TestReminderWindows::doubleClickOnAMemberRowShowsTheRecord()
         doubleClickRow(w->grid(), 1);
     });
     reminders::runReminderList(nullptr);
-    QCOMPARE(ui.shown, QStringList({QStringLiteral("reminders::TForm_txgn"), QStringLiteral("TForm_hyzlb_edit")}));
+    QCOMPARE(ui.shown, QStringList({QStringLiteral("reminders::TForm_txgn"), QStringLiteral("customers::TForm_hyzlb_edit")}));
     QCOMPARE(shownCard, QStringLiteral("V2"));
     QCOMPARE(enabled, QList<bool>(7, false));
     QVERIFY(!db.dm().q_hyzlb.isActive());
