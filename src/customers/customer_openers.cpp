@@ -65,4 +65,11 @@ bool viewCustomer(QWidget *owner, const QString &cardNumber, ViewingOpener opene
     return true;
 }
 
+bool viewRowCustomer(QWidget *owner, const data::Dataset &list, ViewingOpener opener, const QString &cardField)
+{
+    if (!list.isActive() || list.recNo() < 0)
+        return false;
+    return viewCustomer(owner, list.asString(cardField), opener);
+}
+
 } // namespace customers

@@ -15,6 +15,10 @@
 
 class QWidget;
 
+namespace data {
+class Dataset;
+}
+
 namespace customers {
 
 // The member or non-member editor on the current row of q_hyzlb, with its photo; nothing
@@ -28,5 +32,10 @@ enum class ViewingOpener {
 
 // True when the customer was found and shown.
 bool viewCustomer(QWidget *owner, const QString &cardNumber, ViewingOpener opener);
+
+// The customer of a list's current row, for viewing (a list's double-click): the card number
+// is in `cardField`. Nothing on a closed list or without a current row.
+bool viewRowCustomer(QWidget *owner, const data::Dataset &list, ViewingOpener opener,
+                     const QString &cardField = QStringLiteral("会员卡号"));
 
 } // namespace customers

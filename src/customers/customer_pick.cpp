@@ -6,16 +6,14 @@
 #include "platform/services.h"
 #include "listwin/report_error.h"
 
+#include <memory>
+
 namespace customers {
 
 void runMemberList(QWidget *owner)
 {
-    data::Dataset &q = data::Dm1()->q_hyzlb;
     TForm_hyzlb window(owner);
-    if (!data::TDm1::load(q, {QStringLiteral("select * from 会员资料 "), QStringLiteral("order by 会员姓名 DESC")}))
-        listwin::reportError(owner, q);
-    platform::ui().showModal(&window);
-    q.close();
+    window.showOver({QStringLiteral("select * from 会员资料 "), QStringLiteral("order by 会员姓名 DESC")});
 }
 
 void runNonMemberList(QWidget *owner)
@@ -52,24 +50,14 @@ listwin::PickTarget customerFields(data::Dataset &record) { return listwin::Pick
 
 void pickCustomer(QWidget *owner, PickScope scope, const listwin::PickTarget &target, const QString &modeLabel)
 {
-    data::Dataset &q = data::Dm1()->q_hyzlb;
-    if (!data::TDm1::load(q, pickSql(scope))) {
-        listwin::reportError(owner, q);
-        return;
-    }
-    const auto show = [&](auto &window) {
-        window.setModeLabel(modeLabel);
-        window.setPickTarget(target);
-        platform::ui().showModal(&window);
-    };
-    if (scope == PickScope::NonMembers) {
-        TForm_hyzlb_fhy window(owner);
-        show(window);
-    } else {
-        TForm_hyzlb window(owner);
-        show(window);
-    }
-    q.close();
+    std::unique_ptr<CustomerListWindow> window;
+    if (scope == PickScope::NonMembers)
+        window = std::make_unique<TForm_hyzlb_fhy>(owner);
+    else
+        window = std::make_unique<TForm_hyzlb>(owner);
+    window->setModeLabel(modeLabel);
+    window->setPickTarget(target);
+    window->showOver(pickSql(scope), {}, listwin::UnreadList::DoNotOpen);
 }
 
 } // namespace customers

@@ -4,28 +4,18 @@
 // red, and leads to the editor, the search, deleting, printing, exporting and "筛选". The
 // service and complaint windows open it as a customer picker (customers::pickCustomer).
 
-#include "listwin/list_window.h"
-
-class QLabel;
+#include "customer_list_window.h"
 
 namespace customers {
 
-class TForm_hyzlb : public listwin::ListWindow {
+class TForm_hyzlb : public CustomerListWindow {
     Q_OBJECT
 public:
     explicit TForm_hyzlb(QWidget *owner = nullptr);
 
-    // The hidden mode label of a picker's opener ("serve_mxb", "accuse_mxb"); the pick
-    // itself goes to the opener's target.
-    void setModeLabel(const QString &label);
-    QString modeLabel() const;
-
     QLabel *Label1;       // "提示：以下默认显示的是全部会员！"
     QLabel *Label2;       // "红色表示已经到期的会员！"
-    QLabel *Label_mode;   // hidden
 
-    void bitbtn_editClick();
-    void SpeedButton6Click();   // "查询"
     void SpeedButton9Click();   // "筛选"
 };
 

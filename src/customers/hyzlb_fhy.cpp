@@ -1,6 +1,4 @@
 #include "hyzlb_fhy.h"
-#include "customer_openers.h"
-#include "customer_search_window.h"
 #include "member_columns.h"
 #include "member_conversion.h"
 #include "vehicle_import.h"
@@ -22,42 +20,22 @@ using listwin::ListAction;
 using listwin::ListCommand;
 
 TForm_hyzlb_fhy::TForm_hyzlb_fhy(QWidget *owner)
-    : ListWindow(owner, data::Dm1()->q_hyzlb, data::Dm1()->ds_hyzlb)
+    : CustomerListWindow(CustomerKind::NonMember, owner)
 {
     setObjectName(QStringLiteral("Form_hyzlb_fhy"));
-    listwin::ListWindowConfig c;
+    listwin::ListWindowConfig c = customerListConfig();
     c.caption = QStringLiteral("非会员资料设置");
-    c.maximized = true;
-    c.commands = {
-        ListCommand::standard(ListAction::Refresh, QStringLiteral("SpeedButton8"), QStringLiteral("刷新")),
-        ListCommand::standard(ListAction::Export, QStringLiteral("SpeedButton2"), QStringLiteral("导出"),
-                              QStringLiteral("日常业务输出权")),
-        ListCommand::custom(QStringLiteral("SpeedButton6"), QStringLiteral("查询"), QStringLiteral("日常业务查询权"),
-                            [this] { SpeedButton6Click(); }),
-        ListCommand::custom(QStringLiteral("bitbtn_edit"), QStringLiteral("编辑"), QStringLiteral("日常业务编辑权"),
-                            [this] { bitbtn_editClick(); }),
-        ListCommand::standard(ListAction::Delete, QStringLiteral("SpeedButton1"), QStringLiteral("删除"),
-                              QStringLiteral("日常业务删除权")),
-        ListCommand::standard(ListAction::Print, QStringLiteral("SpeedButton3"), QStringLiteral("打印"),
-                              QStringLiteral("日常业务打印权")),
+    c.commands += {
         ListCommand::standard(ListAction::Close, QStringLiteral("SpeedButton4"), QStringLiteral("返回")),
         ListCommand::standard(ListAction::Select, QStringLiteral("SpeedButton7"), QStringLiteral("选中")),
         ListCommand::custom(QStringLiteral("SpeedButton9"), QStringLiteral("导入"), QStringLiteral("日常业务输出权"),
                             [this] { SpeedButton9Click(); }),
     };
     c.columns = customers::nonMemberListColumns();
-    c.gridBar.navigator = true;
-    c.gridBar.columnButtons = true;
     c.printTitle = QStringLiteral("Quenvar汽车俱乐部非会员资料打印清单");
     c.exportName = QStringLiteral("非会员资料明细表");
-    // Also when "编辑" is disabled: the editor then shows the record without 存盘 and 取消.
-    c.doubleClick = [this] { bitbtn_editClick(); };
     c.popupMenu = {{QStringLiteral("将非会员转成会员"), [this] { N_convertClick(); }}};
     setUp(c);
-
-    Label_mode = new QLabel(this);
-    Label_mode->setObjectName(QStringLiteral("Label_mode"));
-    Label_mode->hide();
 
     // The import bar: the label, the chosen file, and "导入" (gated by the frame like any command).
     auto *importBar = new QWidget(this);
@@ -73,20 +51,6 @@ TForm_hyzlb_fhy::TForm_hyzlb_fhy(QWidget *owner)
     row->addWidget(Edit_path, 1);
     row->addWidget(command(QStringLiteral("SpeedButton9")));
     insertAboveGrid(importBar);
-}
-
-void TForm_hyzlb_fhy::setModeLabel(const QString &label) { Label_mode->setText(label); }
-
-QString TForm_hyzlb_fhy::modeLabel() const { return Label_mode->text(); }
-
-void TForm_hyzlb_fhy::bitbtn_editClick()
-{
-    customers::openCustomerEditor(this, customers::CustomerKind::NonMember);
-}
-
-void TForm_hyzlb_fhy::SpeedButton6Click()
-{
-    customers::runCustomerSearch(this, customers::CustomerKind::NonMember, customers::SearchOpener::List);
 }
 
 void TForm_hyzlb_fhy::SpeedButton9Click()

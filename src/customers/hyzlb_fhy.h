@@ -4,29 +4,20 @@
 // non-member into a member from the grid's pop-up menu, and imports vehicles from a CSV file.
 // The service window opens it as the non-member picker (customers::pickCustomer).
 
-#include "listwin/list_window.h"
+#include "customer_list_window.h"
 
-class QLabel;
 class QLineEdit;
 
 namespace customers {
 
-class TForm_hyzlb_fhy : public listwin::ListWindow {
+class TForm_hyzlb_fhy : public CustomerListWindow {
     Q_OBJECT
 public:
     explicit TForm_hyzlb_fhy(QWidget *owner = nullptr);
 
-    // The hidden mode label of a picker's opener ("serve_mxb"); the pick itself goes to the
-    // opener's target.
-    void setModeLabel(const QString &label);
-    QString modeLabel() const;
-
-    QLabel *Label_mode;   // hidden
     QLabel *Label1;       // "需要导入的CSV文件："
     QLineEdit *Edit_path; // the chosen file (the import always reads the file the dialog gave)
 
-    void bitbtn_editClick();
-    void SpeedButton6Click();     // "查询"
     void SpeedButton9Click();     // "导入"
     void N_convertClick();        // pop-up "将非会员转成会员"
 };

@@ -3,9 +3,27 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QWidget>
+#include <QPlainTextEdit>
 
 namespace listwin {
+
+QPlainTextEdit *memoBox(QWidget *parent, const QString &objectName)
+{
+    auto *memo = namedBox<QPlainTextEdit>(parent, objectName);
+    memo->setTabChangesFocus(true);
+    memo->setMaximumHeight(memo->fontMetrics().lineSpacing() * 3 + 10);
+    return memo;
+}
+
+QLabel *boxLabel(const QString &text, QWidget *box, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setBuddy(box);
+    QString name = text;
+    name.remove(QStringLiteral("："));
+    box->setAccessibleName(name.simplified());
+    return label;
+}
 
 void layOutBoxes(QWidget *panel, const QVector<LabelledBox> &boxes, int pairsPerRow)
 {
@@ -13,11 +31,7 @@ void layOutBoxes(QWidget *panel, const QVector<LabelledBox> &boxes, int pairsPer
     grid->setContentsMargins(0, 0, 0, 0);
     int place = 0;
     for (const LabelledBox &b : boxes) {
-        auto *label = new QLabel(b.label, panel);
-        label->setBuddy(b.box);
-        QString name = b.label;
-        name.remove(QStringLiteral("："));
-        b.box->setAccessibleName(name.trimmed());
+        QLabel *label = boxLabel(b.label, b.box, panel);
         QWidget *cell = b.box;
         if (b.button) {
             cell = new QWidget(panel);

@@ -6,10 +6,28 @@
 
 #include <QString>
 #include <QVector>
+#include <QWidget>
 
-class QWidget;
+class QLabel;
+class QPlainTextEdit;
 
 namespace listwin {
+
+// A box of a hand-made panel, found by its object name ("DBEdit_fwdh").
+template <class Box>
+Box *namedBox(QWidget *parent, const QString &objectName)
+{
+    auto *box = new Box(parent);
+    box->setObjectName(objectName);
+    return box;
+}
+
+// A memo box of an entry panel: three lines high, Tab leaves it.
+QPlainTextEdit *memoBox(QWidget *parent, const QString &objectName);
+
+// The label of a box: its buddy, and the box carries the label's text without "：" as its
+// accessible name.
+QLabel *boxLabel(const QString &text, QWidget *box, QWidget *parent);
 
 struct LabelledBox {
     QString label;               // "服务单号："

@@ -4,6 +4,7 @@
 #include "date_box.h"
 #include "db_grid.h"
 #include "enter_order.h"
+#include "entry_grid.h"
 #include "field_binder.h"
 #include "grid_options.h"
 #include "list_export.h"
@@ -101,6 +102,20 @@ ListCommand &ListCommand::runs(std::function<void()> work)
 {
     handler = std::move(work);
     return *this;
+}
+
+QVector<ListCommand> ListCommand::editingBar(const QString &rights)
+{
+    return {
+        standard(ListAction::Add, QStringLiteral("bitbtn_add"), QStringLiteral("增加"), rights + QStringLiteral("增加权")),
+        standard(ListAction::Edit, QStringLiteral("bitbtn_edit"), QStringLiteral("编辑"), rights + QStringLiteral("编辑权")),
+        standard(ListAction::Delete, QStringLiteral("bitbtn_delete"), QStringLiteral("删除"),
+                 rights + QStringLiteral("删除权")),
+        standard(ListAction::Save, QStringLiteral("bitbtn_save"), QStringLiteral("存盘")),
+        standard(ListAction::Cancel, QStringLiteral("bitbtn_cancel"), QStringLiteral("取消")),
+        standard(ListAction::Print, QStringLiteral("bitbtn_print"), QStringLiteral("打印"), rights + QStringLiteral("打印权")),
+        standard(ListAction::Export, QStringLiteral("bitbtn_out"), QStringLiteral("导出"), rights + QStringLiteral("输出权")),
+    };
 }
 
 // --- ListWindow ---
@@ -209,25 +224,14 @@ void ListWindow::buildEntryPanel()
     grid->setContentsMargins(0, 0, 0, 0);
     int place = 0;
     for (const EntryField &entry : m_config.entries) {
+        const QString name = QStringLiteral("DBEdit_") + entry.field;
         QWidget *box = nullptr;
         switch (entry.kind) {
-        case Kind::Line:
-            box = new QLineEdit(m_panel);
-            break;
-        case Kind::Memo: {
-            auto *memo = new QPlainTextEdit(m_panel);
-            memo->setTabChangesFocus(true);
-            memo->setMaximumHeight(memo->fontMetrics().lineSpacing() * 3 + 10);
-            box = memo;
-            break;
+        case Kind::Line: box = namedBox<QLineEdit>(m_panel, name); break;
+        case Kind::Memo: box = memoBox(m_panel, name); break;
+        case Kind::Date: box = namedBox<DateBox>(m_panel, name); break;
         }
-        case Kind::Date:
-            box = new DateBox(m_panel);
-            break;
-        }
-        box->setObjectName(QStringLiteral("DBEdit_") + entry.field);
-        auto *label = new QLabel(entry.field + QStringLiteral("："), m_panel);
-        label->setBuddy(box);
+        QLabel *label = boxLabel(entry.field + QStringLiteral("："), box, m_panel);
         // Two label/box pairs a row; a memo takes a row of its own.
         const bool wide = entry.kind == Kind::Memo;
         if (wide && place % 2)
@@ -347,6 +351,19 @@ QString ListWindow::exportName() const
 }
 
 QPushButton *ListWindow::command(const QString &objectName) const { return m_buttons.value(objectName); }
+
+void ListWindow::showOver(const QStringList &sql, const QVariantList &values, UnreadList unread)
+{
+    data::Dataset &list = *m_dataset;
+    list.setSql(sql, values);
+    if (!list.open()) {
+        reportError(parentWidget(), list);
+        if (unread == UnreadList::DoNotOpen)
+            return;
+    }
+    platform::ui().showModal(this);
+    list.close();
+}
 
 QWidget *ListWindow::entryBox(const QString &field) const
 {

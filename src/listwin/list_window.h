@@ -26,6 +26,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
+#include <QVariantList>
 #include <QVector>
 #include <functional>
 
@@ -74,7 +75,16 @@ struct ListCommand {
     ListCommand &alsoNeeds(const QString &flag);
     // A standard command whose work the window does itself (it may call runStandard()).
     ListCommand &runs(std::function<void()> work);
+
+    // The bar of an editable list: 增加 编辑 删除 存盘 取消 打印 导出 (bitbtn_add, bitbtn_edit,
+    // bitbtn_delete, bitbtn_save, bitbtn_cancel, bitbtn_print, bitbtn_out), gated by the
+    // flags of one group of rights: "<rights>增加权", "编辑权", "删除权", "打印权", "输出权".
+    static QVector<ListCommand> editingBar(const QString &rights);
 };
+
+// What a list window's opener does with a list it cannot read: the failure is reported in
+// both cases.
+enum class UnreadList { OpenEmpty, DoNotOpen };
 
 // One box of a generated entry panel, labelled "<field>：".
 struct EntryField {
@@ -154,6 +164,12 @@ public:
     void clickIfEnabled(const QString &objectName);
     // FormActivate: disables each command whose flag the operator lacks.
     void applyGates();
+
+    // How a main-window command opens its list: reads the dataset with the statement, shows
+    // the window modally and closes the dataset when the window goes, so no rows stay behind
+    // for the next window over the same query.
+    void showOver(const QStringList &sql, const QVariantList &values = {},
+                  UnreadList unread = UnreadList::OpenEmpty);
 
     // --- pick mode: the opener's target; "选中" is enabled only with one ---
     void setPickTarget(const PickTarget &target);

@@ -66,16 +66,9 @@ void TForm_qxb::bitbtn_qxClick()
 
 void runOperatorList(QWidget *owner)
 {
-    data::Dataset &q = qxb();
-    if (!data::TDm1::load(q, {QStringLiteral("select * from 权限表 "), QStringLiteral("order by 姓名")})) {
-        listwin::reportError(owner, q);
-        return;
-    }
-    {
-        TForm_qxb form(owner);
-        platform::ui().showModal(&form);
-    }
-    q.close();
+    TForm_qxb form(owner);
+    form.showOver({QStringLiteral("select * from 权限表 "), QStringLiteral("order by 姓名")}, {},
+                  listwin::UnreadList::DoNotOpen);
 }
 
 } // namespace operators

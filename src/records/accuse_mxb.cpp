@@ -31,28 +31,11 @@ using listwin::FooterKind;
 using listwin::GridColumn;
 using listwin::ListAction;
 using listwin::ListCommand;
+using listwin::namedBox;
 
 namespace {
 
 data::Dataset &complaints() { return data::Dm1()->q_accuse_mxb; }
-
-QLineEdit *lineBox(QWidget *panel, const QString &name, bool upper)
-{
-    auto *box = new QLineEdit(panel);
-    box->setObjectName(name);
-    if (upper)
-        listwin::upperCase(box);
-    return box;
-}
-
-QPlainTextEdit *memoBox(QWidget *panel, const QString &name)
-{
-    auto *memo = new QPlainTextEdit(panel);
-    memo->setObjectName(name);
-    memo->setTabChangesFocus(true);
-    memo->setMaximumHeight(memo->fontMetrics().lineSpacing() * 3 + 10);
-    return memo;
-}
 
 } // namespace
 
@@ -60,29 +43,25 @@ TForm_accuse_mxb::TForm_accuse_mxb(QWidget *owner)
     : ListWindow(owner, data::Dm1()->q_accuse_mxb, data::Dm1()->ds_accuse_mxb)
 {
     setObjectName(QStringLiteral("Form_accuse_mxb"));
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("Panel_entry"));
-    DBEdit_tsdh = lineBox(panel, QStringLiteral("DBEdit_tsdh"), true);
-    DBDateEdit1 = new listwin::DateBox(panel);
-    DBDateEdit1->setObjectName(QStringLiteral("DBDateEdit1"));
-    DBDateTimeEditEh1 = new listwin::TimeBox(panel);
-    DBDateTimeEditEh1->setObjectName(QStringLiteral("DBDateTimeEditEh1"));
-    DBEdit_tsnr = lineBox(panel, QStringLiteral("DBEdit_tsnr"), true);
-    SpeedButton6 = new QToolButton(panel);
-    SpeedButton6->setObjectName(QStringLiteral("SpeedButton6"));
+    auto *panel = namedBox<QWidget>(this, QStringLiteral("Panel_entry"));
+    DBEdit_tsdh = namedBox<QLineEdit>(panel, QStringLiteral("DBEdit_tsdh"));
+    DBDateEdit1 = namedBox<listwin::DateBox>(panel, QStringLiteral("DBDateEdit1"));
+    DBDateTimeEditEh1 = namedBox<listwin::TimeBox>(panel, QStringLiteral("DBDateTimeEditEh1"));
+    DBEdit_tsnr = namedBox<QLineEdit>(panel, QStringLiteral("DBEdit_tsnr"));
+    SpeedButton6 = namedBox<QToolButton>(panel, QStringLiteral("SpeedButton6"));
     SpeedButton6->setText(QStringLiteral("*"));
     SpeedButton6->setToolTip(QStringLiteral("选择投诉内容"));
-    DBEdit_hyxm = lineBox(panel, QStringLiteral("DBEdit_hyxm"), true);
-    DBEdit_hykh = lineBox(panel, QStringLiteral("DBEdit_hykh"), true);
-    DBEdit_btsr = lineBox(panel, QStringLiteral("DBEdit_btsr"), true);
-    DBComboBox_jbr = new QComboBox(panel);
-    DBComboBox_jbr->setObjectName(QStringLiteral("DBComboBox_jbr"));
+    DBEdit_hyxm = namedBox<QLineEdit>(panel, QStringLiteral("DBEdit_hyxm"));
+    DBEdit_hykh = namedBox<QLineEdit>(panel, QStringLiteral("DBEdit_hykh"));
+    DBEdit_btsr = namedBox<QLineEdit>(panel, QStringLiteral("DBEdit_btsr"));
+    for (QLineEdit *box : {DBEdit_tsdh, DBEdit_tsnr, DBEdit_hyxm, DBEdit_hykh, DBEdit_btsr})
+        listwin::upperCase(box);
+    DBComboBox_jbr = namedBox<QComboBox>(panel, QStringLiteral("DBComboBox_jbr"));
     listwin::offerValues(DBComboBox_jbr, QStringList());
-    DBMemo_xxqk = memoBox(panel, QStringLiteral("DBMemo_xxqk"));
-    DBMemo_cljg = memoBox(panel, QStringLiteral("DBMemo_cljg"));
-    DBMemo_bz = memoBox(panel, QStringLiteral("DBMemo_bz"));
-    DBCheckBox_cljs = new QCheckBox(panel);
-    DBCheckBox_cljs->setObjectName(QStringLiteral("DBCheckBox_cljs"));
+    DBMemo_xxqk = listwin::memoBox(panel, QStringLiteral("DBMemo_xxqk"));
+    DBMemo_cljg = listwin::memoBox(panel, QStringLiteral("DBMemo_cljg"));
+    DBMemo_bz = listwin::memoBox(panel, QStringLiteral("DBMemo_bz"));
+    DBCheckBox_cljs = namedBox<QCheckBox>(panel, QStringLiteral("DBCheckBox_cljs"));
     listwin::layOutBoxes(panel, {{QStringLiteral("投诉单号："), DBEdit_tsdh},
                                  {QStringLiteral("投诉日期："), DBDateEdit1},
                                  {QStringLiteral("投诉时间："), DBDateTimeEditEh1},
@@ -100,19 +79,8 @@ TForm_accuse_mxb::TForm_accuse_mxb(QWidget *owner)
     listwin::ListWindowConfig c;
     c.caption = QStringLiteral("会员投诉明细表");
     c.maximized = true;
-    c.commands = {
-        ListCommand::standard(ListAction::Add, QStringLiteral("bitbtn_add"), QStringLiteral("增加"),
-                              QStringLiteral("日常业务增加权")),
-        ListCommand::standard(ListAction::Edit, QStringLiteral("bitbtn_edit"), QStringLiteral("编辑"),
-                              QStringLiteral("日常业务编辑权")),
-        ListCommand::standard(ListAction::Delete, QStringLiteral("bitbtn_delete"), QStringLiteral("删除"),
-                              QStringLiteral("日常业务删除权")),
-        ListCommand::standard(ListAction::Save, QStringLiteral("bitbtn_save"), QStringLiteral("存盘")),
-        ListCommand::standard(ListAction::Cancel, QStringLiteral("bitbtn_cancel"), QStringLiteral("取消")),
-        ListCommand::standard(ListAction::Print, QStringLiteral("bitbtn_print"), QStringLiteral("打印"),
-                              QStringLiteral("日常业务打印权")),
-        ListCommand::standard(ListAction::Export, QStringLiteral("bitbtn_out"), QStringLiteral("导出"),
-                              QStringLiteral("日常业务输出权")),
+    c.commands = ListCommand::editingBar(QStringLiteral("日常业务"));
+    c.commands += {
         ListCommand::custom(QStringLiteral("chooseguest"), QStringLiteral("选择客户"), {}, [this] { chooseguestClick(); })
             .onlyIn({EditMode::Add, EditMode::Edit}),
         // No permission flag; a search replaces the list, so not while a record is open.
@@ -141,7 +109,7 @@ TForm_accuse_mxb::TForm_accuse_mxb(QWidget *owner)
     c.copyRows = true;
     c.printTitle = QStringLiteral("Quenvar汽车俱乐部会员投诉明细表打印清单");
     c.exportName = QStringLiteral("会员投诉明细表");
-    c.doubleClick = [this] { DBGridEh1DblClick(); };
+    c.doubleClick = [this] { customers::viewRowCustomer(this, complaints(), customers::ViewingOpener::Records); };
 
     c.entryPanel = panel;
     // The Enter order, back to 投诉单号 after 备注.
@@ -191,23 +159,11 @@ void TForm_accuse_mxb::SpeedButton6Click()
         this, listwin::PickTarget::field(complaints(), QStringLiteral("投诉内容"), listwin::PickMode::Append));
 }
 
-void TForm_accuse_mxb::DBGridEh1DblClick()
-{
-    data::Dataset &q = complaints();
-    if (!q.isActive() || q.recNo() < 0)
-        return;
-    customers::viewCustomer(this, q.asString(QStringLiteral("会员卡号")), customers::ViewingOpener::Records);
-}
-
 void runComplaintRecords(QWidget *owner)
 {
-    data::Dataset &list = data::Dm1()->q_accuse_mxb;
     TForm_accuse_mxb window(owner);
-    if (!data::TDm1::load(list, complaintListSql()))
-        listwin::reportError(owner, list);
     window.setHandlers(staffNames());
-    platform::ui().showModal(&window);
-    list.close();
+    window.showOver(complaintListSql());
 }
 
 } // namespace records

@@ -41,7 +41,6 @@ public:
     void chooseguestClick();            // "选择客户"
     void SpeedButton3Click();           // "详细查找"
     void SpeedButton6Click();           // "*"
-    void DBGridEh1DblClick();           // the row's customer, for viewing
 };
 
 // The main-window command "会员投诉明细表" (the main window has tested 日常业务二).

@@ -31,26 +31,11 @@ using listwin::FooterKind;
 using listwin::GridColumn;
 using listwin::ListAction;
 using listwin::ListCommand;
+using listwin::namedBox;
 
 namespace {
 
 data::Dataset &services() { return data::Dm1()->q_serve_mxb; }
-
-QLineEdit *lineBox(QWidget *panel, const QString &name)
-{
-    auto *box = new QLineEdit(panel);
-    box->setObjectName(name);
-    return box;
-}
-
-QPlainTextEdit *memoBox(QWidget *panel, const QString &name)
-{
-    auto *memo = new QPlainTextEdit(panel);
-    memo->setObjectName(name);
-    memo->setTabChangesFocus(true);
-    memo->setMaximumHeight(memo->fontMetrics().lineSpacing() * 3 + 10);
-    return memo;
-}
 
 } // namespace
 
@@ -58,29 +43,24 @@ TForm_serve_mxb::TForm_serve_mxb(QWidget *owner)
     : ListWindow(owner, data::Dm1()->q_serve_mxb, data::Dm1()->ds_serve_mxb)
 {
     setObjectName(QStringLiteral("Form_serve_mxb"));
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("Panel_entry"));
-    DBEdit_fwdh = lineBox(panel, QStringLiteral("DBEdit_fwdh"));
+    auto *panel = namedBox<QWidget>(this, QStringLiteral("Panel_entry"));
+    DBEdit_fwdh = namedBox<QLineEdit>(panel, QStringLiteral("DBEdit_fwdh"));
     listwin::upperCase(DBEdit_fwdh);
-    DBDateEdit1 = new listwin::DateBox(panel);
-    DBDateEdit1->setObjectName(QStringLiteral("DBDateEdit1"));
-    DBDateTimeEditEh1 = new listwin::TimeBox(panel);
-    DBDateTimeEditEh1->setObjectName(QStringLiteral("DBDateTimeEditEh1"));
-    DBComboBoxEh4 = lineBox(panel, QStringLiteral("DBComboBoxEh4"));
-    DBComboBoxEh4Button = new QToolButton(panel);
-    DBComboBoxEh4Button->setObjectName(QStringLiteral("DBComboBoxEh4Button"));
+    DBDateEdit1 = namedBox<listwin::DateBox>(panel, QStringLiteral("DBDateEdit1"));
+    DBDateTimeEditEh1 = namedBox<listwin::TimeBox>(panel, QStringLiteral("DBDateTimeEditEh1"));
+    DBComboBoxEh4 = namedBox<QLineEdit>(panel, QStringLiteral("DBComboBoxEh4"));
+    DBComboBoxEh4Button = namedBox<QToolButton>(panel, QStringLiteral("DBComboBoxEh4Button"));
     DBComboBoxEh4Button->setText(QStringLiteral("..."));
     DBComboBoxEh4Button->setToolTip(QStringLiteral("选择服务内容"));
-    DBEdit_hyxm = lineBox(panel, QStringLiteral("DBEdit_hyxm"));
-    DBEdit_dabh = lineBox(panel, QStringLiteral("DBEdit_dabh"));
-    DBEdit_cph = lineBox(panel, QStringLiteral("DBEdit_cph"));
-    DBEdit_hykh = lineBox(panel, QStringLiteral("DBEdit_hykh"));
-    DBEdit_zrr = lineBox(panel, QStringLiteral("DBEdit_zrr"));
-    DBComboBox_jbr = new QComboBox(panel);
-    DBComboBox_jbr->setObjectName(QStringLiteral("DBComboBox_jbr"));
+    DBEdit_hyxm = namedBox<QLineEdit>(panel, QStringLiteral("DBEdit_hyxm"));
+    DBEdit_dabh = namedBox<QLineEdit>(panel, QStringLiteral("DBEdit_dabh"));
+    DBEdit_cph = namedBox<QLineEdit>(panel, QStringLiteral("DBEdit_cph"));
+    DBEdit_hykh = namedBox<QLineEdit>(panel, QStringLiteral("DBEdit_hykh"));
+    DBEdit_zrr = namedBox<QLineEdit>(panel, QStringLiteral("DBEdit_zrr"));
+    DBComboBox_jbr = namedBox<QComboBox>(panel, QStringLiteral("DBComboBox_jbr"));
     listwin::offerValues(DBComboBox_jbr, QStringList());
-    DBMemo_xxqk = memoBox(panel, QStringLiteral("DBMemo_xxqk"));
-    DBMemo_bz = memoBox(panel, QStringLiteral("DBMemo_bz"));
+    DBMemo_xxqk = listwin::memoBox(panel, QStringLiteral("DBMemo_xxqk"));
+    DBMemo_bz = listwin::memoBox(panel, QStringLiteral("DBMemo_bz"));
     listwin::layOutBoxes(panel, {{QStringLiteral("服务单号："), DBEdit_fwdh},
                                  {QStringLiteral("服务日期："), DBDateEdit1},
                                  {QStringLiteral("服务时间："), DBDateTimeEditEh1},
@@ -98,19 +78,8 @@ TForm_serve_mxb::TForm_serve_mxb(QWidget *owner)
     listwin::ListWindowConfig c;
     c.caption = QStringLiteral("会员服务明细表");
     c.maximized = true;
-    const QString add = QStringLiteral("日常业务增加权");
-    c.commands = {
-        ListCommand::standard(ListAction::Add, QStringLiteral("bitbtn_add"), QStringLiteral("增加"), add),
-        ListCommand::standard(ListAction::Edit, QStringLiteral("bitbtn_edit"), QStringLiteral("编辑"),
-                              QStringLiteral("日常业务编辑权")),
-        ListCommand::standard(ListAction::Delete, QStringLiteral("bitbtn_delete"), QStringLiteral("删除"),
-                              QStringLiteral("日常业务删除权")),
-        ListCommand::standard(ListAction::Save, QStringLiteral("bitbtn_save"), QStringLiteral("存盘")),
-        ListCommand::standard(ListAction::Cancel, QStringLiteral("bitbtn_cancel"), QStringLiteral("取消")),
-        ListCommand::standard(ListAction::Print, QStringLiteral("bitbtn_print"), QStringLiteral("打印"),
-                              QStringLiteral("日常业务打印权")),
-        ListCommand::standard(ListAction::Export, QStringLiteral("bitbtn_out"), QStringLiteral("导出"),
-                              QStringLiteral("日常业务输出权")),
+    c.commands = ListCommand::editingBar(QStringLiteral("日常业务"));
+    c.commands += {
         ListCommand::custom(QStringLiteral("chooseguest"), QStringLiteral("选择会员"), {}, [this] { chooseguestClick(); })
             .onlyIn({EditMode::Add, EditMode::Edit}),
         ListCommand::custom(QStringLiteral("SpeedButton1"), QStringLiteral("选择非会员"), {},
@@ -142,7 +111,7 @@ TForm_serve_mxb::TForm_serve_mxb(QWidget *owner)
     };
     c.printTitle = QStringLiteral("Quenvar汽车俱乐部会员服务明细表打印清单");
     c.exportName = QStringLiteral("会员服务明细表");
-    c.doubleClick = [this] { DBGridEh1DblClick(); };
+    c.doubleClick = [this] { customers::viewRowCustomer(this, services(), customers::ViewingOpener::Records); };
 
     c.entryPanel = panel;
     // The Enter order; Enter in 详细情况 does nothing, in 备注 it goes back to 服务单号.
@@ -201,23 +170,11 @@ void TForm_serve_mxb::DBComboBoxEh4EditButtons0Click()
         listwin::pickInto(services(), QStringLiteral("服务内容"), choice.name, listwin::PickMode::Replace);
 }
 
-void TForm_serve_mxb::DBGridEh1DblClick()
-{
-    data::Dataset &q = services();
-    if (!q.isActive() || q.recNo() < 0)
-        return;
-    customers::viewCustomer(this, q.asString(QStringLiteral("会员卡号")), customers::ViewingOpener::Records);
-}
-
 void runServiceRecords(QWidget *owner)
 {
-    data::Dataset &list = data::Dm1()->q_serve_mxb;
     TForm_serve_mxb window(owner);
-    if (!data::TDm1::load(list, serviceListSql()))
-        listwin::reportError(owner, list);
     window.setHandlers(staffNames());
-    platform::ui().showModal(&window);
-    list.close();
+    window.showOver(serviceListSql());
 }
 
 } // namespace records

@@ -41,7 +41,6 @@ public:
     void SpeedButton1Click();               // "选择非会员"
     void SpeedButton3Click();               // "详细查找"
     void DBComboBoxEh4EditButtons0Click();  // pick button of 服务内容
-    void DBGridEh1DblClick();               // the row's customer, for viewing
 };
 
 // The main-window command "会员服务明细表" (the main window has tested 日常业务三).

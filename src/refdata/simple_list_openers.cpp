@@ -16,18 +16,11 @@ namespace {
 template <class Window>
 void openList(QWidget *owner, const QStringList &sql, const listwin::PickTarget &target = {})
 {
-    data::Dataset &q = data::Dm1()->q_change;
-    q.close();
-    if (!data::TDm1::load(q, sql)) {
-        listwin::reportError(owner, q);
-        return;
-    }
-    {
-        Window window(owner);
-        window.setPickTarget(target);
-        platform::ui().showModal(&window);
-    }
-    q.close();
+    // The lookup query may hold another list's rows: the window opens over its own only.
+    data::Dm1()->q_change.close();
+    Window window(owner);
+    window.setPickTarget(target);
+    window.showOver(sql, {}, listwin::UnreadList::DoNotOpen);
 }
 
 QStringList insurers() { return {QStringLiteral("select * from 保险公司"), QStringLiteral("order by 单位名称")}; }

@@ -54,16 +54,8 @@ void TForm_txcsb::bitbtn_editClick()
 
 void runReminderSettings(QWidget *owner)
 {
-    data::Dataset &q = txcsb();
-    if (!data::TDm1::load(q, {QStringLiteral("select * from 提醒功能初始表")})) {
-        listwin::reportError(owner, q);
-        return;
-    }
-    {
-        TForm_txcsb form(owner);
-        platform::ui().showModal(&form);
-    }
-    q.close();
+    TForm_txcsb form(owner);
+    form.showOver({QStringLiteral("select * from 提醒功能初始表")}, {}, listwin::UnreadList::DoNotOpen);
 }
 
 } // namespace reminders

@@ -99,7 +99,10 @@ TForm_txgn::TForm_txgn(QWidget *owner)
     };
     c.printTitle = QStringLiteral("Quenvar汽车俱乐部提醒功能清单打印清单");
     c.exportName = QStringLiteral("提醒功能清单");
-    c.doubleClick = [this] { DBGridEh1DblClick(); };
+    // A staff birthday row, or a card number no longer on file, opens nothing.
+    c.doubleClick = [this] {
+        customers::viewRowCustomer(this, dataset(), customers::ViewingOpener::Reminders, QStringLiteral("texta"));
+    };
     setUp(c);
     resize(1000, 600);
 
@@ -166,15 +169,6 @@ void TForm_txgn::bitbtn_txClick()
     }
     if (!ok)
         platform::ui().reportError(this, error);
-}
-
-void TForm_txgn::DBGridEh1DblClick()
-{
-    data::Dataset &q = dataset();
-    if (!q.isActive() || q.recNo() < 0)
-        return;
-    // A staff birthday row, or a card number no longer on file, opens nothing.
-    customers::viewCustomer(this, q.asString(QStringLiteral("texta")), customers::ViewingOpener::Reminders);
 }
 
 void runReminderList(QWidget *owner)

@@ -29,7 +29,6 @@ public:
     bool fillPersons();
 
     void bitbtn_txClick();
-    void DBGridEh1DblClick();
 };
 
 // The command "提醒功能": the window with both lists filled and an empty list of rows.
