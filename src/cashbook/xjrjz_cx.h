@@ -4,22 +4,14 @@
 
 #include "cash_search.h"
 
-#include <QDialog>
+#include "listwin/search_dialog.h"
 
 class QComboBox;
 class QLineEdit;
-class QPushButton;
-
-namespace data {
-class Dataset;
-}
-namespace listwin {
-class DateBox;
-}
 
 namespace cashbook {
 
-class TForm_xjrjz_cx : public QDialog {
+class TForm_xjrjz_cx : public listwin::SearchDialog {
     Q_OBJECT
 public:
     // Searches replace the statement of the given list query.
@@ -44,10 +36,6 @@ public:
     cashbook::CashSearchCriteria criteria() const;
 
     void bitbtn_findClick();
-    void bitbtn_returnClick();
-
-private:
-    data::Dataset &m_list;
 };
 
 } // namespace cashbook
