@@ -4,7 +4,6 @@
 
 #include "data/dm.h"
 #include "platform/services.h"
-#include "listwin/report_error.h"
 
 #include <memory>
 

@@ -1,16 +1,50 @@
 #include "member_columns.h"
 
+#include <cstddef>
+
 namespace customers {
 
-QVector<listwin::GridColumn> memberListColumns()
+namespace {
+
+using listwin::FooterKind;
+using listwin::GridColumn;
+
+// A column as the tables below write it: field, width, stacked caption ("" for the field).
+struct Col {
+    const char *field;
+    int width;
+    const char *caption;
+};
+
+template <std::size_t N>
+QVector<GridColumn> columnsOf(const Col (&cols)[N])
 {
-    using listwin::FooterKind;
-    using listwin::GridColumn;
-    struct Col {
-        const char *field;
-        int width;
-        const char *caption;
-    };
+    QVector<GridColumn> out;
+    out.reserve(int(N));
+    for (const Col &c : cols)
+        out << GridColumn::of(QString::fromUtf8(c.field), c.width, QString::fromUtf8(c.caption));
+    return out;
+}
+
+GridColumn &column(QVector<GridColumn> &columns, const char *field)
+{
+    for (GridColumn &c : columns)
+        if (c.field == QString::fromUtf8(field))
+            return c;
+    Q_UNREACHABLE();
+}
+
+// 应收会费, 实收会费, 标准保费 and 实收保费 are added up in the footer.
+void sumFees(QVector<GridColumn> &columns)
+{
+    for (const char *sum : {"应收会费", "实收会费", "标准保费", "实收保费"})
+        column(columns, sum).footer(FooterKind::Sum);
+}
+
+} // namespace
+
+QVector<GridColumn> memberListColumns()
+{
     static const Col cols[] = {
         {"档案编号", 80, ""},           {"客户类别", 64, ""},
         {"会员姓名", 80, ""},           {"车牌号", 80, ""},
@@ -46,32 +80,16 @@ QVector<listwin::GridColumn> memberListColumns()
         {"收款日期", 84, ""},           {"车座", 50, ""},
         {"吨位", 50, ""},
     };
-    QVector<GridColumn> out;
-    for (const Col &c : cols)
-        out << GridColumn::of(QString::fromUtf8(c.field), c.width, QString::fromUtf8(c.caption));
-    auto column = [&out](const char *field) -> GridColumn & {
-        for (GridColumn &c : out)
-            if (c.field == QString::fromUtf8(field))
-                return c;
-        Q_UNREACHABLE();
-    };
-    column("会员姓名").footer(FooterKind::Text, QStringLiteral("记录数"));
-    column("性别").footer(FooterKind::Count);
-    for (const char *sum : {"应收会费", "实收会费", "标准保费", "实收保费"})
-        column(sum).footer(FooterKind::Sum);
-    column("车主").noTitleButton();
+    QVector<GridColumn> out = columnsOf(cols);
+    column(out, "会员姓名").footer(FooterKind::Text, QStringLiteral("记录数"));
+    column(out, "性别").footer(FooterKind::Count);
+    sumFees(out);
+    column(out, "车主").noTitleButton();
     return out;
 }
 
-QVector<listwin::GridColumn> nonMemberListColumns()
+QVector<GridColumn> nonMemberListColumns()
 {
-    using listwin::FooterKind;
-    using listwin::GridColumn;
-    struct Col {
-        const char *field;
-        int width;
-        const char *caption;
-    };
     static const Col cols[] = {
         {"档案编号", 80, ""},           {"客户类别", 64, ""},
         {"会员姓名", 80, "姓名"},       {"车主", 80, ""},
@@ -105,21 +123,12 @@ QVector<listwin::GridColumn> nonMemberListColumns()
         {"实收保费", 80, ""},           {"出单日期", 84, ""},
         {"收款日期", 84, ""},
     };
-    QVector<GridColumn> out;
-    for (const Col &c : cols) {
-        GridColumn column = GridColumn::of(QString::fromUtf8(c.field), c.width, QString::fromUtf8(c.caption));
-        const QString field = column.field;
-        if (field == QStringLiteral("档案编号"))
-            column.footer(FooterKind::Count);
-        else if (field == QStringLiteral("会员姓名"))
-            column.footer(FooterKind::Text, QStringLiteral("记录数"));
-        else if (field == QStringLiteral("应收会费") || field == QStringLiteral("实收会费")
-                 || field == QStringLiteral("标准保费") || field == QStringLiteral("实收保费"))
-            column.footer(FooterKind::Sum);
-        else if (field == QStringLiteral("车主") || field == QStringLiteral("车辆类别"))
-            column.noTitleButton();
-        out << column;
-    }
+    QVector<GridColumn> out = columnsOf(cols);
+    column(out, "会员姓名").footer(FooterKind::Text, QStringLiteral("记录数"));
+    column(out, "档案编号").footer(FooterKind::Count);
+    sumFees(out);
+    column(out, "车主").noTitleButton();
+    column(out, "车辆类别").noTitleButton();
     return out;
 }
 

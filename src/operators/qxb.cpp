@@ -3,19 +3,12 @@
 #include "qxb_qxsz.h"
 
 #include "data/dm.h"
-#include "listwin/report_error.h"
 #include "platform/services.h"
 
 namespace operators {
 
-namespace {
-
-data::Dataset &qxb() { return data::Dm1()->q_qxb; }
-
-} // namespace
-
 TForm_qxb::TForm_qxb(QWidget *parent)
-    : ListWindow(parent, qxb(), data::Dm1()->ds_qxb)
+    : ListWindow(parent, data::Dm1()->q_qxb, data::Dm1()->ds_qxb)
 {
     using listwin::FooterKind;
     using listwin::GridColumn;

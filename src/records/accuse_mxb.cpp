@@ -15,7 +15,6 @@
 #include "platform/services.h"
 #include "refdata/bz.h"
 #include "refdata/simple_list_openers.h"
-#include "listwin/report_error.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -129,7 +128,7 @@ TForm_accuse_mxb::TForm_accuse_mxb(QWidget *owner)
                        QStringLiteral("投诉时间")};
     c.save.keyField = QStringLiteral("投诉单号");
     c.savedMessage = QStringLiteral("存盘完毕！");
-    c.memo = [](QWidget *owner, data::Dataset &record, const QString &field) { refdata::openMemo(owner, record, field); };
+    c.memo = refdata::openMemo;
     c.handlerBox = DBComboBox_jbr;
     c.editingOnly = {SpeedButton6};
     setUp(c);

@@ -15,7 +15,6 @@
 #include "platform/services.h"
 #include "refdata/bz.h"
 #include "refdata/code_tree_openers.h"
-#include "listwin/report_error.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -131,7 +130,7 @@ TForm_serve_mxb::TForm_serve_mxb(QWidget *owner)
                        QStringLiteral("服务时间")};
     c.save.keyField = QStringLiteral("服务单号");
     c.savedMessage = QStringLiteral("存盘完毕！");
-    c.memo = [](QWidget *owner, data::Dataset &record, const QString &field) { refdata::openMemo(owner, record, field); };
+    c.memo = refdata::openMemo;
     c.handlerBox = DBComboBox_jbr;
     c.editingOnly = {DBComboBoxEh4Button};
     setUp(c);

@@ -6,7 +6,6 @@
 #include "staff.h"
 
 #include "data/dm.h"
-#include "listwin/report_error.h"
 #include "platform/services.h"
 
 namespace refdata {

@@ -42,7 +42,7 @@ listwin::ListWindowConfig frameConfig(const refdata::SimpleListConfig &c)
     f.save.keyField = c.keyField;
     f.save.keyTable = c.table;
     f.savedMessage = c.savedMessage;
-    f.memo = [](QWidget *owner, data::Dataset &record, const QString &field) { refdata::openMemo(owner, record, field); };
+    f.memo = refdata::openMemo;
     f.pickField = c.keyField;
     f.pickCloses = c.pickCloses;
     return f;

@@ -3,18 +3,11 @@
 
 #include "data/dm.h"
 #include "platform/services.h"
-#include "listwin/report_error.h"
 
 namespace reminders {
 
-namespace {
-
-data::Dataset &txcsb() { return data::Dm1()->q_txcsb; }
-
-} // namespace
-
 TForm_txcsb::TForm_txcsb(QWidget *owner)
-    : ListWindow(owner, txcsb(), data::Dm1()->ds_txcsb)
+    : ListWindow(owner, data::Dm1()->q_txcsb, data::Dm1()->ds_txcsb)
 {
     using listwin::FooterKind;
     using listwin::GridColumn;
