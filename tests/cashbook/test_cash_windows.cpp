@@ -376,6 +376,10 @@ private slots:
         j.ui.answer(false);     // nothing found again: give up
         bool stayedOpen = false;
         j.ui.onModal<cashbook::TForm_xjrjz_cx>([&](cashbook::TForm_xjrjz_cx *s) {
+            // A reader hears which range a bound belongs to.
+            QCOMPARE(s->Edit_jf_from->accessibleName(), QStringLiteral("借方金额 大于"));
+            QCOMPARE(s->Edit_jf_to->accessibleName(), QStringLiteral("借方金额 小于"));
+            QCOMPARE(s->DateEdit_to->accessibleName(), QStringLiteral("日期 到"));
             QTest::keyClicks(s->Edit_jf_from, QStringLiteral("100"));
             s->bitbtn_findClick();
             QCOMPARE(j.ui.lastText(), QStringLiteral("借方金额输入错误,请重新输入!"));

@@ -119,6 +119,8 @@ private slots:
     void refusedSaveAndDeleteReachTheOperator_data();
     void refusedSaveAndDeleteReachTheOperator();
     void unreadableRowsAndSumsAreMarkedAndReported();
+    void aListOpensOverWhatItReads_data();
+    void aListOpensOverWhatItReads();
 };
 
 void TestErrorReport::kindsReadInChinese_data()
@@ -273,6 +275,43 @@ void TestErrorReport::unreadableRowsAndSumsAreMarkedAndReported()
     QTRY_COMPARE(ui.errors.size(), 2);   // the rows once, the sum once
     for (const QString &e : ui.errors)
         QVERIFY2(e.startsWith(QStringLiteral("数据库操作失败。")) && e.contains(QStringLiteral("SQLite")), qPrintable(e));
+}
+
+void TestErrorReport::aListOpensOverWhatItReads_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("unread");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("read") << "公司员工" << int(UnreadList::DoNotOpen) << true << 1;
+    QTest::newRow("unread, opens empty") << "没有这个表" << int(UnreadList::OpenEmpty) << true << 0;
+    QTest::newRow("unread, does not open") << "没有这个表" << int(UnreadList::DoNotOpen) << false << 0;
+}
+
+void TestErrorReport::aListOpensOverWhatItReads()
+{
+    QFETCH(QString, table);
+    QFETCH(int, unread);
+    QFETCH(bool, opens);
+    QFETCH(int, rows);
+    platform::ScriptedUi ui;
+    TestDb db;
+    db.exec(QStringLiteral("insert into 公司员工 (员工姓名) values ('张三')"));
+    data::Dataset &q = db.dm().q_change;
+    int shownRows = -1;
+    if (opens)
+        ui.onModal<ListWindow>([&](ListWindow *w) { shownRows = w->grid()->model()->rowCount(); });
+    {
+        StaffList w(false);
+        w.showOver({QStringLiteral("select * from ") + table, QStringLiteral("order by 员工姓名")}, {},
+                   UnreadList(unread));
+    }
+    QCOMPARE(ui.shown.size(), opens ? 1 : 0);
+    QCOMPARE(ui.errors.size(), table == QStringLiteral("公司员工") ? 0 : 1);
+    if (opens)
+        QCOMPARE(shownRows, rows);
+    // No rows stay behind for the next window over the same query.
+    QVERIFY(!q.isActive());
 }
 
 QTEST_MAIN(TestErrorReport)
