@@ -6,8 +6,8 @@
 #include "data/dm.h"
 #include "platform/services.h"
 #include "listwin/report_error.h"
+#include "listwin/wait_cursor.h"
 
-#include <QApplication>
 #include <QLabel>
 
 namespace cashbook {
@@ -18,12 +18,7 @@ using listwin::FooterKind;
 using listwin::GridColumn;
 using listwin::ListAction;
 using listwin::ListCommand;
-
-// A wait cursor while the database works.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
+using listwin::WaitCursor;
 
 data::Dataset &journal() { return data::Dm1()->q_xjrjz; }
 

@@ -9,11 +9,11 @@
 #include "platform/services.h"
 #include "refdata/simple_list_openers.h"
 #include "listwin/report_error.h"
+#include "listwin/wait_cursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -261,10 +261,11 @@ void CustomerSearchWindow::bitbtn_searchClick()
         return;
     }
     data::Dataset &customersQuery = data::Dm1()->q_hyzlb;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool opened =
-        data::TDm1::load(customersQuery, customers::searchSqlLines(built.condition), built.condition.values());
-    QGuiApplication::restoreOverrideCursor();
+    bool opened = false;
+    {
+        listwin::WaitCursor wait;
+        opened = data::TDm1::load(customersQuery, customers::searchSqlLines(built.condition), built.condition.values());
+    }
     if (!opened) {
         listwin::reportError(this, customersQuery);
         return;

@@ -6,8 +6,8 @@
 #include "listwin/db_grid.h"
 #include "platform/services.h"
 #include "listwin/report_error.h"
+#include "listwin/wait_cursor.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -55,10 +55,13 @@ void TForm_hyzlb::SpeedButton9Click()
     data::Dataset &q = dataset();
     if (!q.isActive() || q.isEmpty())
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const customers::ExpiryResult result = customers::filterExpiredMembers(data::Dm1()->ADO_system, platform::ui().today());
-    const bool shown = q.requery();
-    QGuiApplication::restoreOverrideCursor();
+    customers::ExpiryResult result;
+    bool shown = false;
+    {
+        listwin::WaitCursor wait;
+        result = customers::filterExpiredMembers(data::Dm1()->ADO_system, platform::ui().today());
+        shown = q.requery();
+    }
     if (!result.ok)
         platform::ui().reportError(this, result.error);
     else if (!shown)

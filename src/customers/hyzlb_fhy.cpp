@@ -5,6 +5,7 @@
 
 #include "data/dm.h"
 #include "data/session.h"
+#include "listwin/wait_cursor.h"
 #include "platform/services.h"
 
 #include <QApplication>
@@ -90,9 +91,11 @@ void TForm_hyzlb_fhy::SpeedButton9Click()
         QGuiApplication::restoreOverrideCursor();
         return yes;
     };
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const customers::VehicleImportResult result = customers::importVehicles(data::Dm1()->ADO_system, path, hooks);
-    QGuiApplication::restoreOverrideCursor();
+    customers::VehicleImportResult result;
+    {
+        listwin::WaitCursor wait;
+        result = customers::importVehicles(data::Dm1()->ADO_system, path, hooks);
+    }
     progress.close();
     const QString message = customers::importMessage(result);
     if (result.outcome == customers::VehicleImportResult::Outcome::Imported

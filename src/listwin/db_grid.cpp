@@ -1,4 +1,5 @@
 #include "db_grid.h"
+#include "wait_cursor.h"
 #include "grid_footer.h"
 #include "grid_header.h"
 #include "table_source.h"
@@ -558,9 +559,8 @@ void DbGrid::setRowCopying(bool on)
     m_copy->setShortcut(QKeySequence::Copy);
     m_copy->setShortcutContext(Qt::WidgetShortcut);
     connect(m_copy, &QAction::triggered, this, [this] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        WaitCursor wait;
         QGuiApplication::clipboard()->setText(selectedRowsText());
-        QApplication::restoreOverrideCursor();
     });
     m_view->addAction(m_copy);
 }

@@ -2,11 +2,11 @@
 #include "date_box.h"
 #include "entry_grid.h"
 #include "report_error.h"
+#include "wait_cursor.h"
 
 #include "data/dataset.h"
 #include "platform/services.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,10 +77,12 @@ void SearchDialog::refuse(const QString &message, QWidget *box)
 
 void SearchDialog::search(const QStringList &sql, const QVariantList &values)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_list.setSql(sql, values);
-    const bool opened = m_list.open();
-    QApplication::restoreOverrideCursor();
+    bool opened = false;
+    {
+        WaitCursor wait;
+        m_list.setSql(sql, values);
+        opened = m_list.open();
+    }
     if (!opened) {
         reportError(this, m_list);
         return;

@@ -10,10 +10,10 @@
 #include "data/schema.h"
 #include "data/statement.h"
 #include "listwin/report_error.h"
+#include "listwin/wait_cursor.h"
 #include "platform/services.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -38,11 +38,7 @@ bool allDigits(const QString &text)
 
 data::Connection &connection() { return data::Dm1()->ADO_system; }
 
-// Restores the cursor however the load ends.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
+using listwin::WaitCursor;
 
 } // namespace
 

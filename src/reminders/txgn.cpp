@@ -6,8 +6,8 @@
 #include "listwin/db_grid.h"
 #include "platform/services.h"
 #include "listwin/report_error.h"
+#include "listwin/wait_cursor.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -25,18 +25,14 @@ public:
     explicit ScanBusy(QWidget *grid)
         : m_grid(grid)
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         m_grid->setUpdatesEnabled(false);
     }
-    ~ScanBusy()
-    {
-        m_grid->setUpdatesEnabled(true);
-        QApplication::restoreOverrideCursor();
-    }
+    ~ScanBusy() { m_grid->setUpdatesEnabled(true); }
     ScanBusy(const ScanBusy &) = delete;
     ScanBusy &operator=(const ScanBusy &) = delete;
 
 private:
+    listwin::WaitCursor m_wait;
     QWidget *m_grid;
 };
 
