@@ -45,17 +45,33 @@ QString q(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"
 QString rawInsert(const stats::StatWindowConfig &w, const stats::StatRequest &r)
 {
     using stats::Family;
-    const QString range = QStringLiteral(" where %1 between '%2 00:00:00' and '%3 23:59:59'")
-                              .arg(q(w.dateField), r.days.from.toString(Qt::ISODate), r.days.to.toString(Qt::ISODate));
     switch (w.family) {
     case Family::MemberCategory:
     case Family::RecordCategory: {
         const stats::CategoryCount &c = w.category;
-        const QString where = w.family == Family::RecordCategory ? range : QString();
-        const QString order = c.orderByName ? QStringLiteral("c.%1 collate PINYIN,c.id").arg(q(c.categoryField))
+        const bool records = w.family == Family::RecordCategory;
+        // The generated names all have their sort keys, so the key's index gives the order.
+        const QString order = c.orderByName ? QStringLiteral("c.%1,c.id").arg(q(c.categoryField + QStringLiteral("_排序")))
                                             : QStringLiteral("c.id");
-        const QString grouped = QStringLiteral("select %1 v,count(操作员) n from %2%3 group by %1")
-                                    .arg(q(c.countedField), q(c.countedTable), where);
+        if (records && c.match == stats::Match::Equals)
+            // Services and complaints of each customer's name: a seek each.
+            return QStringLiteral("insert into 通用 (texta,textc,numbera) select row_number() over (order by %1),c.%2,"
+                                  "(select count(操作员) from %3 where %4=c.%2 and %5 between '%6 00:00:00' and "
+                                  "'%7 23:59:59') from %8 c order by %1")
+                .arg(order, q(c.categoryField), q(c.countedTable), q(c.countedField), q(w.dateField),
+                     r.days.from.toString(Qt::ISODate), r.days.to.toString(Qt::ISODate), q(c.categoryTable));
+        if (records)
+            // The few distinct contents walked along their index, each counted by a seek.
+            return QStringLiteral("with recursive d(v) as (select min(%1) from %2 union all select (select min(%1) "
+                                  "from %2 where %1>d.v) from d where d.v is not null),"
+                                  "g(v,n) as materialized (select v,(select count(操作员) from %2 where %1=d.v and %3 "
+                                  "between '%4 00:00:00' and '%5 23:59:59') from d where v is not null) "
+                                  "insert into 通用 (texta,textc,numbera) select row_number() over (order by %6),c.%7,"
+                                  "coalesce((select sum(n) from g where g.v like '%'||c.%7||'%'),0) from %8 c order by %6")
+                .arg(q(c.countedField), q(c.countedTable), q(w.dateField), r.days.from.toString(Qt::ISODate),
+                     r.days.to.toString(Qt::ISODate), order, q(c.categoryField), q(c.categoryTable));
+        const QString grouped = QStringLiteral("select %1 v,count(操作员) n from %2 group by %1")
+                                    .arg(q(c.countedField), q(c.countedTable));
         if (c.match == stats::Match::Equals)
             return QStringLiteral("insert into 通用 (texta,textc,numbera) select row_number() over (order by %1),c.%2,"
                                   "coalesce(g.n,0) from %3 c left join (%4) g on g.v=c.%2 order by %1")
@@ -83,16 +99,21 @@ QString rawInsert(const stats::StatWindowConfig &w, const stats::StatRequest &r)
             .arg(rows.join(QLatin1Char(',')));
     }
     case Family::CustomerItem:
+        // Each active customer's name sought in the name index, grouped by content; contents
+        // matched with the items once; the customers' rows joined, then put in order.
         return QStringLiteral(
-                   "with rec as materialized (select 会员姓名 v,服务内容 c,count(操作员) n from 服务明细表%1 group by 1,2),"
+                   "with names(v) as materialized (select distinct 会员姓名 from 会员资料 where 停用=0),"
+                   "rec as materialized (select names.v v,s.服务内容 c,count(s.操作员) n from names join 服务明细表 s "
+                   "on s.会员姓名=names.v and s.服务时间 between '%1 00:00:00' and '%2 23:59:59' group by 1,2),"
                    "hit as materialized (select i.id iid,i.服务项目 item,d.c from 服务项目 i join (select distinct c from rec) d "
                    "on d.c like '%'||i.服务项目||'%'),"
                    "pair as materialized (select rec.v,hit.iid,hit.item,sum(rec.n) n from rec join hit on hit.c=rec.c "
-                   "group by 1,2) "
-                   "insert into 通用 (texta,textb,textc,numbera) select row_number() over (order by m.id,pair.iid),"
-                   "m.会员姓名,pair.item,pair.n from 会员资料 m join pair on pair.v=m.会员姓名 where m.停用=0 "
-                   "order by m.id,pair.iid")
-            .arg(range);
+                   "group by 1,2),"
+                   "res as materialized (select m.id,pair.iid,m.会员姓名 v,pair.item,pair.n from 会员资料 m "
+                   "join pair on pair.v=m.会员姓名 where m.停用=0) "
+                   "insert into 通用 (texta,textb,textc,numbera) select row_number() over (order by id,iid),v,item,n "
+                   "from res order by id,iid")
+            .arg(r.days.from.toString(Qt::ISODate), r.days.to.toString(Qt::ISODate));
     case Family::Monthly: {
         const stats::DateRange year = stats::yearRange(r.year);
         return QStringLiteral("with m(k,n) as (select substr(%1,6,2),count(操作员) from %2 where %1 between '%3 00:00:00' "

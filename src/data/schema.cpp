@@ -224,6 +224,27 @@ QString createTableSql(const TableDef &def)
     return QStringLiteral("CREATE TABLE \"%1\" (\n  %2\n)").arg(def.name, cols.join(QStringLiteral(",\n  ")));
 }
 
+namespace {
+
+QString indexName(const char *table, std::initializer_list<const char *> columns)
+{
+    QString name = QString::fromUtf8(table);
+    for (const char *c : columns)
+        name += QLatin1Char('_') + QString::fromUtf8(c);
+    return name;
+}
+
+QString indexSql(const char *table, std::initializer_list<const char *> columns)
+{
+    QStringList quoted;
+    for (const char *c : columns)
+        quoted << QLatin1Char('"') + QString::fromUtf8(c) + QLatin1Char('"');
+    return QStringLiteral("CREATE INDEX \"%1\" ON \"%2\"(%3)")
+        .arg(indexName(table, columns), QString::fromUtf8(table), quoted.join(QLatin1Char(',')));
+}
+
+} // namespace
+
 QStringList version2Indexes()
 {
     // Each serves a window (measured at 100k customers and 1M services, times without and
@@ -234,24 +255,14 @@ QStringList version2Indexes()
     // a date range (707 -> 11 ms per customer). Names are ordered through their sort key; a
     // plain index on the customer name served no query the windows run.
     QStringList out;
-    const auto index = [&out](const char *table, std::initializer_list<const char *> columns) {
-        const QString t = QString::fromUtf8(table);
-        QString name = t;
-        QStringList quoted;
-        for (const char *c : columns) {
-            name += QLatin1Char('_') + QString::fromUtf8(c);
-            quoted << QLatin1Char('"') + QString::fromUtf8(c) + QLatin1Char('"');
-        }
-        out << QStringLiteral("CREATE INDEX \"%1\" ON \"%2\"(%3)").arg(name, t, quoted.join(QLatin1Char(',')));
-    };
-    index("会员资料", {"会员卡号"});
-    index("会员资料", {"档案编号"});
-    index("会员资料", {"车牌号"});
-    index("服务明细表", {"服务时间"});
-    index("服务明细表", {"会员姓名", "服务时间"});
-    index("投诉明细表", {"投诉时间"});
-    index("投诉明细表", {"会员姓名", "投诉时间"});
-    index("投诉明细表", {"会员卡号"});
+    out << indexSql("会员资料", {"会员卡号"});
+    out << indexSql("会员资料", {"档案编号"});
+    out << indexSql("会员资料", {"车牌号"});
+    out << indexSql("服务明细表", {"服务时间"});
+    out << indexSql("服务明细表", {"会员姓名", "服务时间"});
+    out << indexSql("投诉明细表", {"投诉时间"});
+    out << indexSql("投诉明细表", {"会员姓名", "投诉时间"});
+    out << indexSql("投诉明细表", {"会员卡号"});
     for (const TableDef &def : tables())
         for (const QString &field : def.sortKeyed)
             out << sortkeys::indexSql(def, field);
@@ -285,6 +296,18 @@ QStringList version3Indexes()
                 .arg(reminderIndexName(), quoted.join(QLatin1Char(',')))};
 }
 
+QStringList version4Indexes()
+{
+    // The statistics count services and complaints within a date range by content and by
+    // customer name, always count(操作员); each such count reads one of these and never the
+    // table. The version-2 date and name+date indexes stay: the lists walk them in date order
+    // with the row key breaking ties, which an index with more columns would not give.
+    return {indexSql("服务明细表", {"会员姓名", "服务时间", "服务内容", "操作员"}),
+            indexSql("服务明细表", {"服务内容", "服务时间", "操作员"}),
+            indexSql("投诉明细表", {"会员姓名", "投诉时间", "操作员"}),
+            indexSql("投诉明细表", {"投诉内容", "投诉时间", "操作员"})};
+}
+
 QStringList createStatements()
 {
     QStringList out;
@@ -296,7 +319,7 @@ QStringList createStatements()
         << QStringLiteral("CREATE INDEX \"服务明细表_会员卡号\" ON \"服务明细表\"(\"会员卡号\")")
         << QStringLiteral("CREATE INDEX \"投诉明细表_投诉单号\" ON \"投诉明细表\"(\"投诉单号\")")
         << QStringLiteral("CREATE INDEX \"现金日记帐_日期\" ON \"现金日记帐\"(\"日期\")");
-    out << version2Indexes() << version3Indexes();
+    out << version2Indexes() << version3Indexes() << version4Indexes();
     for (const TableDef &def : tables())
         for (const QString &field : def.sortKeyed)
             out << sortkeys::triggerSql(def, field);

@@ -31,9 +31,10 @@ struct TableDef {
 
 // Version 1: the tables. Version 2: the sort key of the customer name, the rules it was
 // made under, and the indexes the customer, service, complaint and statistics windows use.
-// Version 3: the index the reminder scan reads its members from. An older file is upgraded
-// when opened (upgrade.h).
-inline constexpr int kSchemaVersion = 3;
+// Version 3: the index the reminder scan reads its members from.
+// Version 4: service and complaint indexes carrying what the statistics count. An older file
+// is upgraded when opened (upgrade.h).
+inline constexpr int kSchemaVersion = 4;
 // Written into PRAGMA application_id so a file of another SQLite program is told apart.
 inline constexpr int kApplicationId = 0x526f7461; // "Rota"
 
@@ -56,5 +57,8 @@ QStringList version2Indexes();
 QString reminderIndexName();
 QStringList reminderIndexColumns();
 QStringList version3Indexes();
+// The indexes version 4 added: a service or complaint count within a date range by content or
+// by customer name reads one of them and never the table.
+QStringList version4Indexes();
 
 } // namespace data

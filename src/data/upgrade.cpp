@@ -57,6 +57,15 @@ QVector<UpgradeStatement> toVersion3()
     return out;
 }
 
+// Version 3 -> 4: the service and complaint indexes the statistics count from.
+QVector<UpgradeStatement> toVersion4()
+{
+    QVector<UpgradeStatement> out;
+    for (const QString &index : version4Indexes())
+        out << UpgradeStatement{index, {}};
+    return out;
+}
+
 bool run(sqlite3 *db, const UpgradeStatement &s, QString *error)
 {
     Statement st(db, s.sql);
@@ -112,6 +121,8 @@ QVector<UpgradeStatement> upgradeStatements(int from)
         return toVersion2();
     case 2:
         return toVersion3();
+    case 3:
+        return toVersion4();
     default:
         return {};
     }

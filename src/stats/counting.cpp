@@ -1,6 +1,7 @@
 #include "counting.h"
 
 #include "data/collation.h"
+#include "data/schema.h"
 #include "data/sql_values.h"
 #include "data/statement.h"
 
@@ -40,27 +41,64 @@ CountOutcome run(sqlite3 *db, const QString &sql, const QVariantList &values, Ro
 
 } // namespace
 
+namespace {
+
+// The ordering of a category table by name: through the name's sort key when the table keeps
+// one and every key is made (its index then gives the order without a sort), otherwise
+// through the collation; both give the program's text order, ties in stored order.
+QString nameOrder(sqlite3 *db, const CategoryCount &spec)
+{
+    const data::TableDef *def = data::findTable(spec.categoryTable);
+    const QString key = def ? def->sortKeyColumn(spec.categoryField) : QString();
+    if (!key.isEmpty()) {
+        data::Statement missing(db, QStringLiteral("select exists (select 1 from %1 where %2 is null)")
+                                        .arg(q(spec.categoryTable), q(key)));
+        if (missing.step() && missing.int64(0) == 0)
+            return QStringLiteral(" order by c.%1,c.id").arg(q(key));
+    }
+    return QStringLiteral(" order by c.%1 collate %2,c.id")
+        .arg(q(spec.categoryField), QLatin1String(data::collation::kName));
+}
+
+} // namespace
+
 CountOutcome countCategories(sqlite3 *db, const CategoryCount &spec, const data::ConditionBuilder &where)
 {
     const QString name = QStringLiteral("coalesce(c.%1,'')").arg(q(spec.categoryField));
-    // The counted table grouped by its field once; the groups are few next to its rows.
-    const QString grouped = QStringLiteral("with cnt(v,n) as materialized (select %1,count(%2) from %3%4 group by %1) ")
-                                .arg(q(spec.countedField), q(QStringLiteral("操作员")), q(spec.countedTable),
-                                     whereClause(where));
+    const QString field = q(spec.countedField);
+    const QString table = q(spec.countedTable);
+    const QString stamp = q(QStringLiteral("操作员"));
+    const QString also = where.isEmpty() ? QString() : QStringLiteral(" and (%1)").arg(where.text());
     QString sql;
-    if (spec.match == Match::Equals)
-        sql = grouped
-              + QStringLiteral("select %1,coalesce(cnt.n,0) from %2 c left join cnt on cnt.v=%1 collate nocase")
-                    .arg(name, q(spec.categoryTable));
-    else
-        sql = grouped
-              + QStringLiteral("select %1,coalesce((select sum(cnt.n) from cnt where cnt.v like %2 escape '\\'),0) "
-                               "from %3 c")
-                    .arg(name, containsPattern(name), q(spec.categoryTable));
+    if (spec.seekable && spec.match == Match::Equals) {
+        // One seek per category: the name and the range lead the index.
+        sql = QStringLiteral("select %1,(select count(%2) from %3 where %4=%1%5) from %6 c")
+                  .arg(name, stamp, table, field, also, q(spec.categoryTable));
+    } else if (spec.seekable) {
+        // The distinct values walked along the index (a seek each), each counted by a seek;
+        // a category sums the values holding its name.
+        sql = QStringLiteral("with recursive d(v) as (select min(%1) from %2 union all "
+                             "select (select min(%1) from %2 where %1>d.v) from d where d.v is not null),"
+                             "cnt(v,n) as materialized (select v,(select count(%3) from %2 where %1=d.v%4) from d "
+                             "where v is not null) "
+                             "select %5,coalesce((select sum(cnt.n) from cnt where cnt.v like %6 escape '\\'),0) from %7 c")
+                  .arg(field, table, stamp, also, name, containsPattern(name), q(spec.categoryTable));
+    } else {
+        // The counted table grouped by its field once; the groups are few next to its rows.
+        const QString grouped = QStringLiteral("with cnt(v,n) as materialized (select %1,count(%2) from %3%4 group by %1) ")
+                                    .arg(field, stamp, table, whereClause(where));
+        if (spec.match == Match::Equals)
+            sql = grouped
+                  + QStringLiteral("select %1,coalesce(cnt.n,0) from %2 c left join cnt on cnt.v=%1 collate nocase")
+                        .arg(name, q(spec.categoryTable));
+        else
+            sql = grouped
+                  + QStringLiteral("select %1,coalesce((select sum(cnt.n) from cnt where cnt.v like %2 escape '\\'),0) "
+                                   "from %3 c")
+                        .arg(name, containsPattern(name), q(spec.categoryTable));
+    }
     // Names in the program's text order; customers of one name in stored order.
-    sql += spec.orderByName ? QStringLiteral(" order by c.%1 collate %2,c.id")
-                                  .arg(q(spec.categoryField), QLatin1String(data::collation::kName))
-                            : QStringLiteral(" order by c.id");
+    sql += spec.orderByName ? nameOrder(db, spec) : QStringLiteral(" order by c.id");
     CountOutcome out = run(db, sql, where.values(), [](data::Statement &st, QVector<ResultRow> &rows) {
         rows.append({QString(), st.text(0), st.int64(1)});
     });
@@ -135,20 +173,28 @@ CountOutcome countMonths(sqlite3 *db, const MonthlyCount &spec, int year, const 
 CountOutcome countCustomerItems(sqlite3 *db, const DateRange &range)
 {
     const data::ConditionBuilder where = dayCondition(QStringLiteral("服务时间"), range);
-    // Services grouped by customer name and content once; each distinct content is matched
-    // against the items once; only then are the groups spread over customers and items.
+    const QString also = where.isEmpty() ? QString() : QStringLiteral(" and (%1)").arg(where.text());
+    // The services of each active customer's name, read by a seek into the index that leads
+    // with the name and holds date, content and stamp, grouped by content; each distinct
+    // content is matched against the items once; only then are the groups spread over
+    // customers and items.
     const QString sql =
-        QStringLiteral("with rec(v,c,n) as materialized (select 会员姓名,服务内容,count(操作员) from 服务明细表%1 "
-                       "group by 会员姓名,服务内容),"
+        QStringLiteral("with names(v) as materialized (select distinct coalesce(会员姓名,'') collate nocase from 会员资料 "
+                       "where 停用=0),"
+                       "rec(v,c,n) as materialized (select names.v,s.服务内容,count(s.操作员) from names "
+                       "join 服务明细表 s on s.会员姓名=names.v%1 group by names.v,s.服务内容),"
                        "items(id,name) as materialized (select id,coalesce(服务项目,'') from 服务项目),"
                        "hit(iid,c) as materialized (select items.id,d.c from items join "
                        "(select distinct c collate nocase as c from rec) d on d.c like %2 escape '\\'),"
                        "pair(v,iid,n) as materialized (select rec.v,hit.iid,sum(rec.n) from rec join hit "
-                       "on hit.c=rec.c collate nocase group by rec.v,hit.iid having sum(rec.n)>0) "
-                       "select coalesce(m.会员姓名,''),items.name,pair.n from 会员资料 m "
-                       "join pair on pair.v=coalesce(m.会员姓名,'') collate nocase "
-                       "join items on items.id=pair.iid where m.停用=0 order by m.id,items.id")
-            .arg(whereClause(where), containsPattern(QStringLiteral("items.name")));
+                       "on hit.c=rec.c collate nocase group by rec.v,hit.iid having sum(rec.n)>0),"
+                       // Joined first and ordered after: asked for both at once, SQLite walks every
+                       // pair for every customer instead of looking the name up.
+                       "res(id,iid,v,item,n) as materialized (select m.id,items.id,coalesce(m.会员姓名,''),items.name,"
+                       "pair.n from 会员资料 m join pair on pair.v=coalesce(m.会员姓名,'') collate nocase "
+                       "join items on items.id=pair.iid where m.停用=0) "
+                       "select v,item,n from res order by id,iid")
+            .arg(also, containsPattern(QStringLiteral("items.name")));
     CountOutcome out = run(db, sql, where.values(), [](data::Statement &st, QVector<ResultRow> &rows) {
         rows.append({st.text(0), st.text(1), st.int64(2)});
     });

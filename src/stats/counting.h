@@ -46,6 +46,10 @@ struct CategoryCount {
     QString countedTable;
     QString countedField;      // compared with the name
     Match match = Match::Equals;
+    // countedField leads an index of countedTable that also holds the date and 操作员 (the
+    // services and complaints): each category, or each distinct value for "contains", is
+    // counted by a seek into it instead of grouping the whole table.
+    bool seekable = false;
 };
 
 // Per category: rows of countedTable matching it under the condition `where`.

@@ -40,8 +40,9 @@ StatWindowConfig records(const char *name, const char *caption, const char *comm
     c.family = Family::RecordCategory;
     c.panel = Panel::Days;
     c.dateField = QString::fromUtf8(dateField);
+    // Services and complaints are counted through their indexes by content and by name.
     c.category = {QString::fromUtf8(table), QString::fromUtf8(nameField), byName, QString::fromUtf8(counted),
-                  QString::fromUtf8(countedField), match};
+                  QString::fromUtf8(countedField), match, true};
     c.columns = {col("texta", "序号", 50), col("textc", title, 160, true), col("numbera", countTitle, 80, true, true)};
     return c;
 }

@@ -78,6 +78,36 @@ QString copyOfFixture(const QTemporaryDir &dir)
     return path;
 }
 
+// The fixture brought to `target` by the steps of each version before it, as a program of
+// that version would have left it.
+bool stepTo(const QString &path, int target)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+              && collation::registerOn(db);
+    for (int v = 1; ok && v < target; ++v)
+        for (const UpgradeStatement &s : upgradeStatements(v)) {
+            Statement st(db, s.sql);
+            for (int i = 0; i < s.values.size(); ++i)
+                st.bind(i + 1, s.values.at(i));
+            ok = ok && st.ok() && st.run();
+        }
+    ok = ok && sqlite3_exec(db, QStringLiteral("PRAGMA user_version = %1").arg(target).toUtf8().constData(), nullptr,
+                            nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// The names of the indexes the given statements create.
+QStringList indexNames(const QStringList &statements)
+{
+    QStringList names;
+    const QRegularExpression named(QStringLiteral("^CREATE INDEX \"([^\"]+)\""));
+    for (const QString &sql : statements)
+        names << named.match(sql).captured(1);
+    return names;
+}
+
 QString helper() { return QCoreApplication::applicationDirPath() + QStringLiteral("/rotaf-test-dbhelper"); }
 
 } // namespace
@@ -132,13 +162,15 @@ private slots:
 
     void aVersion2FileGetsTheReminderIndex()
     {
-        // A file of version 2 as it was written: today's schema without what version 3 added.
+        // A file of version 2 as it was written: today's schema without what versions 3 and 4 added.
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("rotaf.db"));
         QVERIFY(createDatabase(path));
         query(path, QStringLiteral("INSERT INTO 会员资料 (会员卡号, 会员姓名, 客户类别, 停用) VALUES "
                                    "('A1', '甲', '会员', 0), ('A2', '乙', '会员', 1), ('A3', '丙', '非会员', 0)"));
         query(path, QStringLiteral("DROP INDEX \"%1\"").arg(reminderIndexName()));
+        for (const QString &name : indexNames(version4Indexes()))
+            query(path, QStringLiteral("DROP INDEX \"%1\"").arg(name));
         query(path, QStringLiteral("PRAGMA user_version = 2"));
         {
             Connection c;
@@ -155,6 +187,33 @@ private slots:
         QCOMPARE(query(path, QStringLiteral("SELECT 会员卡号 FROM 会员资料 INDEXED BY \"%1\" "
                                             "WHERE 客户类别 = '会员' AND 停用 = 0").arg(reminderIndexName())),
                  QStringList{"A1"});
+        QCOMPARE(query(path, QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
+    }
+
+    void everyOlderVersionIsUpgradedToANewDatabase_data()
+    {
+        QTest::addColumn<int>("from");
+        for (int v = 1; v < kSchemaVersion; ++v)
+            QTest::newRow(qPrintable(QStringLiteral("version %1").arg(v))) << v;
+    }
+    void everyOlderVersionIsUpgradedToANewDatabase()
+    {
+        QFETCH(int, from);
+        QTemporaryDir dir;
+        const QString path = copyOfFixture(dir);
+        QVERIFY(stepTo(path, from));
+        QCOMPARE(version(path), from);
+        const QStringList services = query(path, QStringLiteral("SELECT * FROM 服务明细表 ORDER BY id"));
+        {
+            Connection c;
+            c.setPath(path);
+            QVERIFY2(c.open(), qPrintable(c.lastError()));
+        }
+        QCOMPARE(version(path), kSchemaVersion);
+        const QString fresh = dir.filePath(QStringLiteral("new.db"));
+        QVERIFY(createDatabase(fresh));
+        QCOMPARE(schemaOf(path), schemaOf(fresh));
+        QCOMPARE(query(path, QStringLiteral("SELECT * FROM 服务明细表 ORDER BY id")), services);
         QCOMPARE(query(path, QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
     }
 

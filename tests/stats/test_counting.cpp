@@ -64,23 +64,30 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<MemberCriteria>("criteria");
         QTest::addColumn<DateRange>("range");
+        QTest::addColumn<bool>("keysMissing");
         for (const StatWindowConfig &c : statWindows()) {
             if (c.family == Family::MemberCategory) {
                 const DateRange unused;
                 const DateRange day{QDate(2011, 1, 1), QDate(2011, 1, 1)};
                 const DateRange days{QDate(2010, 12, 31), QDate(2011, 1, 2)};
-                QTest::newRow(qPrintable(c.name + QStringLiteral(" 全部"))) << c.name << MemberCriteria{} << unused;
+                QTest::newRow(qPrintable(c.name + QStringLiteral(" 全部"))) << c.name << MemberCriteria{} << unused << false;
                 QTest::newRow(qPrintable(c.name + QStringLiteral(" 入会一天")))
-                    << c.name << MemberCriteria{day, {}, Scope::All} << unused;
+                    << c.name << MemberCriteria{day, {}, Scope::All} << unused << false;
                 QTest::newRow(qPrintable(c.name + QStringLiteral(" 出单 有效")))
-                    << c.name << MemberCriteria{{}, days, Scope::Active} << unused;
+                    << c.name << MemberCriteria{{}, days, Scope::Active} << unused << false;
                 QTest::newRow(qPrintable(c.name + QStringLiteral(" 两段 失效")))
-                    << c.name << MemberCriteria{days, days, Scope::Stopped} << unused;
+                    << c.name << MemberCriteria{days, days, Scope::Stopped} << unused << false;
             } else if (c.family == Family::RecordCategory) {
-                QTest::newRow(qPrintable(c.name + QStringLiteral(" 一天")))
-                    << c.name << MemberCriteria{} << DateRange{QDate(2011, 1, 1), QDate(2011, 1, 1)};
-                QTest::newRow(qPrintable(c.name + QStringLiteral(" 两年")))
-                    << c.name << MemberCriteria{} << DateRange{QDate(2010, 1, 1), QDate(2012, 12, 31)};
+                const DateRange day{QDate(2011, 1, 1), QDate(2011, 1, 1)};
+                const DateRange years{QDate(2010, 1, 1), QDate(2012, 12, 31)};
+                QTest::newRow(qPrintable(c.name + QStringLiteral(" 一天"))) << c.name << MemberCriteria{} << day << false;
+                QTest::newRow(qPrintable(c.name + QStringLiteral(" 两年"))) << c.name << MemberCriteria{} << years << false;
+                QTest::newRow(qPrintable(c.name + QStringLiteral(" 不限"))) << c.name << MemberCriteria{} << DateRange{}
+                                                                              << false;
+                // Names ordered through the collation while some sort key is not made yet.
+                if (c.category.orderByName)
+                    QTest::newRow(qPrintable(c.name + QStringLiteral(" 两年 键未建"))) << c.name << MemberCriteria{}
+                                                                                    << years << true;
             }
         }
     }
@@ -93,8 +100,12 @@ private slots:
         const StatWindowConfig &c = *statWindow(window);
         const data::ConditionBuilder where =
             c.family == Family::MemberCategory ? memberCondition(criteria) : dayCondition(c.dateField, range);
+        QFETCH(bool, keysMissing);
         const CountOutcome loop = countCategoriesLoop(handle(), c.category, where);
         QVERIFY(!loop.rows.isEmpty());
+        // The loop orders as the program does and so makes every key; one is taken away.
+        if (keysMissing)
+            m_db->exec(QStringLiteral("update 会员资料 set 会员姓名_排序=null where id=(select max(id) from 会员资料)"));
         compareThroughScratch(loop, countCategories(handle(), c.category, where), true, c.orderLine());
     }
 

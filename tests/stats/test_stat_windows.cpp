@@ -48,6 +48,30 @@ void type(QWidget *box, const QString &text)
     }
 }
 
+// Calls back on the first paint of a widget.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget *w, std::function<void()> onPaint)
+        : m_onPaint(std::move(onPaint))
+    {
+        w->installEventFilter(this);
+    }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && !painted) {
+            painted = true;
+            m_onPaint();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_onPaint;
+};
+
 QString total(StatWindow *w) { return w->grid()->footerText(w->grid()->columnOfField(QStringLiteral("numbera"))); }
 
 void addLevels(TestDb &db, int count)
@@ -243,6 +267,24 @@ private slots:
             QVERIFY(seenBusy);
             QVERIFY(!w->isCounting());
             QVERIFY(!w->busyIndicator()->isVisible());
+            QCOMPARE(w->grid()->model()->rowCount(), 2);
+        });
+    }
+
+    // The window paints while the count waits: the database is held by a writer until the
+    // busy indicator has painted, so a count that kept the window's events waiting would
+    // find it held to the end and fail.
+    void busyIndicatorPaintsWhileCounting()
+    {
+        ScriptedUi ui;
+        TestDb db;
+        addLevels(db, 2);
+        open<TForm_tj_level>(ui, [&](TForm_tj_level *w) {
+            db.exec(QStringLiteral("begin exclusive"));
+            PaintWatch watch(w->busyIndicator(), [&] { db.exec(QStringLiteral("commit")); });
+            QTest::mouseClick(w->countButton(), Qt::LeftButton);
+            QVERIFY(watch.painted);
+            QCOMPARE(ui.errors, QStringList());
             QCOMPARE(w->grid()->model()->rowCount(), 2);
         });
     }
