@@ -11,7 +11,6 @@
 
 #include "ui_gsxx_edit.h"
 
-#include <QShowEvent>
 
 namespace admin {
 
@@ -60,6 +59,7 @@ TForm_gsxx_edit::TForm_gsxx_edit(QWidget *parent)
     rules.stamp = false;
     m_editor->setSaveRules(rules);
     m_editor->ignoreEscape();
+    m_editor->whenShown([this] { FormShow(); });
 
     connect(bitbtn_save, &QPushButton::clicked, this, &TForm_gsxx_edit::bitbtn_saveClick);
     connect(bitbtn_return, &QPushButton::clicked, this, &TForm_gsxx_edit::bitbtn_returnClick);
@@ -70,13 +70,6 @@ TForm_gsxx_edit::~TForm_gsxx_edit() = default;
 QLineEdit *TForm_gsxx_edit::box(const QString &field) const
 {
     return qobject_cast<QLineEdit *>(m_editor->binder().boxOf(field));
-}
-
-void TForm_gsxx_edit::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
 }
 
 void TForm_gsxx_edit::FormShow()

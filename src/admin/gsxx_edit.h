@@ -41,9 +41,6 @@ public:
     void bitbtn_saveClick();
     void bitbtn_returnClick();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     std::unique_ptr<Ui::TForm_gsxx_edit> ui;
     listwin::RecordEditor *m_editor;

@@ -15,7 +15,6 @@
 #include "listwin/report_error.h"
 
 #include <QEvent>
-#include <QShowEvent>
 
 namespace cashbook {
 
@@ -74,6 +73,7 @@ TForm_xjrjz_edit::TForm_xjrjz_edit(data::Dataset &list, QWidget *owner)
     enter.press(DBEdit_bz, bitbtn_save);
     m_editor->setMemoOpener(refdata::openMemo);
     m_editor->ignoreEscape();
+    m_editor->whenShown([this] { FormActivate(); });
     listwin::SaveRules rules;
     rules.check = [this] { return checkEntry(); };
     m_editor->setSaveRules(rules);
@@ -89,13 +89,6 @@ TForm_xjrjz_edit::TForm_xjrjz_edit(data::Dataset &list, QWidget *owner)
 }
 
 TForm_xjrjz_edit::~TForm_xjrjz_edit() = default;
-
-void TForm_xjrjz_edit::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormActivate();
-}
 
 void TForm_xjrjz_edit::FormActivate()
 {

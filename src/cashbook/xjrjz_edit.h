@@ -63,7 +63,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     // The box an amount is typed into for the summary: 借方 for "收入", 贷方 for "支出",

@@ -81,20 +81,35 @@ QList<QWidget *> RecordEditor::boxes() const
     return out;
 }
 
+void RecordEditor::watchWindow()
+{
+    if (!m_watching && m_window)
+        m_window->installEventFilter(this);
+    m_watching = true;
+}
+
 void RecordEditor::ignoreEscape()
 {
-    if (!m_ignoreEscape && m_window)
-        m_window->installEventFilter(this);
+    watchWindow();
     m_ignoreEscape = true;
+}
+
+void RecordEditor::whenShown(std::function<void()> work)
+{
+    watchWindow();
+    m_whenShown = std::move(work);
 }
 
 bool RecordEditor::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_ignoreEscape && watched == m_window && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    if (watched != m_window)
+        return QObject::eventFilter(watched, event);
+    if (m_ignoreEscape && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         event->accept();
         return true;
     }
+    if (m_whenShown && event->type() == QEvent::Show && !event->spontaneous())
+        m_whenShown();
     return QObject::eventFilter(watched, event);
 }
 

@@ -99,6 +99,9 @@ public:
 
     // Windows without title-bar buttons are left through their own buttons only.
     void ignoreEscape();
+    // The window's own work each time the program shows it (filling the boxes, setting its
+    // buttons, the first focus); not when it comes back from being minimised.
+    void whenShown(std::function<void()> work);
 
     // The memo window for a double-click on an editable memo box; the row goes into edit
     // first, keeping what the other boxes show.
@@ -128,6 +131,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void watchWindow();
 
 private:
     bool checkRequired();
@@ -142,6 +146,8 @@ private:
     SaveRules m_rules;
     MemoOpener m_memo;
     bool m_ignoreEscape = false;
+    std::function<void()> m_whenShown;
+    bool m_watching = false;
 };
 
 } // namespace listwin

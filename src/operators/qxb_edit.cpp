@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShowEvent>
 
 namespace operators {
 
@@ -56,6 +55,7 @@ TForm_qxb_edit::TForm_qxb_edit(QWidget *parent)
     m_editor->setSaveRules(rules);
     // No title-bar buttons: Escape would close the window and drop an operator being added.
     m_editor->ignoreEscape();
+    m_editor->whenShown([this] { FormActivate(); });
 
     connect(bitbtn_add, &QPushButton::clicked, this, &TForm_qxb_edit::bitbtn_addClick);
     connect(bitbtn_save, &QPushButton::clicked, this, &TForm_qxb_edit::bitbtn_saveClick);
@@ -64,13 +64,6 @@ TForm_qxb_edit::TForm_qxb_edit(QWidget *parent)
 }
 
 TForm_qxb_edit::~TForm_qxb_edit() = default;
-
-void TForm_qxb_edit::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormActivate();
-}
 
 void TForm_qxb_edit::FormActivate()
 {

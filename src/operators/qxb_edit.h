@@ -45,9 +45,6 @@ public:
     void bitbtn_returnClick();
     void done(int result) override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void afterSaveOrCancel();
 

@@ -10,7 +10,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -121,16 +120,10 @@ TForm_qxb_qxsz::TForm_qxb_qxsz(QWidget *parent)
         m_editor->addBoxes({{it.value(), it.key()}});
     // No title-bar buttons: the window is left through "返回".
     m_editor->ignoreEscape();
+    m_editor->whenShown([this] { FormActivate(); });
 
     connect(bitbtn_save, &QPushButton::clicked, this, &TForm_qxb_qxsz::bitbtn_saveClick);
     connect(bitbtn_return, &QPushButton::clicked, this, &TForm_qxb_qxsz::bitbtn_returnClick);
-}
-
-void TForm_qxb_qxsz::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormActivate();
 }
 
 void TForm_qxb_qxsz::FormActivate()

@@ -33,9 +33,6 @@ public:
     void bitbtn_returnClick();
     void done(int result) override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     QHash<QString, QCheckBox *> m_boxes;
     listwin::RecordEditor *m_editor = nullptr;

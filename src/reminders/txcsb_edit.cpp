@@ -9,7 +9,6 @@
 #include "ui_txcsb_edit.h"
 
 #include <QIntValidator>
-#include <QShowEvent>
 
 namespace reminders {
 
@@ -62,6 +61,7 @@ TForm_txcsb_edit::TForm_txcsb_edit(QWidget *parent)
     rules.check = [this] { return checkEntries(); };
     m_editor->setSaveRules(rules);
     m_editor->ignoreEscape();
+    m_editor->whenShown([this] { FormShow(); });
 
     connect(bitbtn_save, &QPushButton::clicked, this, &TForm_txcsb_edit::bitbtn_saveClick);
     connect(bitbtn_cancel, &QPushButton::clicked, this, &TForm_txcsb_edit::bitbtn_cancelClick);
@@ -69,13 +69,6 @@ TForm_txcsb_edit::TForm_txcsb_edit(QWidget *parent)
 }
 
 TForm_txcsb_edit::~TForm_txcsb_edit() = default;
-
-void TForm_txcsb_edit::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
 
 void TForm_txcsb_edit::FormShow()
 {

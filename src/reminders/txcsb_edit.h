@@ -37,9 +37,6 @@ public:
     void bitbtn_cancelClick();
     void bitbtn_returnClick();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     bool checkEntries();
 
