@@ -22,6 +22,9 @@ Dataset::Dataset(Connection *connection, const QString &name, QObject *parent)
     setObjectName(name);
     // Statements must not outlive the handle: close with the connection.
     connect(connection, &Connection::aboutToClose, this, &Dataset::close);
+    m_spell.setReport([this](const DbError &error) { emit readFailed(error); });
+    m_spell.setHold([this] { QMetaObject::invokeMethod(this, [this] { m_spell.release(); }, Qt::QueuedConnection); });
+    m_keys.setSpell(&m_spell);
 }
 
 Dataset::~Dataset() = default;
@@ -86,6 +89,7 @@ bool Dataset::open()
         close();
     m_error.clear();
     m_dbError = {};
+    m_spell.restart();
     if (!m_conn || !m_conn->handle())
         return fail(QStringLiteral("the database is not connected"), DbError::Kind::NotConnected);
     // Text sorts as on a Chinese desktop; the statement as written stays in sql().
@@ -215,6 +219,7 @@ bool Dataset::refresh()
         return requery();
     emit rowsAboutToBeReset();
     dropCache();
+    m_spell.restart();
     emit rowsReset();
     emit currentChanged(m_row);
     return true;
@@ -234,19 +239,26 @@ void Dataset::dropCache() const
     m_pageOrder.clear();
 }
 
-const Dataset::Row *Dataset::fetchPage(int page) const
+const Dataset::Page *Dataset::fetchPage(int page) const
 {
     auto it = m_pages.find(page);
     if (it != m_pages.end()) {
         m_pageOrder.removeOne(page);
         m_pageOrder.append(page);
-        return it->constData();
+        return &*it;
     }
-    if (!m_conn || !m_conn->handle())
+    if (!m_conn || !m_conn->handle() || !m_spell.mayTry())
         return nullptr;
     const int from = page * kPageSize;
     const int to = qMin<int>(from + kPageSize, int(m_keys.size()));
     if (from >= to)
+        return nullptr;
+    Page read;
+    read.keys.reserve(to - from);
+    for (int i = from; i < to; ++i)
+        read.keys << m_keys.at(i);
+    // Keys of the page that failed to read hold the reads back until the next turn.
+    if (!m_spell.mayTry())
         return nullptr;
     QStringList cols;
     for (const Field &f : m_fields)
@@ -256,9 +268,10 @@ const Dataset::Row *Dataset::fetchPage(int page) const
     sql += QStringLiteral("?,").repeated(to - from);
     sql.chop(1);
     sql += QLatin1Char(')');
+    const QuickRetry quick(m_conn->handle(), &m_spell);
     Statement st(m_conn->handle(), sql);
-    for (int i = from; i < to; ++i)
-        st.bind(i - from + 1, m_keys.at(i));
+    for (int i = 0; i < read.keys.size(); ++i)
+        st.bind(i + 1, read.keys.at(i));
     const int n = int(m_fields.size());
     QHash<qint64, Row> byKey;
     byKey.reserve(to - from);
@@ -268,25 +281,19 @@ const Dataset::Row *Dataset::fetchPage(int page) const
             r[c] = st.value(c);
         byKey.insert(st.int64(n), r);
     }
-    // A page that could not be read (a busy or vanished table) is asked for again next time
-    // instead of being kept as empty rows, and said once until a page reads again.
+    // A page that could not be read is asked for again later instead of being kept.
     if (!st.ok()) {
-        if (!m_readFailing) {
-            m_readFailing = true;
-            emit const_cast<Dataset *>(this)->readFailed(st.dbError());
-        }
+        m_spell.failed(st.dbError());
         return nullptr;
     }
-    m_readFailing = false;
-    QVector<Row> rows(to - from);
-    for (int i = from; i < to; ++i) {
-        // A row deleted behind the dataset's back reads as empty, not as garbage.
-        rows[i - from] = byKey.value(m_keys.at(i), Row(n));
-    }
+    m_spell.rowsRead();
+    read.rows.reserve(to - from);
+    for (const qint64 key : std::as_const(read.keys))
+        read.rows << byKey.value(key);
     if (m_pageOrder.size() >= kMaxPages)
         m_pages.remove(m_pageOrder.takeFirst());
     m_pageOrder.append(page);
-    return m_pages.insert(page, rows)->constData();
+    return &*m_pages.insert(page, read);
 }
 
 const Dataset::Row *Dataset::storedRow(int row) const
@@ -301,8 +308,21 @@ const Dataset::Row *Dataset::storedRow(int row) const
         return row < m_rows.size() ? &m_rows.at(row) : nullptr;
     if (row >= m_keys.size())
         return nullptr;
-    const Row *page = fetchPage(row / kPageSize);
-    return page ? page + (row % kPageSize) : nullptr;
+    // A key not read yet (its read failed) or of a row deleted meanwhile: no values to show.
+    const qint64 key = m_keys.at(row);
+    if (key < 0)
+        return nullptr;
+    const int page = row / kPageSize;
+    const int i = row % kPageSize;
+    // A page read while this row's key was not known yet is read again.
+    if (auto it = m_pages.constFind(page); it != m_pages.constEnd() && it->keys.value(i, -1) != key) {
+        m_pages.remove(page);
+        m_pageOrder.removeOne(page);
+    }
+    const Page *p = fetchPage(page);
+    if (!p || i >= p->rows.size() || p->rows.at(i).isEmpty())
+        return nullptr;
+    return &p->rows.at(i);
 }
 
 void Dataset::setCurrent(int row)
@@ -382,6 +402,7 @@ bool Dataset::locate(const QString &field, const QVariant &value)
     const int c = fieldIndex(field);
     if (c < 0 || !isActive())
         return false;
+    m_spell.restart();
     const std::optional<QVariant> converted = m_fields[c].typed ? toStored(value, m_fields[c].type) : value;
     if (!converted)
         return false;
@@ -389,6 +410,9 @@ bool Dataset::locate(const QString &field, const QVariant &value)
     const int count = recordCount();
     for (int r = 0; r < count; ++r) {
         const Row *row = storedRow(r);
+        // Rows that cannot be read now are not taken as "not found".
+        if (!row && m_spell.failing())
+            return fail(m_spell.lastFailure());
         if (!row)
             continue;
         const QVariant &v = row->at(c);
@@ -635,6 +659,8 @@ bool Dataset::remove()
         cancel();
     if (!m_keyed || m_row < 0)
         return fail(QStringLiteral("there is no row to delete"), DbError::Kind::NoCurrentRow);
+    if (currentKey() < 0)
+        return fail(QStringLiteral("the current row cannot be read"), DbError::Kind::NoCurrentRow);
     const int row = m_row;
     Statement st(m_conn->handle(),
                  QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(m_table), quoted(m_keyField)));

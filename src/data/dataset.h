@@ -11,6 +11,7 @@
 
 #include "key_set.h"
 #include "db_error.h"
+#include "read_spell.h"
 #include "schema.h"
 #include "sql_values.h"
 
@@ -72,7 +73,9 @@ public:
     QString lastError() const { return m_error; }
     // The last failure with SQLite's result code and its kind, for the operator's report.
     DbError lastDbError() const { return m_dbError; }
-    // A row whose values could not be read (its page failed: a busy or vanished table).
+    // False for a row whose values the database did not give: its key or its page could not
+    // be read (a busy file, a table changed meanwhile; reported once through readFailed and
+    // read again when next asked for), or someone else deleted it.
     bool canRead(int row) const { return storedRow(row) != nullptr; }
 
     // --- structure ---
@@ -145,7 +148,8 @@ signals:
     void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
     void rowChanged(int row);
-    // Rows could not be read from the table; windows report it (once per failing spell).
+    // Rows could not be read from the table; windows report it (once per failing spell, see
+    // read_spell.h).
     void readFailed(const data::DbError &error);
 
 private:
@@ -154,7 +158,13 @@ private:
     // the post failed (the row stays pending and the cursor stays on it).
     bool checkBrowseMode();
     const Row *storedRow(int row) const;
-    const Row *fetchPage(int page) const;
+    // Row values of a page and the keys they were read for; a row the table did not give
+    // is empty.
+    struct Page {
+        QVector<qint64> keys;
+        QVector<Row> rows;
+    };
+    const Page *fetchPage(int page) const;
     void dropCache() const;
     bool fail(const QString &message, DbError::Kind kind = DbError::Kind::Refused);
     bool fail(const Statement &st);
@@ -182,9 +192,9 @@ private:
     mutable KeySet m_keys;              // keyset mode: read as rows are asked for
     QVector<Row> m_rows;                // read-whole mode
 
-    mutable QHash<int, QVector<Row>> m_pages;
+    mutable QHash<int, Page> m_pages;
     mutable QList<int> m_pageOrder;         // least recently used first
-    mutable bool m_readFailing = false;
+    mutable ReadSpell m_spell;              // reads of keys and pages as rows are shown
 
     int m_row = -1;
     bool m_eof = true;

@@ -42,6 +42,10 @@ bool Dataset::readRows(const std::function<void(const StoredValue *row)> &each, 
     };
     if (!canReadRows())
         return failed(QStringLiteral("数据集没有打开"));
+    // The export says why it stopped; the grid does not say it again.
+    m_spell.restart();
+    const ReadSpell::Quiet quiet(m_spell);
+    auto readFailed = [&failed](const DbError &error) { return failed(error.operatorText()); };
     const int n = int(m_fields.size());
     QStringList cols;
     for (const Field &f : m_fields)
@@ -75,14 +79,17 @@ bool Dataset::readRows(const std::function<void(const StoredValue *row)> &each, 
             st = partial.get();
         }
         if (!st->ok())
-            return failed(st->error());
+            return readFailed(st->dbError());
         slotOfKey.clear();
         for (int i = 0; i < count; ++i) {
             const qint64 key = m_keys.at(from + i);
+            if (key < 0 && m_spell.failing())
+                return readFailed(m_spell.lastFailure());
             st->bind(i + 1, key);
             slotOfKey.insert(key, i);
         }
-        // A row deleted behind the dataset's back reads as empty, as it does on screen.
+        // A row deleted behind the dataset's back is written as an empty row (the grid marks
+        // it as not readable), so the file keeps the list's rows in their places.
         values.assign(size_t(count) * n, StoredValue());
         texts.assign(size_t(count) * n, {0, 0});
         arena.resize(0);
@@ -120,7 +127,7 @@ bool Dataset::readRows(const std::function<void(const StoredValue *row)> &each, 
             }
         }
         if (!st->ok())
-            return failed(st->error());
+            return readFailed(st->dbError());
         // The arena has stopped growing: point the texts into it.
         for (size_t i = 0; i < values.size(); ++i) {
             StoredValue &v = values[i];

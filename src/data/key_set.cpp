@@ -1,5 +1,6 @@
 #include "key_set.h"
 #include "ordering.h"
+#include "read_spell.h"
 #include "statement.h"
 
 #include <QStringList>
@@ -246,7 +247,7 @@ QVector<KeySet::Region> KeySet::regions(bool descending) const
     return descending ? QVector<Region>{Region::NotNull, Region::Null} : QVector<Region>{Region::Null, Region::NotNull};
 }
 
-void KeySet::read(bool fromEnd, int wanted)
+bool KeySet::read(bool fromEnd, int wanted)
 {
     Cursor &c = fromEnd ? m_end : m_front;
     const Cursor &other = fromEnd ? m_front : m_end;
@@ -257,6 +258,8 @@ void KeySet::read(bool fromEnd, int wanted)
     const QString before = descending ? QStringLiteral(">") : QStringLiteral("<");
     const QString dir = descending ? QStringLiteral(" DESC") : QString();
     while (!m_complete && wanted > 0) {
+        if (m_spell && !m_spell->mayTry())
+            return false;
         // The first read from the end is the last screen, as the first one from the start.
         const int n = qMax(c.any ? kChunk : kFirstChunk, wanted);
         // The other read's last row is where this one stops: no row is passed by both.
@@ -305,6 +308,7 @@ void KeySet::read(bool fromEnd, int wanted)
                                      where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
                                      order);
         values << n;
+        const QuickRetry quick(m_db, m_spell);
         Statement st(m_db, sql);
         bindAll(st, values);
         int got = 0;
@@ -318,9 +322,10 @@ void KeySet::read(bool fromEnd, int wanted)
             ++got;
         }
         if (!st.ok()) {
-            // Nothing more can be read now; the rows not read show empty.
-            join();
-            return;
+            // Rows passed before the failure stay listed; the rest are read on a later ask.
+            if (m_spell)
+                m_spell->failed(st.dbError());
+            return false;
         }
         const qsizetype others = fromEnd ? m_keys.size() : m_back.size();
         if (listed.size() + others >= m_total) {
@@ -328,25 +333,27 @@ void KeySet::read(bool fromEnd, int wanted)
             // count is short) stay out, so no row shown so far changes its place.
             listed.resize(qMax<qsizetype>(0, m_total - others));
             join();
-            return;
+            return true;
         }
         if (got < n) {
             const QVector<Region> sequence = regions(descending);
             const qsizetype next = sequence.indexOf(c.region) + 1;
             if (bounded || next >= sequence.size()) {
                 join();
-                return;
+                return true;
             }
             c.region = sequence.at(next);
             c.started = false;
         }
     }
+    return true;
 }
 
 void KeySet::join()
 {
-    // Rows deleted meanwhile by someone else (the count is long) leave empty rows where the
-    // reads met, so the rows read from the end keep their places.
+    // Rows deleted meanwhile by someone else (the count is long) leave rows without a key
+    // (-1, shown as not readable) where the reads met, so the rows read from the end keep
+    // their places.
     if (m_keys.size() + m_back.size() < m_total)
         m_keys.resize(m_total - m_back.size(), -1);
     for (qsizetype i = m_back.size() - 1; i >= 0; --i)
@@ -362,6 +369,7 @@ void KeySet::ensure(int row)
     // From whichever end is nearer.
     const int fromStart = row - int(m_keys.size());
     const int fromEnd = backStart() - 1 - row;
+    // A failed read leaves the row unread (-1), to be read on the next ask.
     if (fromStart <= fromEnd)
         read(false, fromStart + 1);
     else
@@ -400,8 +408,9 @@ int KeySet::indexOf(qint64 key)
             return m_total - 1 - int(j);
         if (m_complete || readCount() >= m_total)
             break;
-        // Each side reads as many again as it has read.
-        read(fromEnd, qMax<int>(1, int(fromEnd ? m_back.size() : m_keys.size())));
+        // Each side reads as many again as it has read; a failed read ends the search.
+        if (!read(fromEnd, qMax<int>(1, int(fromEnd ? m_back.size() : m_keys.size()))))
+            break;
     }
     const qsizetype t = m_tail.indexOf(key);
     return t >= 0 ? m_total + int(t) : -1;
@@ -429,6 +438,8 @@ void KeySet::removeAt(int row)
         const int i = m_total - 1 - row;
         noteChanged(m_back.at(i));
         m_back.removeAt(i);
+    } else {
+        return;     // not read: there is no key to take out
     }
     --m_total;
 }

@@ -10,6 +10,9 @@
 // Where the ordering needs a sort, SQLite sorts once and every key is read at open; so too
 // where few rows meet the condition (the walk along the index finds less than one row in
 // eight of those it visits).
+// A later chunk that cannot be read (a busy file, a table changed meanwhile) leaves its rows
+// unread, at() giving -1 for them, and is read again when they are next asked for; the
+// failure goes to the list's read spell (read_spell.h).
 
 #include <QSet>
 #include <QString>
@@ -21,8 +24,13 @@ struct sqlite3;
 
 namespace data {
 
+class ReadSpell;
+
 class KeySet {
 public:
+    // Where reads of later chunks note their outcome (none: they just fail).
+    void setSpell(ReadSpell *spell) { m_spell = spell; }
+
     // Reads the keys of sql (the statement as it runs) whose row key is the result column
     // keyName. False with the error when the statement fails.
     bool open(sqlite3 *db, const QString &sql, const QVariantList &params, const QString &keyName, QString *error);
@@ -55,10 +63,11 @@ private:
     bool readAll(sqlite3 *db, const QString &sql, const QVariantList &params, const QString &keyName, QString *error);
     void pass(Cursor &cursor, qint64 key, const QVariant &value);
     // Lists rows after the cursor of one read (from the start, or from the end backwards),
-    // at least `wanted` of them unless the reads meet first.
-    void read(bool fromEnd, int wanted);
+    // at least `wanted` of them unless the reads meet first. False when a chunk could not be
+    // read.
+    bool read(bool fromEnd, int wanted);
     QVector<Region> regions(bool descending) const;
-    // The reads have met (or one failed): the keys become one list of m_total rows.
+    // The reads have met: the keys become one list of m_total rows.
     void join();
     void ensure(int row);
     int backStart() const { return m_total - int(m_back.size()); }
@@ -77,6 +86,7 @@ private:
     bool m_descending = false;
     Cursor m_front, m_end;
     QSet<qint64> m_skip;                // listed already (posted or changed rows)
+    ReadSpell *m_spell = nullptr;
 };
 
 } // namespace data

@@ -1,10 +1,52 @@
-// Positioning of the dataset through post, cancel and delete, on the keyset cursor.
+// Positioning of the dataset through post, cancel and delete, on the keyset cursor; rows that
+// cannot be read while the list is open.
+#include "data/statement.h"
 #include "test_db.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
+#include <sqlite3.h>
+
 using namespace data;
+
+namespace {
+
+// What stops the reads of an open list, and how it is lifted again.
+struct Obstacle {
+    std::function<void(TestDb &)> put;
+    std::function<void(TestDb &)> lift;
+};
+
+sqlite3 *otherProgram = nullptr;
+
+int interrupt(void *) { return 1; }
+
+Obstacle obstacle(const QString &name)
+{
+    if (name == QLatin1String("locked"))
+        // Another program writing the file: it holds the lock that keeps readers out.
+        return {[](TestDb &db) {
+                    QCOMPARE(sqlite3_open(db.path().toUtf8().constData(), &otherProgram), SQLITE_OK);
+                    QCOMPARE(sqlite3_exec(otherProgram, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+                },
+                [](TestDb &) {
+                    sqlite3_exec(otherProgram, "ROLLBACK", nullptr, nullptr, nullptr);
+                    sqlite3_close(otherProgram);
+                    otherProgram = nullptr;
+                }};
+    if (name == QLatin1String("renamed"))
+        // The table changed under the list (an upgrade run by another program).
+        return {[](TestDb &db) { db.exec(QStringLiteral("alter table 公司员工 rename to 公司员工_旧")); },
+                [](TestDb &db) { db.exec(QStringLiteral("alter table 公司员工_旧 rename to 公司员工")); }};
+    // SQLite stopping every statement, as an I/O error would.
+    return {[](TestDb &db) { sqlite3_progress_handler(db.dm().ADO_system.handle(), 1, &interrupt, nullptr); },
+            [](TestDb &db) { sqlite3_progress_handler(db.dm().ADO_system.handle(), 0, nullptr, nullptr); }};
+}
+
+} // namespace
 
 class TestDataset : public QObject {
     Q_OBJECT
@@ -269,6 +311,87 @@ private slots:
         fill(db, 1);
         QVERIFY(q.refresh());
         QCOMPARE(q.asInteger(QStringLiteral("n")), 3);
+    }
+
+    // Before, rows of a long list whose keys or values could not be read later showed as empty
+    // rows and nobody was told.
+    void unreadableRowsAreReportedOnceAndComeBack_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("another program writing") << "locked" << int(DbError::Kind::Busy) << "database is locked"
+                                                 << "数据库正被其他程序占用，请稍后再试。";
+        QTest::newRow("table renamed meanwhile") << "renamed" << int(DbError::Kind::Other) << "no such table"
+                                                 << "数据库操作失败。";
+        QTest::newRow("reads interrupted") << "interrupted" << int(DbError::Kind::Other) << "interrupted"
+                                           << "数据库操作失败。";
+    }
+    void unreadableRowsAreReportedOnceAndComeBack()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(int, kind);
+        QFETCH(QString, detail);
+        QFETCH(QString, sentence);
+        constexpr int kRows = 3000;     // keys read a chunk at a time, values a page at a time
+        TestDb db;
+        fill(db, kRows);
+        sqlite3 *handle = db.dm().ADO_system.handle();
+        // A short wait for a busy file, which the reads must leave as they found it.
+        sqlite3_busy_timeout(handle, 100);
+        QStringList names;
+        for (Statement st(handle, QStringLiteral("select 员工姓名 from 公司员工 order by id")); st.step();)
+            names << st.text(0);
+        Dataset &q = staff(db, QString());
+        const int name = q.fieldIndex(QStringLiteral("员工姓名"));
+        QSignalSpy failed(&q, &Dataset::readFailed);
+        QCOMPARE(q.valueAt(10, name).toString(), names.at(10));
+
+        const Obstacle o = ::obstacle(obstacle);
+        o.put(db);
+        // A row of a page not read yet, rows whose keys are not read yet, the last row; asked
+        // for again as a repaint would.
+        const QList<int> rows{300, 2000, 1500, kRows - 1};
+        for (int turn = 0; turn < 3; ++turn) {
+            for (const int row : rows) {
+                QVERIFY(!q.canRead(row));
+                QVERIFY(!q.valueAt(row, name).isValid());
+            }
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(q.valueAt(10, name).toString(), names.at(10));   // read before: still shown
+        QCOMPARE(q.recordCount(), kRows);
+        QCOMPARE(failed.size(), 1);
+        const DbError error = failed.first().first().value<DbError>();
+        QCOMPARE(int(error.kind), kind);
+        QVERIFY2(error.detail.contains(detail), qPrintable(error.detail));
+        QVERIFY(error.code != 0);
+
+        // Nothing is done to a row that was not read, and an export says why it stops instead
+        // of writing empty rows; the grid is not told a second time.
+        QVERIFY(q.moveTo(2000));
+        QVERIFY(!q.remove());
+        QCOMPARE(q.lastDbError().kind, DbError::Kind::NoCurrentRow);
+        QCOMPARE(q.recordCount(), kRows);
+        QString exportError;
+        int exported = 0;
+        QVERIFY(!q.readRows([&exported](const StoredValue *) { ++exported; }, &exportError));
+        QVERIFY2(exportError.startsWith(sentence + QStringLiteral("\n\n")), qPrintable(exportError));
+        QVERIFY(exported < kRows);
+        QCOMPARE(failed.size(), 1);
+
+        // Once the obstacle is gone every row comes back in its place, none lost or listed twice.
+        o.lift(db);
+        QCoreApplication::processEvents();
+        QStringList shown;
+        for (int row = 0; row < q.recordCount(); ++row)
+            shown << q.valueAt(row, name).toString();
+        QCOMPARE(shown, names);
+        QCOMPARE(failed.size(), 1);
+        Statement timeout(handle, QStringLiteral("PRAGMA busy_timeout"));
+        QVERIFY(timeout.step());
+        QCOMPARE(timeout.int64(0), 100);
     }
 
     void aBadStatementReportsTheError()

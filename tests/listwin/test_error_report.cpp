@@ -121,6 +121,7 @@ private slots:
     void unreadableRowsAndSumsAreMarkedAndReported();
     void aListOpensOverWhatItReads_data();
     void aListOpensOverWhatItReads();
+    void aLaterChunkThatCannotBeReadIsReportedOnce();
 };
 
 void TestErrorReport::kindsReadInChinese_data()
@@ -312,6 +313,53 @@ void TestErrorReport::aListOpensOverWhatItReads()
         QCOMPARE(shownRows, rows);
     // No rows stay behind for the next window over the same query.
     QVERIFY(!q.isActive());
+}
+
+// Before, rows of a long list whose keys could not be read later (another program writing)
+// showed as blank rows, and nobody was told.
+void TestErrorReport::aLaterChunkThatCannotBeReadIsReportedOnce()
+{
+    platform::ScriptedUi ui;
+    TestDb db;
+    QVERIFY(db.ok());
+    constexpr int kRows = 1500;     // more than the keys read for the first screen
+    db.exec(QStringLiteral("begin"));
+    for (int i = 0; i < kRows; ++i)
+        db.exec(QStringLiteral("insert into 公司员工 (员工姓名, 联系电话) values (?, ?)"),
+                {QStringLiteral("员工%1").arg(i, 4, 10, QLatin1Char('0')), QString::number(i)});
+    db.exec(QStringLiteral("commit"));
+    QVERIFY(data::TDm1::load(db.dm().q_change, {QStringLiteral("select * from 公司员工")}));
+    StaffList w(false);
+    w.show();
+    QTableView *view = w.grid()->view();
+    const QAbstractItemModel *model = view->model();
+    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("员工0000"));
+
+    // Another program writing: it holds the lock that keeps readers out.
+    sqlite3_busy_timeout(db.dm().ADO_system.handle(), 0);
+    QCOMPARE(sqlite3_open(db.path().toUtf8().constData(), &otherProgram), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(otherProgram, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // The operator scrolls down through rows not read yet, repaint after repaint.
+    for (const int row : {1000, 1200, kRows - 1}) {
+        view->scrollTo(model->index(row, 0));
+        view->viewport()->repaint();
+        QApplication::processEvents();
+        QCOMPARE(model->index(row, 0).data().toString(), QStringLiteral("（无法读取）"));
+    }
+    QCOMPARE(model->rowCount(), kRows);
+    QCOMPARE(ui.errors.size(), 1);
+    QVERIFY2(ui.errors.first().startsWith(QStringLiteral("数据库正被其他程序占用，请稍后再试。\n\n")), qPrintable(ui.errors.first()));
+    QVERIFY2(ui.errors.first().contains(QStringLiteral("(SQLite %1)").arg(SQLITE_BUSY)), qPrintable(ui.errors.first()));
+
+    // Once the other program is done, the next repaint shows the rows.
+    sqlite3_exec(otherProgram, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(otherProgram);
+    otherProgram = nullptr;
+    view->viewport()->repaint();
+    QApplication::processEvents();
+    QCOMPARE(model->index(1200, 0).data().toString(), QStringLiteral("员工1200"));
+    QCOMPARE(model->index(kRows - 1, 1).data().toString(), QString::number(kRows - 1));
+    QCOMPARE(ui.errors.size(), 1);
 }
 
 QTEST_MAIN(TestErrorReport)
