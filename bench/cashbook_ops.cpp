@@ -1,5 +1,7 @@
 #include "cashbook_ops.h"
+#include "bench_ui.h"
 #include "must_work.h"
+#include "table_fill.h"
 
 #include "cashbook/journal.h"
 #include "cashbook/xjrjz.h"
@@ -18,7 +20,6 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTableView>
-#include <QTextStream>
 #include <memory>
 
 #include <sqlite3.h>
@@ -32,68 +33,32 @@ const QDate kAccounting(2011, 6, 15);
 
 volatile qint64 sink = 0;
 
-qint64 scalar(sqlite3 *db, const QString &sql, const QVariantList &values = {})
-{
-    data::Statement st(db, sql);
-    for (int i = 0; i < values.size(); ++i)
-        st.bind(i + 1, values.at(i));
-    return st.step() ? st.int64(0) : -1;
-}
-
 // Fills the settlement month up to its 100k entries, balanced, the first time.
 void ensureMonth(data::TDm1 &dm, const cashbook::SettlementMonth &month)
 {
-    sqlite3 *db = dm.ADO_system.handle();
-    const qint64 have = scalar(db, QStringLiteral("SELECT count(*) FROM 现金日记帐 WHERE 日期 BETWEEN ? AND ?"), month.values());
+    const qint64 have = scalar(dm.ADO_system.handle(), QStringLiteral("SELECT count(*) FROM 现金日记帐 WHERE 日期 BETWEEN ? AND ?"),
+                               month.values());
     if (have >= kMonthEntries)
         return;
-    QTextStream(stderr) << "adding " << (kMonthEntries - have) << " cash journal entries\n";
     static const char *details[] = {"场地租赁", "车辆租赁", "办公用品", "水电费", "会员费", "维修配件", "油费", "停车费"};
     static const char *people[] = {"王伟", "李娜", "张敏", "刘洋", "陈静", "杨磊"};
     QRandomGenerator rng(611);
-    bench::mustWork(dm.ADO_system.transaction(), dm.ADO_system);
-    data::Statement ins(db, QStringLiteral("INSERT INTO 现金日记帐 (日期, 凭证号, 摘要, 明细, 借方, 贷方, 余额, 经办人, 操作员, 操作日期) "
-                                           "VALUES (?, ?, ?, ?, ?, ?, 0, ?, '系统管理员', '2011-06-30 18:00:00')"));
-    for (qint64 i = have; i < kMonthEntries; ++i) {
-        const bool income = rng.bounded(3) != 0;
-        const qint64 amount = rng.bounded(1, 200000) * 100;
-        ins.reset();
-        ins.bind(1, month.first().addDays(rng.bounded(month.last().day())).toString(Qt::ISODate) + QStringLiteral(" 00:00:00"));
-        ins.bind(2, QStringLiteral("PZ%1").arg(i, 6, 10, QLatin1Char('0')));
-        ins.bind(3, income ? QStringLiteral("收入") : QStringLiteral("支出"));
-        ins.bind(4, QString::fromUtf8(details[rng.bounded(8)]));
-        ins.bind(5, income ? amount : 0);
-        ins.bind(6, income ? 0 : amount);
-        ins.bind(7, QString::fromUtf8(people[rng.bounded(6)]));
-        bench::mustWork(ins.run(), ins);
-    }
-    bench::mustWork(dm.ADO_system.commit(), dm.ADO_system);
+    addRows(dm.ADO_system, QStringLiteral("cash journal entries"), have, kMonthEntries,
+            QStringLiteral("INSERT INTO 现金日记帐 (日期, 凭证号, 摘要, 明细, 借方, 贷方, 余额, 经办人, 操作员, 操作日期) "
+                           "VALUES (?, ?, ?, ?, ?, ?, 0, ?, '系统管理员', '2011-06-30 18:00:00')"),
+            [&](data::Statement &ins, qint64 i) {
+                const bool income = rng.bounded(3) != 0;
+                const qint64 amount = rng.bounded(1, 200000) * 100;
+                ins.bind(1, month.first().addDays(rng.bounded(month.last().day())).toString(Qt::ISODate) + QStringLiteral(" 00:00:00"));
+                ins.bind(2, QStringLiteral("PZ%1").arg(i, 6, 10, QLatin1Char('0')));
+                ins.bind(3, income ? QStringLiteral("收入") : QStringLiteral("支出"));
+                ins.bind(4, QString::fromUtf8(details[rng.bounded(8)]));
+                ins.bind(5, income ? amount : 0);
+                ins.bind(6, income ? 0 : amount);
+                ins.bind(7, QString::fromUtf8(people[rng.bounded(6)]));
+            });
     cashbook::rebalanceMonth(dm.ADO_system, month);
 }
-
-// Stands in for the desk while the journal's windows are timed: a modal window runs the
-// operation's script instead of waiting for a person; the clock stands on the month's last day.
-class BenchUi final : public platform::UiServices {
-public:
-    std::function<void(QDialog *)> onModal;
-    void message(QWidget *, const QString &, const QString &, platform::Icon) override {}
-    bool question(QWidget *, const QString &, const QString &, platform::Icon, bool) override { return true; }
-    int showModal(QDialog *dialog) override
-    {
-        dialog->show();
-        if (onModal)
-            onModal(dialog);
-        dialog->close();
-        return dialog->result();
-    }
-    QString saveFileName(QWidget *, platform::FileDialogRequest &) override { return {}; }
-    QString openFileName(QWidget *, platform::FileDialogRequest &) override { return {}; }
-    void printPreview(QWidget *, const std::function<void(QPrinter *)> &) override {}
-    bool openWithShell(const QString &) override { return false; }
-    void reportError(QWidget *, const QString &text) override { QTextStream(stderr) << text << '\n'; }
-    QStringList inputMethods() override { return {}; }
-    QDateTime now() override { return QDateTime(QDate(2011, 6, 30), QTime(17, 0)); }
-};
 
 void paintFirstScreen(cashbook::TForm_xjrjz &window)
 {
@@ -187,7 +152,8 @@ QVector<Operation> cashbookOperations(data::TDm1 &dm)
                 [&dm, month] {
                     // "编辑" on the journal: the dialog adds one entry and saves it, returns, and
                     // the month is rebalanced and shown again.
-                    BenchUi ui;
+                    // Questions answered Yes; the clock on the month's last day.
+                    BenchUi ui(QDateTime(QDate(2011, 6, 30), QTime(17, 0)), true);
                     platform::setUi(&ui);
                     ui.onModal = [](QDialog *d) {
                         auto *e = static_cast<cashbook::TForm_xjrjz_edit *>(d);

@@ -1,4 +1,5 @@
 #include "nonmembers_ops.h"
+#include "table_fill.h"
 
 #include "customers/member_conversion.h"
 #include "customers/vehicle_import.h"
@@ -126,12 +127,6 @@ void exec(sqlite3 *db, const QString &sql, const QVariantList &values = {})
         st.bind(i + 1, values.at(i));
     if (!st.ok() || !st.run())
         qFatal("%s: %s", qPrintable(sql), qPrintable(st.error()));
-}
-
-qint64 scalar(sqlite3 *db, const QString &sql)
-{
-    data::Statement st(db, sql);
-    return st.step() ? st.int64(0) : -1;
 }
 
 customers::VehicleImportHooks yesToAll()

@@ -1,5 +1,7 @@
 #include "records_ops.h"
+#include "bench_ui.h"
 #include "must_work.h"
+#include "table_fill.h"
 
 #include "data/dm.h"
 #include "data/statement.h"
@@ -21,7 +23,6 @@
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTableView>
-#include <QTextStream>
 #include <memory>
 
 #include <sqlite3.h>
@@ -34,64 +35,69 @@ constexpr int kComplaints = 100000;
 constexpr int kScreen = 40;
 volatile qint64 sink = 0;
 
-// Stands in for the desk: messages and questions go nowhere (a question is answered No).
-class QuietUi final : public platform::UiServices {
-public:
-    void message(QWidget *, const QString &, const QString &, platform::Icon) override {}
-    bool question(QWidget *, const QString &, const QString &, platform::Icon, bool) override { return false; }
-    int showModal(QDialog *dialog) override { return dialog->result(); }
-    QString saveFileName(QWidget *, platform::FileDialogRequest &) override { return {}; }
-    QString openFileName(QWidget *, platform::FileDialogRequest &) override { return {}; }
-    void printPreview(QWidget *, const std::function<void(QPrinter *)> &) override {}
-    bool openWithShell(const QString &) override { return false; }
-    void reportError(QWidget *, const QString &text) override { QTextStream(stderr) << text << '\n'; }
-    QStringList inputMethods() override { return {}; }
-    QDateTime now() override { return QDateTime(QDate(2026, 6, 30), QTime(17, 0)); }
-};
-
-qint64 scalar(sqlite3 *db, const QString &sql)
-{
-    data::Statement st(db, sql);
-    return st.step() ? st.int64(0) : -1;
-}
-
 // Complaints up to 100k, every one with a plate, a handler and the person complained about.
 void ensureComplaints(data::TDm1 &dm)
 {
     sqlite3 *db = dm.ADO_system.handle();
     const qint64 have = scalar(db, QStringLiteral("SELECT count(*) FROM 投诉明细表"));
     const qint64 bare = scalar(db, QStringLiteral("SELECT count(*) FROM 投诉明细表 WHERE 经办人 IS NULL"));
-    if (have >= kComplaints && bare == 0)
-        return;
-    QTextStream(stderr) << "adding " << qMax<qint64>(0, kComplaints - have) << " complaints\n";
+    if (bare > 0)
+        bench::mustWork(dm.ADO_system.exec(QStringLiteral(
+            "UPDATE 投诉明细表 SET 车牌号=(SELECT 车牌号 FROM 会员资料 WHERE 会员资料.会员卡号=投诉明细表.会员卡号), "
+            "责任人=(SELECT 责任人 FROM 会员资料 WHERE 会员资料.会员卡号=投诉明细表.会员卡号), "
+            "经办人=CASE abs(random()) % 5 WHEN 0 THEN '赵敏' WHEN 1 THEN '钱进' WHEN 2 THEN '孙丽' WHEN 3 THEN '李强' "
+            "ELSE '周洁' END WHERE 经办人 IS NULL")), dm.ADO_system);
     static const char *staff[] = {"赵敏", "钱进", "孙丽", "李强", "周洁"};
     static const char *subjects[] = {"服务态度", "收费", "维修质量", "等候时间"};
     QRandomGenerator rng(4242);
-    bench::mustWork(dm.ADO_system.transaction(), dm.ADO_system);
-    bench::mustWork(dm.ADO_system.exec(QStringLiteral(
-        "UPDATE 投诉明细表 SET 车牌号=(SELECT 车牌号 FROM 会员资料 WHERE 会员资料.会员卡号=投诉明细表.会员卡号), "
-        "责任人=(SELECT 责任人 FROM 会员资料 WHERE 会员资料.会员卡号=投诉明细表.会员卡号), "
-        "经办人=CASE abs(random()) % 5 WHEN 0 THEN '赵敏' WHEN 1 THEN '钱进' WHEN 2 THEN '孙丽' WHEN 3 THEN '李强' "
-        "ELSE '周洁' END WHERE 经办人 IS NULL")), dm.ADO_system);
     const qint64 customers = scalar(db, QStringLiteral("SELECT max(id) FROM 会员资料"));
-    data::Statement ins(db, QStringLiteral(
-        "INSERT INTO 投诉明细表 (投诉单号, 会员卡号, 会员姓名, 档案编号, 车牌号, 责任人, 投诉时间, 投诉内容, 处理结束, 经办人, "
-        "操作员, 操作日期) SELECT ?, 会员卡号, 会员姓名, 档案编号, 车牌号, 责任人, ?, ?, ?, ?, '系统管理员', ? "
-        "FROM 会员资料 WHERE id=?"));
-    for (qint64 i = have; i < kComplaints; ++i) {
-        const QString when = QDate(2015, 1, 1).addDays(rng.bounded(4000)).toString(Qt::ISODate)
-                             + QStringLiteral(" %1:00:00").arg(8 + rng.bounded(10), 2, 10, QLatin1Char('0'));
-        ins.reset();
-        ins.bind(1, QStringLiteral("TB%1").arg(i + 1, 7, 10, QLatin1Char('0')));
-        ins.bind(2, when);
-        ins.bind(3, QString::fromUtf8(subjects[rng.bounded(4)]));
-        ins.bind(4, rng.bounded(3) ? 1 : 0);
-        ins.bind(5, QString::fromUtf8(staff[rng.bounded(5)]));
-        ins.bind(6, when);
-        ins.bind(7, 1 + qint64(rng.bounded(quint32(customers))));
-        bench::mustWork(ins.run(), ins);
-    }
-    bench::mustWork(dm.ADO_system.commit(), dm.ADO_system);
+    addRows(dm.ADO_system, QStringLiteral("complaints"), have, kComplaints,
+            QStringLiteral("INSERT INTO 投诉明细表 (投诉单号, 会员卡号, 会员姓名, 档案编号, 车牌号, 责任人, 投诉时间, 投诉内容, "
+                           "处理结束, 经办人, 操作员, 操作日期) SELECT ?, 会员卡号, 会员姓名, 档案编号, 车牌号, 责任人, ?, ?, ?, ?, "
+                           "'系统管理员', ? FROM 会员资料 WHERE id=?"),
+            [&](data::Statement &ins, qint64 i) {
+                const QString when = QDate(2015, 1, 1).addDays(rng.bounded(4000)).toString(Qt::ISODate)
+                                     + QStringLiteral(" %1:00:00").arg(8 + rng.bounded(10), 2, 10, QLatin1Char('0'));
+                ins.bind(1, QStringLiteral("TB%1").arg(i + 1, 7, 10, QLatin1Char('0')));
+                ins.bind(2, when);
+                ins.bind(3, QString::fromUtf8(subjects[rng.bounded(4)]));
+                ins.bind(4, rng.bounded(3) ? 1 : 0);
+                ins.bind(5, QString::fromUtf8(staff[rng.bounded(5)]));
+                ins.bind(6, when);
+                ins.bind(7, 1 + qint64(rng.bounded(quint32(customers))));
+            });
+}
+
+// A record as the save operations enter it: "增加", the customer as the picker hands it over,
+// the content, the number, date and handler typed, "存盘" with its checks.
+template <typename Window>
+void enterRecord(Window &w, QLineEdit *number, const QString &contentField, const QString &content, listwin::PickMode mode)
+{
+    w.runCommand(QStringLiteral("bitbtn_add"));
+    data::Dataset &q = w.dataset();
+    const QStringList fields{"会员卡号", "会员姓名", "档案编号", "责任人", "车牌号"};
+    const QStringList values{"HY0000001", "赵敏", "DA0000001", "钱进", "粤A88888"};
+    for (int i = 0; i < fields.size(); ++i)
+        listwin::pickInto(q, fields.at(i), values.at(i), listwin::PickMode::Replace);
+    listwin::pickInto(q, contentField, content, mode);
+    number->setText(QStringLiteral("BENCH-1"));
+    w.DBDateEdit1->setText(QStringLiteral("2026-06-30"));
+    w.DBComboBox_jbr->setEditText(QStringLiteral("赵敏"));
+    w.runCommand(QStringLiteral("bitbtn_save"));
+    sink = sink + q.recordCount();
+}
+
+// The same record by raw SQL: the check that its number is free, and the insert.
+void rawEnterRecord(sqlite3 *db, const QString &table, const QString &numberField, const QString &timeField,
+                    const QString &contentField, const QString &content)
+{
+    sink = sink + scalar(db, QStringLiteral("select count(*) from %1 where %2=?").arg(table, numberField), {QStringLiteral("BENCH-1")});
+    data::Statement ins(db, QStringLiteral("insert into %1 (%2, 会员卡号, 会员姓名, 档案编号, 责任人, 车牌号, %3, %4, 经办人, 操作员, "
+                                           "操作日期) values ('BENCH-1', 'HY0000001', '赵敏', 'DA0000001', '钱进', '粤A88888', "
+                                           "'2026-06-30 00:00:00', ?, '赵敏', '系统管理员', '2026-06-30 17:00:00')")
+                                .arg(table, numberField, timeField, contentField));
+    ins.bind(1, content);
+    bench::mustWork(ins.run(), ins);
 }
 
 void paint(listwin::ListWindow &window)
@@ -145,7 +151,8 @@ const QDate kTo(2020, 12, 31);
 QVector<Operation> recordsOperations(data::TDm1 &dm)
 {
     QVector<Operation> ops;
-    auto ui = std::make_shared<QuietUi>();
+    // Messages go nowhere, a question is answered No.
+    auto ui = std::make_shared<BenchUi>(QDateTime(QDate(2026, 6, 30), QTime(17, 0)), false);
     auto quiet = [ui] { platform::setUi(ui.get()); };
     auto complaintsReady = std::make_shared<bool>(false);
     auto prepareComplaints = [&dm, complaintsReady, quiet] {
@@ -238,32 +245,12 @@ QVector<Operation> recordsOperations(data::TDm1 &dm)
     };
     ops.append({QStringLiteral("save_service"),
                 [serviceWindow] {
-                    // "增加", the customer and the item as the pickers hand them, the boxes typed,
-                    // "存盘" with its checks.
                     records::TForm_serve_mxb &w = **serviceWindow;
-                    w.runCommand(QStringLiteral("bitbtn_add"));
-                    data::Dataset &q = w.dataset();
-                    const QStringList fields{"会员卡号", "会员姓名", "档案编号", "责任人", "车牌号"};
-                    const QStringList values{"HY0000001", "赵敏", "DA0000001", "钱进", "粤A88888"};
-                    for (int i = 0; i < fields.size(); ++i)
-                        listwin::pickInto(q, fields.at(i), values.at(i), listwin::PickMode::Replace);
-                    listwin::pickInto(q, QStringLiteral("服务内容"), QStringLiteral("保养"), listwin::PickMode::Replace);
-                    w.DBEdit_fwdh->setText(QStringLiteral("BENCH-1"));
-                    w.DBDateEdit1->setText(QStringLiteral("2026-06-30"));
-                    w.DBComboBox_jbr->setEditText(QStringLiteral("赵敏"));
-                    w.runCommand(QStringLiteral("bitbtn_save"));
-                    sink = sink + q.recordCount();
+                    enterRecord(w, w.DBEdit_fwdh, QStringLiteral("服务内容"), QStringLiteral("保养"), listwin::PickMode::Replace);
                 },
                 [&dm] {
-                    sqlite3 *db = dm.ADO_system.handle();
-                    data::Statement check(db, QStringLiteral("select count(*) from 服务明细表 where 服务单号=?"));
-                    check.bind(1, QStringLiteral("BENCH-1"));
-                    check.step();
-                    data::Statement ins(db, QStringLiteral(
-                        "insert into 服务明细表 (服务单号, 会员卡号, 会员姓名, 档案编号, 责任人, 车牌号, 服务时间, 服务内容, 经办人, "
-                        "操作员, 操作日期) values ('BENCH-1', 'HY0000001', '赵敏', 'DA0000001', '钱进', '粤A88888', "
-                        "'2026-06-30 00:00:00', '保养', '赵敏', '系统管理员', '2026-06-30 17:00:00')"));
-                    bench::mustWork(ins.run(), ins);
+                    rawEnterRecord(dm.ADO_system.handle(), QStringLiteral("服务明细表"), QStringLiteral("服务单号"),
+                                   QStringLiteral("服务时间"), QStringLiteral("服务内容"), QStringLiteral("保养"));
                 },
                 dropBenchServices});
 
@@ -343,29 +330,11 @@ QVector<Operation> recordsOperations(data::TDm1 &dm)
     ops.append({QStringLiteral("save_complaint"),
                 [complaintWindow] {
                     records::TForm_accuse_mxb &w = **complaintWindow;
-                    w.runCommand(QStringLiteral("bitbtn_add"));
-                    data::Dataset &q = w.dataset();
-                    const QStringList fields{"会员卡号", "会员姓名", "档案编号", "责任人", "车牌号"};
-                    const QStringList values{"HY0000001", "赵敏", "DA0000001", "钱进", "粤A88888"};
-                    for (int i = 0; i < fields.size(); ++i)
-                        listwin::pickInto(q, fields.at(i), values.at(i), listwin::PickMode::Replace);
-                    listwin::pickInto(q, QStringLiteral("投诉内容"), QStringLiteral("收费"), listwin::PickMode::Append);
-                    w.DBEdit_tsdh->setText(QStringLiteral("BENCH-1"));
-                    w.DBDateEdit1->setText(QStringLiteral("2026-06-30"));
-                    w.DBComboBox_jbr->setEditText(QStringLiteral("赵敏"));
-                    w.runCommand(QStringLiteral("bitbtn_save"));
-                    sink = sink + q.recordCount();
+                    enterRecord(w, w.DBEdit_tsdh, QStringLiteral("投诉内容"), QStringLiteral("收费"), listwin::PickMode::Append);
                 },
                 [&dm] {
-                    sqlite3 *db = dm.ADO_system.handle();
-                    data::Statement check(db, QStringLiteral("select count(*) from 投诉明细表 where 投诉单号=?"));
-                    check.bind(1, QStringLiteral("BENCH-1"));
-                    check.step();
-                    data::Statement ins(db, QStringLiteral(
-                        "insert into 投诉明细表 (投诉单号, 会员卡号, 会员姓名, 档案编号, 责任人, 车牌号, 投诉时间, 投诉内容, 经办人, "
-                        "操作员, 操作日期) values ('BENCH-1', 'HY0000001', '赵敏', 'DA0000001', '钱进', '粤A88888', "
-                        "'2026-06-30 00:00:00', '收费', '赵敏', '系统管理员', '2026-06-30 17:00:00')"));
-                    bench::mustWork(ins.run(), ins);
+                    rawEnterRecord(dm.ADO_system.handle(), QStringLiteral("投诉明细表"), QStringLiteral("投诉单号"),
+                                   QStringLiteral("投诉时间"), QStringLiteral("投诉内容"), QStringLiteral("收费"));
                 },
                 [&dm, openComplaints] {
                     openComplaints();

@@ -1,4 +1,5 @@
 #include "reminders_ops.h"
+#include "bench_ui.h"
 #include "must_work.h"
 
 #include "data/dm.h"
@@ -90,51 +91,38 @@ void rawScan(sqlite3 *db)
             sink = sink + first.text(c).size();
 }
 
-// Stands in for the desk at the start of the program: the login window is answered as the
-// operator would (系统管理员, empty password, 确认); the reminder window is shown, its grid
-// painted with the rows, and closed; the clock stands on the bench's day.
-class LoginUi final : public platform::UiServices {
-public:
-    int reminderRows = -1;
-    void message(QWidget *, const QString &, const QString &text, platform::Icon) override
-    {
-        QTextStream(stderr) << "login_to_main_window: " << text << '\n';
-    }
-    bool question(QWidget *, const QString &, const QString &, platform::Icon, bool) override { return false; }
-    int showModal(QDialog *dialog) override
-    {
-        dialog->show();
-        if (auto *login = qobject_cast<operators::TForm_Enter *>(dialog)) {
-            login->operatorList()->setCurrentIndex(login->operatorList()->findText(QStringLiteral("系统管理员")));
-            login->ComboBox1Change(login->operatorList()->currentIndex());
-            login->bitbtn_okClick();
-        } else if (auto *reminder = qobject_cast<reminders::TForm_txgn *>(dialog)) {
-            reminder->grid()->view()->viewport()->repaint();
-            QCoreApplication::processEvents();
-            reminderRows = reminder->dataset().recordCount();
-        }
-        dialog->close();
-        return dialog->result();
-    }
-    QString saveFileName(QWidget *, platform::FileDialogRequest &) override { return {}; }
-    QString openFileName(QWidget *, platform::FileDialogRequest &) override { return {}; }
-    void printPreview(QWidget *, const std::function<void(QPrinter *)> &) override {}
-    bool openWithShell(const QString &) override { return false; }
-    void reportError(QWidget *, const QString &text) override { QTextStream(stderr) << text << '\n'; }
-    QStringList inputMethods() override { return {}; }
-    QDateTime now() override { return QDateTime(kToday, QTime(8, 0)); }
-};
-
 // The program's start from the main window on: login, the automatic reminder over every item
 // with its window, the main window painted. The window of the last run goes before the next.
+// The login window is answered as the operator would (系统管理员, empty password, 确认); the
+// reminder window is shown, its grid painted with the rows, and closed; a message means the
+// start went wrong; the clock stands on the bench's day.
 struct Startup {
-    LoginUi ui;
+    BenchUi ui{QDateTime(kToday, QTime(8, 0)), false};
+    int reminderRows = -1;
     std::unique_ptr<app::TForm_main> window;
+
+    Startup()
+    {
+        ui.printMessagesAs = QStringLiteral("login_to_main_window");
+        ui.onModal = [this](QDialog *dialog) {
+            if (auto *login = qobject_cast<operators::TForm_Enter *>(dialog)) {
+                login->operatorList()->setCurrentIndex(login->operatorList()->findText(QStringLiteral("系统管理员")));
+                login->ComboBox1Change(login->operatorList()->currentIndex());
+                login->bitbtn_okClick();
+            } else if (auto *reminder = qobject_cast<reminders::TForm_txgn *>(dialog)) {
+                reminder->grid()->view()->viewport()->repaint();
+                QCoreApplication::processEvents();
+                reminderRows = reminder->dataset().recordCount();
+            }
+        };
+    }
+    Startup(const Startup &) = delete;      // the script points at this one
+    Startup &operator=(const Startup &) = delete;
 
     void run()
     {
         platform::setUi(&ui);
-        ui.reminderRows = -1;
+        reminderRows = -1;
         window = std::make_unique<app::TForm_main>();
         app::wireCommands(*window);
         window->resize(1280, 800);
@@ -143,9 +131,9 @@ struct Startup {
         window->repaint();
         QCoreApplication::processEvents();
         platform::setUi(nullptr);
-        if (window->programEnded() || ui.reminderRows <= 0)
+        if (window->programEnded() || reminderRows <= 0)
             QTextStream(stderr) << "login_to_main_window: no login or no reminder rows\n";
-        sink = sink + ui.reminderRows;
+        sink = sink + reminderRows;
     }
 };
 

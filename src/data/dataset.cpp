@@ -315,14 +315,27 @@ const Dataset::Row *Dataset::storedRow(int row) const
     const int page = row / kPageSize;
     const int i = row % kPageSize;
     // A page read while this row's key was not known yet is read again.
-    if (auto it = m_pages.constFind(page); it != m_pages.constEnd() && it->keys.value(i, -1) != key) {
-        m_pages.remove(page);
-        m_pageOrder.removeOne(page);
-    }
+    if (auto it = m_pages.constFind(page); it != m_pages.constEnd() && it->keys.value(i, -1) != key)
+        dropPage(page);
     const Page *p = fetchPage(page);
     if (!p || i >= p->rows.size() || p->rows.at(i).isEmpty())
         return nullptr;
     return &p->rows.at(i);
+}
+
+void Dataset::dropPage(int page) const
+{
+    m_pages.remove(page);
+    m_pageOrder.removeOne(page);
+}
+
+void Dataset::leaveEditing(int row)
+{
+    m_buffer.clear();
+    m_editRow = -1;
+    setState(State::Browse);
+    emit rowChanged(row);
+    emit currentChanged(m_row);
 }
 
 void Dataset::setCurrent(int row)
@@ -593,47 +606,29 @@ bool Dataset::post()
             // Its place stays; a later read of keys must not list it again elsewhere.
             m_keys.noteChanged(m_keys.at(row));
         }
-        m_pages.remove(row / kPageSize);
-        m_pageOrder.removeOne(row / kPageSize);
-        m_buffer.clear();
-        m_editRow = -1;
-        setState(State::Browse);
-        emit rowChanged(row);
-        emit currentChanged(m_row);
-        return true;
+    } else {
+        const QString sql = cols.isEmpty()
+                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_table))
+                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(quoted(m_table), cols.join(QLatin1Char(',')),
+                                           QStringLiteral("?,").repeated(cols.size()).chopped(1));
+        Statement st(m_conn->handle(), sql);
+        for (int i = 0; i < vals.size(); ++i)
+            st.bind(i + 1, vals.at(i));
+        if (!st.run())
+            return fail(st);
+        m_keys.append(sqlite3_last_insert_rowid(m_conn->handle()));
     }
-    // Insert
-    QString sql = cols.isEmpty()
-                      ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_table))
-                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(quoted(m_table), cols.join(QLatin1Char(',')),
-                                 QStringLiteral("?,").repeated(cols.size()).chopped(1));
-    Statement st(m_conn->handle(), sql);
-    for (int i = 0; i < vals.size(); ++i)
-        st.bind(i + 1, vals.at(i));
-    if (!st.run())
-        return fail(st);
-    const qint64 key = sqlite3_last_insert_rowid(m_conn->handle());
-    m_keys.append(key);
-    m_pages.remove(row / kPageSize);
-    m_pageOrder.removeOne(row / kPageSize);
-    m_buffer.clear();
-    m_editRow = -1;
-    setState(State::Browse);
-    emit rowChanged(row);
-    emit currentChanged(m_row);
+    // The row is read from the table when next shown.
+    dropPage(row / kPageSize);
+    leaveEditing(row);
     return true;
 }
 
 void Dataset::cancel()
 {
     if (m_state == State::Edit) {
-        const int row = m_editRow;
-        m_buffer.clear();
-        m_editRow = -1;
-        setState(State::Browse);
-        emit rowChanged(row);
-        emit currentChanged(m_row);
+        leaveEditing(m_editRow);
     } else if (m_state == State::Insert) {
         const int row = m_editRow;
         emit rowAboutToBeRemoved(row);

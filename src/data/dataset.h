@@ -166,6 +166,9 @@ private:
     };
     const Page *fetchPage(int page) const;
     void dropCache() const;
+    void dropPage(int page) const;
+    // Back to browsing after the row being edited was posted or cancelled.
+    void leaveEditing(int row);
     bool fail(const QString &message, DbError::Kind kind = DbError::Kind::Refused);
     bool fail(const Statement &st);
     bool fail(const DbError &error);

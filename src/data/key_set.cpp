@@ -264,44 +264,29 @@ bool KeySet::read(bool fromEnd, int wanted)
         const int n = qMax(c.any ? kChunk : kFirstChunk, wanted);
         // The other read's last row is where this one stops: no row is passed by both.
         const bool bounded = other.any && other.passedRegion == c.region;
+        // What the rows of the region are sought by: the key alone where there is no ordering
+        // column or the column is NULL throughout (the NULL region), else the column and the
+        // key as a row value, which leaves the NULLs out (they come in a region of their own).
+        const bool byKey = m_column.isEmpty() || c.region == Region::Null;
+        const QString seek = byKey ? m_key : QStringLiteral("(%1, %2)").arg(m_column, m_key);
+        const QString marks = byKey ? QStringLiteral("?") : QStringLiteral("(?, ?)");
         QStringList where;
         QVariantList values = m_params;
-        QString order;
-        if (m_column.isEmpty()) {
-            if (c.started) {
-                where << QStringLiteral("%1 %2 ?").arg(m_key, after);
-                values << c.key;
-            }
-            if (bounded) {
-                where << QStringLiteral("%1 %2 ?").arg(m_key, before);
-                values << other.key;
-            }
-            order = m_key + dir;
-        } else if (c.region == Region::Null) {
+        const auto beyond = [&](const Cursor &row, const QString &op) {
+            where << QStringLiteral("%1 %2 %3").arg(seek, op, marks);
+            if (!byKey)
+                values << row.value;
+            values << row.key;
+        };
+        if (!m_column.isEmpty() && c.region == Region::Null)
             where << QStringLiteral("%1 IS NULL").arg(m_column);
-            if (c.started) {
-                where << QStringLiteral("%1 %2 ?").arg(m_key, after);
-                values << c.key;
-            }
-            if (bounded) {
-                where << QStringLiteral("%1 %2 ?").arg(m_key, before);
-                values << other.key;
-            }
-            order = m_key + dir;
-        } else {
-            // A row value leaves the NULLs out, which come in a region of their own.
-            if (c.started) {
-                where << QStringLiteral("(%1, %2) %3 (?, ?)").arg(m_column, m_key, after);
-                values << c.value << c.key;
-            } else {
-                where << QStringLiteral("%1 IS NOT NULL").arg(m_column);
-            }
-            if (bounded) {
-                where << QStringLiteral("(%1, %2) %3 (?, ?)").arg(m_column, m_key, before);
-                values << other.value << other.key;
-            }
-            order = QStringLiteral("%1%3, %2%3").arg(m_column, m_key, dir);
-        }
+        else if (!byKey && !c.started)
+            where << QStringLiteral("%1 IS NOT NULL").arg(m_column);
+        if (c.started)
+            beyond(c, after);
+        if (bounded)
+            beyond(other, before);
+        const QString order = byKey ? m_key + dir : QStringLiteral("%1%3, %2%3").arg(m_column, m_key, dir);
         const QString columns = m_column.isEmpty() ? m_key : m_key + QStringLiteral(", ") + m_column;
         const QString sql = QStringLiteral("SELECT %1 FROM (%2)%3 ORDER BY %4 LIMIT ?")
                                 .arg(columns, m_base,

@@ -280,6 +280,16 @@ std::optional<QVariant> dateValue(const QVariant &v, bool withTime)
     return std::nullopt;
 }
 
+// A number read by parse; an empty box stores NULL.
+template <typename Parse>
+std::optional<QVariant> numberValue(const QVariant &v, Parse parse)
+{
+    if (isText(v) && v.toString().trimmed().isEmpty())
+        return QVariant();
+    const auto n = parse(v);
+    return n ? std::optional<QVariant>(*n) : std::nullopt;
+}
+
 } // namespace
 
 std::optional<QVariant> toStored(const QVariant &value, FieldType type)
@@ -293,25 +303,13 @@ std::optional<QVariant> toStored(const QVariant &value, FieldType type)
         return dateValue(value, true);
     case FieldType::YesNo:
         return yesNo(value);
-    case FieldType::Currency: {
-        if (isText(value) && value.toString().trimmed().isEmpty())
-            return QVariant();
-        const std::optional<qint64> v = money(value);
-        return v ? std::optional<QVariant>(*v) : std::nullopt;
-    }
+    case FieldType::Currency:
+        return numberValue(value, money);
     case FieldType::Integer:
-    case FieldType::Key: {
-        if (isText(value) && value.toString().trimmed().isEmpty())
-            return QVariant();
-        const std::optional<qint64> v = wholeNumber(value);
-        return v ? std::optional<QVariant>(*v) : std::nullopt;
-    }
-    case FieldType::Number: {
-        if (isText(value) && value.toString().trimmed().isEmpty())
-            return QVariant();
-        const std::optional<double> v = realNumber(value);
-        return v ? std::optional<QVariant>(*v) : std::nullopt;
-    }
+    case FieldType::Key:
+        return numberValue(value, wholeNumber);
+    case FieldType::Number:
+        return numberValue(value, realNumber);
     case FieldType::Text:
     case FieldType::Memo:
         if (!value.canConvert<QString>())
