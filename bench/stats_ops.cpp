@@ -54,14 +54,17 @@ QString rawInsert(const stats::StatWindowConfig &w, const stats::StatRequest &r)
         const QString order = c.orderByName ? QStringLiteral("c.%1,c.id").arg(q(c.categoryField + QStringLiteral("_排序")))
                                             : QStringLiteral("c.id");
         if (records && c.match == stats::Match::Equals)
-            // Services and complaints of each customer's name: a seek each.
-            return QStringLiteral("insert into 通用 (texta,textc,numbera) select row_number() over (order by %1),c.%2,"
-                                  "(select count(操作员) from %3 where %4=c.%2 and %5 between '%6 00:00:00' and "
-                                  "'%7 23:59:59') from %8 c order by %1")
-                .arg(order, q(c.categoryField), q(c.countedTable), q(c.countedField), q(w.dateField),
-                     r.days.from.toString(Qt::ISODate), r.days.to.toString(Qt::ISODate), q(c.categoryTable));
+            // The index leading with the name read once, grouped by name, the range a filter;
+            // each customer looks its name's count up.
+            return QStringLiteral("with g(v,n) as materialized (select %1,count(操作员) filter (where %2 between "
+                                  "'%3 00:00:00' and '%4 23:59:59') from %5 group by %1) "
+                                  "insert into 通用 (texta,textc,numbera) select row_number() over (order by %6),c.%7,"
+                                  "coalesce(g.n,0) from %8 c left join g on g.v=c.%7 order by %6")
+                .arg(q(c.countedField), q(w.dateField), r.days.from.toString(Qt::ISODate),
+                     r.days.to.toString(Qt::ISODate), q(c.countedTable), order, q(c.categoryField),
+                     q(c.categoryTable));
         if (records)
-            // The few distinct contents walked along their index, each counted by a seek.
+            // The few distinct values walked along their index, each counted by a seek.
             return QStringLiteral("with recursive d(v) as (select min(%1) from %2 union all select (select min(%1) "
                                   "from %2 where %1>d.v) from d where d.v is not null),"
                                   "g(v,n) as materialized (select v,(select count(操作员) from %2 where %1=d.v and %3 "
@@ -115,14 +118,22 @@ QString rawInsert(const stats::StatWindowConfig &w, const stats::StatRequest &r)
                    "from res order by id,iid")
             .arg(r.days.from.toString(Qt::ISODate), r.days.to.toString(Qt::ISODate));
     case Family::Monthly: {
+        // Each content (and none) sought in the index leading with the content, which holds
+        // the date and the stamp.
         const stats::DateRange year = stats::yearRange(r.year);
-        return QStringLiteral("with m(k,n) as (select substr(%1,6,2),count(操作员) from %2 where %1 between '%3 00:00:00' "
-                              "and '%4 23:59:59' group by 1),months(k) as (values ('01'),('02'),('03'),('04'),('05'),"
+        const QString range = QStringLiteral("%1 between '%2 00:00:00' and '%3 23:59:59'")
+                                  .arg(q(w.monthly.dateField), year.from.toString(Qt::ISODate),
+                                       year.to.toString(Qt::ISODate));
+        return QStringLiteral("with recursive d(v) as (select min(%1) from %2 union all select (select min(%1) from %2 "
+                              "where %1>d.v) from d where d.v is not null),"
+                              "s(t,o) as (select %3,操作员 from %2 where %1 in (select v from d where v is not null) and %4 "
+                              "union all select %3,操作员 from %2 where %1 is null and %4),"
+                              "m(k,n) as (select substr(t,6,2),count(o) from s group by 1),"
+                              "months(k) as (values ('01'),('02'),('03'),('04'),('05'),"
                               "('06'),('07'),('08'),('09'),('10'),('11'),('12')) "
                               "insert into 通用 (textb,textc,numbera) select '%5',months.k||'月',coalesce(m.n,0) "
                               "from months left join m using (k)")
-            .arg(q(w.monthly.dateField), q(w.monthly.table), year.from.toString(Qt::ISODate),
-                 year.to.toString(Qt::ISODate), r.yearText);
+            .arg(q(w.monthly.contentField), q(w.monthly.table), q(w.monthly.dateField), range, r.yearText);
     }
     }
     return {};

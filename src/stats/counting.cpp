@@ -71,9 +71,16 @@ CountOutcome countCategories(sqlite3 *db, const CategoryCount &spec, const data:
     const QString also = where.isEmpty() ? QString() : QStringLiteral(" and (%1)").arg(where.text());
     QString sql;
     if (spec.seekable && spec.match == Match::Equals) {
-        // One seek per category: the name and the range lead the index.
-        sql = QStringLiteral("select %1,(select count(%2) from %3 where %4=%1%5) from %6 c")
-                  .arg(name, stamp, table, field, also, q(spec.categoryTable));
+        // Customers are related to their records by name, and names repeat: a seek per
+        // customer counted a name's records again for every namesake (1M customers sharing
+        // 235k names: 264M index entries, 50 s). The index leading with the name is read once
+        // instead, grouped by name with the range as a filter, so that SQLite does not take
+        // the date index and fetch every row for its stamp (10 s at that size).
+        const QString counting = where.isEmpty() ? QStringLiteral("count(%1)").arg(stamp)
+                                                 : QStringLiteral("count(%1) filter (where %2)").arg(stamp, where.text());
+        sql = QStringLiteral("with cnt(v,n) as materialized (select %1,%2 from %3 group by %1) "
+                             "select %4,coalesce(cnt.n,0) from %5 c left join cnt on cnt.v=%4")
+                  .arg(field, counting, table, name, q(spec.categoryTable));
     } else if (spec.seekable) {
         // The distinct values walked along the index (a seek each), each counted by a seek;
         // a category sums the values holding its name.
@@ -152,18 +159,41 @@ CountOutcome countMonths(sqlite3 *db, const MonthlyCount &spec, int year, const 
                          const QString &content)
 {
     QStringList columns;
-    QVariantList values;
+    QVariantList months;
     for (int m = 1; m <= 12; ++m) {
         columns << QStringLiteral("count(操作员) filter (where %1 between ? and ?)").arg(q(spec.dateField));
         const DateRange r = monthRange(year, m);
-        values << data::dayStartText(r.from) << data::dayEndText(r.to);
+        months << data::dayStartText(r.from) << data::dayEndText(r.to);
     }
+    const QString counts = columns.join(QLatin1Char(','));
+    const QString table = q(spec.table);
+    const QString contentField = q(spec.contentField);
     data::ConditionBuilder where = dayCondition(spec.dateField, yearRange(year));
-    if (!content.isEmpty())
+    QString sql;
+    QVariantList values;
+    if (!content.isEmpty()) {
         where.equals(spec.contentField, content);
-    values += where.values();
-    const QString sql = QStringLiteral("select %1 from %2%3").arg(columns.join(QLatin1Char(',')), q(spec.table),
-                                                                  whereClause(where));
+        sql = QStringLiteral("select %1 from %2%3").arg(counts, table, whereClause(where));
+        values = months + where.values();
+    } else {
+        // Every content (and none) sought in the index that leads with the content and holds
+        // date and stamp: the date index alone made SQLite fetch each row of the year for its
+        // stamp (1M services in a year of 10M: 4.7 s against 0.13 s).
+        QStringList sums;
+        for (int m = 1; m <= 12; ++m)
+            sums << QStringLiteral("sum(m%1)").arg(m);
+        QStringList names;
+        for (int m = 1; m <= 12; ++m)
+            names << QStringLiteral("m%1").arg(m);
+        sql = QStringLiteral("with recursive d(v) as (select min(%1) from %2 union all "
+                             "select (select min(%1) from %2 where %1>d.v) from d where d.v is not null),"
+                             "p(%3) as (select %4 from %2 where %1 in (select v from d where v is not null) and (%5) "
+                             "union all select %4 from %2 where %1 is null and (%5)) "
+                             "select %6 from p")
+                  .arg(contentField, table, names.join(QLatin1Char(',')), counts, where.text(),
+                       sums.join(QLatin1Char(',')));
+        values = months + where.values() + months + where.values();
+    }
     return run(db, sql, values, [&yearText](data::Statement &st, QVector<ResultRow> &rows) {
         for (int m = 1; m <= 12; ++m)
             rows.append({yearText, monthText(m), st.int64(m - 1)});
