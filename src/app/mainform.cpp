@@ -7,6 +7,7 @@
 #include "listwin/report_error.h"
 #include "operators/enter.h"
 #include "platform/services.h"
+#include "platform/wait_cursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -194,11 +195,13 @@ void TForm_main::StartupSequence()
 
     dm->ADO_system.close();
     // Opening may upgrade an older database: seconds on a large club's file.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    dm->ADO_system.setUpgradeProgress([](int, int) { QCoreApplication::processEvents(); });
-    const bool opened = dm->ADO_system.open();
-    dm->ADO_system.setUpgradeProgress({});
-    QApplication::restoreOverrideCursor();
+    bool opened = false;
+    {
+        platform::WaitCursor wait;
+        dm->ADO_system.setUpgradeProgress([](int, int) { QCoreApplication::processEvents(); });
+        opened = dm->ADO_system.open();
+        dm->ADO_system.setUpgradeProgress({});
+    }
     if (!opened) {
         platform::ui().message(this, QApplication::applicationDisplayName(), openFailureText(dm->ADO_system),
                                platform::Icon::None);

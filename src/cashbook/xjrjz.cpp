@@ -6,7 +6,7 @@
 #include "data/dm.h"
 #include "platform/services.h"
 #include "listwin/report_error.h"
-#include "listwin/wait_cursor.h"
+#include "platform/wait_cursor.h"
 
 #include <QLabel>
 
@@ -18,7 +18,7 @@ using listwin::FooterKind;
 using listwin::GridColumn;
 using listwin::ListAction;
 using listwin::ListCommand;
-using listwin::WaitCursor;
+using platform::WaitCursor;
 
 data::Dataset &journal() { return data::Dm1()->q_xjrjz; }
 

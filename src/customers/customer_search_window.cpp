@@ -9,7 +9,7 @@
 #include "platform/services.h"
 #include "refdata/simple_list_openers.h"
 #include "listwin/report_error.h"
-#include "listwin/wait_cursor.h"
+#include "platform/wait_cursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -263,7 +263,7 @@ void CustomerSearchWindow::bitbtn_searchClick()
     data::Dataset &customersQuery = data::Dm1()->q_hyzlb;
     bool opened = false;
     {
-        listwin::WaitCursor wait;
+        platform::WaitCursor wait;
         opened = data::TDm1::load(customersQuery, customers::searchSqlLines(built.condition), built.condition.values());
     }
     if (!opened) {

@@ -6,7 +6,7 @@
 #include "listwin/db_grid.h"
 #include "platform/services.h"
 #include "listwin/report_error.h"
-#include "listwin/wait_cursor.h"
+#include "platform/wait_cursor.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -58,7 +58,7 @@ void TForm_hyzlb::SpeedButton9Click()
     customers::ExpiryResult result;
     bool shown = false;
     {
-        listwin::WaitCursor wait;
+        platform::WaitCursor wait;
         result = customers::filterExpiredMembers(data::Dm1()->ADO_system, platform::ui().today());
         shown = q.requery();
     }

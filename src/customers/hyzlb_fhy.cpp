@@ -5,7 +5,7 @@
 
 #include "data/dm.h"
 #include "data/session.h"
-#include "listwin/wait_cursor.h"
+#include "platform/wait_cursor.h"
 #include "platform/services.h"
 
 #include <QApplication>
@@ -93,7 +93,7 @@ void TForm_hyzlb_fhy::SpeedButton9Click()
     };
     customers::VehicleImportResult result;
     {
-        listwin::WaitCursor wait;
+        platform::WaitCursor wait;
         result = customers::importVehicles(data::Dm1()->ADO_system, path, hooks);
     }
     progress.close();

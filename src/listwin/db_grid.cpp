@@ -1,5 +1,5 @@
 #include "db_grid.h"
-#include "wait_cursor.h"
+#include "platform/wait_cursor.h"
 #include "grid_footer.h"
 #include "grid_header.h"
 #include "table_source.h"
@@ -559,7 +559,7 @@ void DbGrid::setRowCopying(bool on)
     m_copy->setShortcut(QKeySequence::Copy);
     m_copy->setShortcutContext(Qt::WidgetShortcut);
     connect(m_copy, &QAction::triggered, this, [this] {
-        WaitCursor wait;
+        platform::WaitCursor wait;
         QGuiApplication::clipboard()->setText(selectedRowsText());
     });
     m_view->addAction(m_copy);

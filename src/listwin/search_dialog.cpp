@@ -2,7 +2,7 @@
 #include "date_box.h"
 #include "entry_grid.h"
 #include "report_error.h"
-#include "wait_cursor.h"
+#include "platform/wait_cursor.h"
 
 #include "data/dataset.h"
 #include "platform/services.h"
@@ -79,7 +79,7 @@ void SearchDialog::search(const QStringList &sql, const QVariantList &values)
 {
     bool opened = false;
     {
-        WaitCursor wait;
+        platform::WaitCursor wait;
         m_list.setSql(sql, values);
         opened = m_list.open();
     }

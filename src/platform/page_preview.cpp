@@ -1,4 +1,5 @@
 #include "page_preview.h"
+#include "wait_cursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -152,14 +153,12 @@ bool PagePreviewDialog::printTo(QPrinter *printer)
     progress.setObjectName(QStringLiteral("printProgress"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     // The progress window keeps the windows painted and takes the cancel click.
-    const bool done = m_doc.print(printer, [&progress](int page) {
+    return m_doc.print(printer, [&progress](int page) {
         progress.setValue(page + 1);
         return !progress.wasCanceled();
     });
-    QApplication::restoreOverrideCursor();
-    return done;
 }
 
 void PagePreviewDialog::actionPrintClick()

@@ -10,7 +10,7 @@
 #include "data/schema.h"
 #include "data/statement.h"
 #include "listwin/report_error.h"
-#include "listwin/wait_cursor.h"
+#include "platform/wait_cursor.h"
 #include "platform/services.h"
 
 #include <QAction>
@@ -38,7 +38,7 @@ bool allDigits(const QString &text)
 
 data::Connection &connection() { return data::Dm1()->ADO_system; }
 
-using listwin::WaitCursor;
+using platform::WaitCursor;
 
 } // namespace
 

@@ -6,7 +6,7 @@
 #include "listwin/db_grid.h"
 #include "platform/services.h"
 #include "listwin/report_error.h"
-#include "listwin/wait_cursor.h"
+#include "platform/wait_cursor.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -32,7 +32,7 @@ public:
     ScanBusy &operator=(const ScanBusy &) = delete;
 
 private:
-    listwin::WaitCursor m_wait;
+    platform::WaitCursor m_wait;
     QWidget *m_grid;
 };
 

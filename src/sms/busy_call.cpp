@@ -1,5 +1,7 @@
 #include "busy_call.h"
 
+#include "platform/wait_cursor.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
@@ -15,8 +17,8 @@ int callWhileBusy(QWidget *window, const std::function<int()> &call)
     int result = 0;
     const QPointer<QWidget> focus = QApplication::focusWidget();
     window->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     {
+        platform::WaitCursor wait;
         QEventLoop loop;
         const std::unique_ptr<QThread> worker(QThread::create([&result, &call] { result = call(); }));
         QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
@@ -24,7 +26,6 @@ int callWhileBusy(QWidget *window, const std::function<int()> &call)
         loop.exec();
         worker->wait();
     }
-    QApplication::restoreOverrideCursor();
     window->setEnabled(true);
     if (focus)
         focus->setFocus();

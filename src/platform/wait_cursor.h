@@ -1,15 +1,17 @@
 #pragma once
-// The wait cursor while a window waits for the database, given back however the work ends:
+// The wait cursor while a window waits (for the database, a printer, a peer), given back however
+// the work ends:
 //
 //     {
-//         listwin::WaitCursor wait;
+//         platform::WaitCursor wait;
 //         ok = q.open();
 //     }
 //     if (!ok) ...   // messages after the cursor is back
 
+#include <QCursor>
 #include <QGuiApplication>
 
-namespace listwin {
+namespace platform {
 
 class WaitCursor {
 public:
@@ -19,4 +21,4 @@ public:
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
-} // namespace listwin
+} // namespace platform
