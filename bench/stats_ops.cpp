@@ -5,7 +5,6 @@
 #include "data/statement.h"
 #include "stats/background_count.h"
 #include "stats/count_loops.h"
-#include "stats/result_writer.h"
 #include "stats/stat_request.h"
 
 #include <QTextStream>
@@ -102,20 +101,21 @@ QString rawInsert(const stats::StatWindowConfig &w, const stats::StatRequest &r)
             .arg(rows.join(QLatin1Char(',')));
     }
     case Family::CustomerItem:
-        // Each active customer's name sought in the name index, grouped by content; contents
-        // matched with the items once; the customers' rows joined, then put in order.
+        // The services grouped by name and content along their index, contents matched with
+        // the items once, the pairs kept by name and item so that each customer seeks its own
+        // in item order; the customers' rows need no sort.
         return QStringLiteral(
-                   "with names(v) as materialized (select distinct 会员姓名 from 会员资料 where 停用=0),"
-                   "rec as materialized (select names.v v,s.服务内容 c,count(s.操作员) n from names join 服务明细表 s "
-                   "on s.会员姓名=names.v and s.服务时间 between '%1 00:00:00' and '%2 23:59:59' group by 1,2),"
-                   "hit as materialized (select i.id iid,i.服务项目 item,d.c from 服务项目 i join (select distinct c from rec) d "
-                   "on d.c like '%'||i.服务项目||'%'),"
-                   "pair as materialized (select rec.v,hit.iid,hit.item,sum(rec.n) n from rec join hit on hit.c=rec.c "
-                   "group by 1,2),"
-                   "res as materialized (select m.id,pair.iid,m.会员姓名 v,pair.item,pair.n from 会员资料 m "
-                   "join pair on pair.v=m.会员姓名 where m.停用=0) "
-                   "insert into 通用 (texta,textb,textc,numbera) select row_number() over (order by id,iid),v,item,n "
-                   "from res order by id,iid")
+                   "create temp table p(v text collate nocase,iid integer,item text,n integer,primary key (v,iid)) "
+                   "without rowid;"
+                   "insert into p with rec as materialized (select 会员姓名 v,服务内容 c,count(操作员) filter (where "
+                   "服务时间 between '%1 00:00:00' and '%2 23:59:59') n from 服务明细表 group by 1,2),"
+                   "hit as materialized (select i.id iid,i.服务项目 item,d.c from 服务项目 i join (select distinct c "
+                   "from rec) d on d.c like '%'||i.服务项目||'%') "
+                   "select rec.v,hit.iid,hit.item,sum(rec.n) from rec join hit on hit.c=rec.c where rec.v is not null "
+                   "group by 1,2 having sum(rec.n)>0;"
+                   "insert into 通用 (texta,textb,textc,numbera) select row_number() over (order by m.id,p.iid),"
+                   "m.会员姓名,p.item,p.n from 会员资料 m join p on p.v=m.会员姓名 where m.停用=0 order by m.id,p.iid;"
+                   "drop table p")
             .arg(r.days.from.toString(Qt::ISODate), r.days.to.toString(Qt::ISODate));
     case Family::Monthly: {
         // Each content (and none) sought in the index leading with the content, which holds
@@ -171,12 +171,17 @@ QVector<Operation> statsOperations(data::TDm1 &dm)
         ops.append({opName(w),
                     [&dm, window, request, prepare] {
                         prepare();
-                        // What "统计" runs: the count on its own connection, then 通用 and its query.
-                        const stats::CountOutcome out = stats::runInBackground(
-                            dm.ADO_system.path(), [&](sqlite3 *db) { return stats::countFor(db, *window, request); });
-                        QString error;
-                        if (!out.ok || !stats::writeResult(dm, out.rows, window->numbered, window->orderLine(), &error))
-                            QTextStream(stderr) << window->name << ": " << out.error << error << '\n';
+                        // What "统计" runs: the count written into 通用 on its own connection, then
+                        // the grid's query.
+                        dm.q_tongyong.close();
+                        const stats::CountOutcome out = stats::countIntoResult(
+                            dm.ADO_system.path(), window->numbered, [&](sqlite3 *db, stats::RowSink *sink) {
+                                return stats::countFor(db, *window, request, sink);
+                            });
+                        if (!out.ok
+                            || !data::TDm1::load(dm.q_tongyong,
+                                                 {QStringLiteral("select * from 通用"), window->orderLine()}))
+                            QTextStream(stderr) << window->name << ": " << out.error << dm.q_tongyong.lastError() << '\n';
                         dm.q_tongyong.close();
                     },
                     [&dm, window, request, prepare] {

@@ -308,6 +308,17 @@ QStringList version4Indexes()
             indexSql("投诉明细表", {"投诉内容", "投诉时间", "操作员"})};
 }
 
+QString version5Replaces() { return indexName("服务明细表", {"会员姓名", "服务时间", "服务内容", "操作员"}); }
+
+QStringList version5Indexes()
+{
+    // The customer × item count groups services by name and content: with the content before
+    // the date the index hands the groups over in order, where the version-4 order made SQLite
+    // sort ten million entries (1M customers: 9 s against 2). The counts by customer read it
+    // as they read the index it replaces, which leads with the name and holds date and stamp.
+    return {indexSql("服务明细表", {"会员姓名", "服务内容", "服务时间", "操作员"})};
+}
+
 QStringList createStatements()
 {
     QStringList out;
@@ -319,7 +330,11 @@ QStringList createStatements()
         << QStringLiteral("CREATE INDEX \"服务明细表_会员卡号\" ON \"服务明细表\"(\"会员卡号\")")
         << QStringLiteral("CREATE INDEX \"投诉明细表_投诉单号\" ON \"投诉明细表\"(\"投诉单号\")")
         << QStringLiteral("CREATE INDEX \"现金日记帐_日期\" ON \"现金日记帐\"(\"日期\")");
-    out << version2Indexes() << version3Indexes() << version4Indexes();
+    out << version2Indexes() << version3Indexes();
+    for (const QString &index : version4Indexes())
+        if (!index.contains(QLatin1Char('"') + version5Replaces() + QLatin1Char('"')))
+            out << index;
+    out << version5Indexes();
     for (const TableDef &def : tables())
         for (const QString &field : def.sortKeyed)
             out << sortkeys::triggerSql(def, field);

@@ -32,9 +32,10 @@ struct TableDef {
 // Version 1: the tables. Version 2: the sort key of the customer name, the rules it was
 // made under, and the indexes the customer, service, complaint and statistics windows use.
 // Version 3: the index the reminder scan reads its members from.
-// Version 4: service and complaint indexes carrying what the statistics count. An older file
-// is upgraded when opened (upgrade.h).
-inline constexpr int kSchemaVersion = 4;
+// Version 4: service and complaint indexes carrying what the statistics count. Version 5:
+// the service index by name leads with name and content. An older file is upgraded when
+// opened (upgrade.h).
+inline constexpr int kSchemaVersion = 5;
 // Written into PRAGMA application_id so a file of another SQLite program is told apart.
 inline constexpr int kApplicationId = 0x526f7461; // "Rota"
 
@@ -60,5 +61,9 @@ QStringList version3Indexes();
 // The indexes version 4 added: a service or complaint count within a date range by content or
 // by customer name reads one of them and never the table.
 QStringList version4Indexes();
+// Version 5 puts the content before the date in the service index by name: the name of the
+// version-4 index it replaces, and the new one.
+QString version5Replaces();
+QStringList version5Indexes();
 
 } // namespace data

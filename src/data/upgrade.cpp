@@ -66,6 +66,17 @@ QVector<UpgradeStatement> toVersion4()
     return out;
 }
 
+// Version 4 -> 5: the service index by name with the content before the date, in place of
+// the one with the date first.
+QVector<UpgradeStatement> toVersion5()
+{
+    QVector<UpgradeStatement> out;
+    out << UpgradeStatement{QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(version5Replaces()), {}};
+    for (const QString &index : version5Indexes())
+        out << UpgradeStatement{index, {}};
+    return out;
+}
+
 bool run(sqlite3 *db, const UpgradeStatement &s, QString *error)
 {
     Statement st(db, s.sql);
@@ -123,6 +134,8 @@ QVector<UpgradeStatement> upgradeStatements(int from)
         return toVersion3();
     case 3:
         return toVersion4();
+    case 4:
+        return toVersion5();
     default:
         return {};
     }

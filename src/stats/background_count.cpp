@@ -1,11 +1,12 @@
 #include "background_count.h"
+#include "result_writer.h"
 
 #include "data/collation.h"
+#include "data/statement.h"
 
 #include <QEventLoop>
-#include <QFileInfo>
+#include <QFile>
 #include <QThread>
-#include <QUrl>
 #include <memory>
 
 #include <sqlite3.h>
@@ -14,16 +15,14 @@ namespace stats {
 
 namespace {
 
-struct ReadConnection {
+struct WorkConnection {
     sqlite3 *db = nullptr;
     QString error;
 
-    explicit ReadConnection(const QString &path)
+    explicit WorkConnection(const QString &path)
     {
-        const QByteArray uri = (QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
-                                + QStringLiteral("?mode=ro"))
-                                   .toUtf8();
-        if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+        // The file must exist: a count never creates a database.
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                             nullptr)
             != SQLITE_OK) {
             error = QString::fromUtf8(sqlite3_errmsg(db));
@@ -40,20 +39,48 @@ struct ReadConnection {
             db = nullptr;
         }
     }
-    ~ReadConnection() { sqlite3_close(db); }
+    ~WorkConnection() { sqlite3_close(db); }
 };
+
+bool exec(sqlite3 *db, const QString &sql, QString *error)
+{
+    data::Statement st(db, sql);
+    if (st.ok() && st.run())
+        return true;
+    *error = st.error();
+    return false;
+}
+
+CountOutcome countAndWrite(sqlite3 *db, bool numbered, const CountJob &job)
+{
+    CountOutcome outcome;
+    if (!exec(db, QStringLiteral("begin immediate"), &outcome.error))
+        return outcome;
+    if (exec(db, QStringLiteral("delete from 通用"), &outcome.error)) {
+        ResultTable table(db, numbered);
+        outcome = job(db, &table);
+    }
+    if (outcome.ok && !outcome.nothingToCount) {
+        if (exec(db, QStringLiteral("commit"), &outcome.error))
+            return outcome;
+        outcome.ok = false;
+    }
+    QString ignored;
+    exec(db, QStringLiteral("rollback"), &ignored);
+    return outcome;
+}
 
 } // namespace
 
-CountOutcome runInBackground(const QString &databasePath, const CountJob &job)
+CountOutcome countIntoResult(const QString &databasePath, bool numbered, const CountJob &job)
 {
     CountOutcome outcome;
-    ReadConnection conn(databasePath);
+    WorkConnection conn(databasePath);
     if (!conn.db) {
         outcome.error = conn.error;
         return outcome;
     }
-    std::unique_ptr<QThread> worker(QThread::create([&] { outcome = job(conn.db); }));
+    std::unique_ptr<QThread> worker(QThread::create([&] { outcome = countAndWrite(conn.db, numbered, job); }));
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();

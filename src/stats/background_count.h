@@ -1,7 +1,8 @@
 #pragma once
-// Runs a count off the window's thread on a read-only connection of its own, so the window
-// keeps painting and its busy indicator keeps moving while a large table is read. Input to
-// the windows waits until the count is done.
+// Runs a count off the window's thread on a connection of its own, and puts its rows into
+// 通用 there as they come, so the window keeps painting and its busy indicator keeps moving
+// while a large table is read and millions of rows are written. Input to the windows waits
+// until the count is done.
 
 #include "counting.h"
 
@@ -9,10 +10,12 @@
 
 namespace stats {
 
-using CountJob = std::function<CountOutcome(sqlite3 *db)>;
+using CountJob = std::function<CountOutcome(sqlite3 *db, RowSink *sink)>;
 
-// Opens the database file read-only, runs the job on a worker thread and returns its
-// outcome when it is done, processing the window's events meanwhile.
-CountOutcome runInBackground(const QString &databasePath, const CountJob &job);
+// Empties 通用 and runs the job, its rows going into 通用 (numbered: texta 1, 2, … in row
+// order), all in one transaction on a worker thread, processing the window's events
+// meanwhile. A failed count, or one with nothing to count, leaves 通用 as it was. Whoever
+// shows 通用 closes it before and opens it again after.
+CountOutcome countIntoResult(const QString &databasePath, bool numbered, const CountJob &job);
 
 } // namespace stats

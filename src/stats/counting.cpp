@@ -17,8 +17,31 @@ QString containsPattern(const QString &expr)
     return QStringLiteral("'%'||replace(replace(replace(%1,'\\','\\\\'),'%','\\%'),'_','\\_')||'%'").arg(expr);
 }
 
+// Hands the rows of a count to the sink, or collects them.
+class RowOutput {
+public:
+    RowOutput(CountOutcome &out, RowSink *sink)
+        : m_out(out)
+        , m_sink(sink)
+    {
+    }
+    bool add(ResultRow row)
+    {
+        ++m_out.rowCount;
+        if (m_sink)
+            return m_sink->add(row);
+        m_out.rows.append(std::move(row));
+        return true;
+    }
+
+private:
+    CountOutcome &m_out;
+    RowSink *m_sink;
+};
+
+// Steps the statement; onRow(statement, output) gives the rows of each result row.
 template <class RowFn>
-CountOutcome run(sqlite3 *db, const QString &sql, const QVariantList &values, RowFn &&onRow)
+CountOutcome run(sqlite3 *db, const QString &sql, const QVariantList &values, RowSink *sink, RowFn &&onRow)
 {
     CountOutcome out;
     data::Statement st(db, sql);
@@ -28,10 +51,12 @@ CountOutcome run(sqlite3 *db, const QString &sql, const QVariantList &values, Ro
     }
     for (int i = 0; i < values.size(); ++i)
         st.bind(i + 1, values.at(i));
-    while (st.step())
-        onRow(st, out.rows);
-    if (!st.ok()) {
-        out.error = st.error();
+    RowOutput output(out, sink);
+    bool taken = true;
+    while (taken && st.step())
+        taken = onRow(st, output);
+    if (!taken || !st.ok()) {
+        out.error = taken ? st.error() : sink->error();
         out.rows.clear();
         return out;
     }
@@ -62,7 +87,8 @@ QString nameOrder(sqlite3 *db, const CategoryCount &spec)
 
 } // namespace
 
-CountOutcome countCategories(sqlite3 *db, const CategoryCount &spec, const data::ConditionBuilder &where)
+CountOutcome countCategories(sqlite3 *db, const CategoryCount &spec, const data::ConditionBuilder &where,
+                             RowSink *sink)
 {
     const QString name = QStringLiteral("coalesce(c.%1,'')").arg(q(spec.categoryField));
     const QString field = q(spec.countedField);
@@ -106,26 +132,27 @@ CountOutcome countCategories(sqlite3 *db, const CategoryCount &spec, const data:
     }
     // Names in the program's text order; customers of one name in stored order.
     sql += spec.orderByName ? nameOrder(db, spec) : QStringLiteral(" order by c.id");
-    CountOutcome out = run(db, sql, where.values(), [](data::Statement &st, QVector<ResultRow> &rows) {
-        rows.append({QString(), st.text(0), st.int64(1)});
+    CountOutcome out = run(db, sql, where.values(), sink, [](data::Statement &st, RowOutput &rows) {
+        return rows.add({QString(), st.text(0), st.int64(1)});
     });
-    out.nothingToCount = out.ok && out.rows.isEmpty();
+    out.nothingToCount = out.ok && out.rowCount == 0;
     return out;
 }
 
-CountOutcome countSexes(sqlite3 *db, const data::ConditionBuilder &where)
+CountOutcome countSexes(sqlite3 *db, const data::ConditionBuilder &where, RowSink *sink)
 {
     const QString sql = QStringLiteral("select count(操作员) filter (where 性别='男'),count(操作员) filter (where 性别='女'),"
                                        "count(操作员) from 会员资料")
                         + whereClause(where);
-    return run(db, sql, where.values(), [](data::Statement &st, QVector<ResultRow> &rows) {
-        rows.append({QString(), QStringLiteral("男"), st.int64(0)});
-        rows.append({QString(), QStringLiteral("女"), st.int64(1)});
-        rows.append({QString(), QStringLiteral("全部"), st.int64(2)});
+    return run(db, sql, where.values(), sink, [](data::Statement &st, RowOutput &rows) {
+        return rows.add({QString(), QStringLiteral("男"), st.int64(0)})
+               && rows.add({QString(), QStringLiteral("女"), st.int64(1)})
+               && rows.add({QString(), QStringLiteral("全部"), st.int64(2)});
     });
 }
 
-CountOutcome countAges(sqlite3 *db, const QVector<AgeBracket> &brackets, const data::ConditionBuilder &where)
+CountOutcome countAges(sqlite3 *db, const QVector<AgeBracket> &brackets, const data::ConditionBuilder &where,
+                       RowSink *sink)
 {
     QStringList rows;
     QVariantList values;
@@ -141,8 +168,8 @@ CountOutcome countAges(sqlite3 *db, const QVector<AgeBracket> &brackets, const d
                                        "select b.n,coalesce((select sum(d.k) from d where d.v between b.lo and b.hi),0) "
                                        "from b order by b.n")
                             .arg(rows.join(QLatin1Char(',')), whereClause(where));
-    return run(db, sql, values, [&brackets](data::Statement &st, QVector<ResultRow> &out) {
-        out.append({QString(), brackets.at(int(st.int64(0))).label, st.int64(1)});
+    return run(db, sql, values, sink, [&brackets](data::Statement &st, RowOutput &rows) {
+        return rows.add({QString(), brackets.at(int(st.int64(0))).label, st.int64(1)});
     });
 }
 
@@ -156,7 +183,7 @@ DateRange monthRange(int year, int month)
 QString monthText(int month) { return QStringLiteral("%1月").arg(month, 2, 10, QLatin1Char('0')); }
 
 CountOutcome countMonths(sqlite3 *db, const MonthlyCount &spec, int year, const QString &yearText,
-                         const QString &content)
+                         const QString &content, RowSink *sink)
 {
     QStringList columns;
     QVariantList months;
@@ -194,41 +221,88 @@ CountOutcome countMonths(sqlite3 *db, const MonthlyCount &spec, int year, const 
                        sums.join(QLatin1Char(',')));
         values = months + where.values() + months + where.values();
     }
-    return run(db, sql, values, [&yearText](data::Statement &st, QVector<ResultRow> &rows) {
-        for (int m = 1; m <= 12; ++m)
-            rows.append({yearText, monthText(m), st.int64(m - 1)});
+    return run(db, sql, values, sink, [&yearText](data::Statement &st, RowOutput &rows) {
+        bool taken = true;
+        for (int m = 1; taken && m <= 12; ++m)
+            taken = rows.add({yearText, monthText(m), st.int64(m - 1)});
+        return taken;
     });
 }
 
-CountOutcome countCustomerItems(sqlite3 *db, const DateRange &range)
+namespace {
+
+// The pairs of names and items the customer × item count spreads over the customers: a
+// temporary table keyed by name and item, so each customer finds its pairs by one seek, in
+// item order, and the rows come out in customer order without sorting. (Left to itself,
+// SQLite walked every pair for every customer, or sorted the millions of rows at the end.)
+class PairTable {
+public:
+    explicit PairTable(sqlite3 *db)
+        : m_db(db)
+    {
+        drop();
+        data::Statement create(db, QStringLiteral("create temp table %1 (v text collate nocase,iid integer,item text,"
+                                                  "n integer,primary key (v,iid)) without rowid")
+                                       .arg(name()));
+        m_ok = create.ok() && create.run();
+        if (!m_ok)
+            m_error = create.error();
+    }
+    ~PairTable() { drop(); }
+    bool ok() const { return m_ok; }
+    QString error() const { return m_error; }
+
+    static QString name() { return QStringLiteral("temp.serve_guest_pairs"); }
+
+private:
+    // A table left by a count that stopped is dropped before the next; a failed drop makes
+    // the create fail, which says why.
+    void drop() { static_cast<void>(data::Statement(m_db, QStringLiteral("drop table if exists %1").arg(name())).run()); }
+    sqlite3 *m_db;
+    bool m_ok = false;
+    QString m_error;
+};
+
+} // namespace
+
+CountOutcome countCustomerItems(sqlite3 *db, const DateRange &range, RowSink *sink)
 {
     const data::ConditionBuilder where = dayCondition(QStringLiteral("服务时间"), range);
-    const QString also = where.isEmpty() ? QString() : QStringLiteral(" and (%1)").arg(where.text());
-    // The services of each active customer's name, read by a seek into the index that leads
-    // with the name and holds date, content and stamp, grouped by content; each distinct
-    // content is matched against the items once; only then are the groups spread over
-    // customers and items.
-    const QString sql =
-        QStringLiteral("with names(v) as materialized (select distinct coalesce(会员姓名,'') collate nocase from 会员资料 "
-                       "where 停用=0),"
-                       "rec(v,c,n) as materialized (select names.v,s.服务内容,count(s.操作员) from names "
-                       "join 服务明细表 s on s.会员姓名=names.v%1 group by names.v,s.服务内容),"
-                       "items(id,name) as materialized (select id,coalesce(服务项目,'') from 服务项目),"
-                       "hit(iid,c) as materialized (select items.id,d.c from items join "
-                       "(select distinct c collate nocase as c from rec) d on d.c like %2 escape '\\'),"
-                       "pair(v,iid,n) as materialized (select rec.v,hit.iid,sum(rec.n) from rec join hit "
-                       "on hit.c=rec.c collate nocase group by rec.v,hit.iid having sum(rec.n)>0),"
-                       // Joined first and ordered after: asked for both at once, SQLite walks every
-                       // pair for every customer instead of looking the name up.
-                       "res(id,iid,v,item,n) as materialized (select m.id,items.id,coalesce(m.会员姓名,''),items.name,"
-                       "pair.n from 会员资料 m join pair on pair.v=coalesce(m.会员姓名,'') collate nocase "
-                       "join items on items.id=pair.iid where m.停用=0) "
-                       "select v,item,n from res order by id,iid")
-            .arg(also, containsPattern(QStringLiteral("items.name")));
-    CountOutcome out = run(db, sql, where.values(), [](data::Statement &st, QVector<ResultRow> &rows) {
-        rows.append({st.text(0), st.text(1), st.int64(2)});
+    PairTable pairs(db);
+    if (!pairs.ok()) {
+        CountOutcome out;
+        out.error = pairs.error();
+        return out;
+    }
+    // The services grouped by name and content along the index holding both (no sort), the
+    // range a filter so that SQLite never fetches rows through the date index; each distinct
+    // content matched against the items once; the groups summed per name and item.
+    const QString counting = where.isEmpty() ? QStringLiteral("count(操作员)")
+                                             : QStringLiteral("count(操作员) filter (where %1)").arg(where.text());
+    data::Statement fill(
+        db, QStringLiteral("insert into %1 (v,iid,item,n) "
+                           "with rec(v,c,n) as materialized (select 会员姓名,服务内容,%2 from 服务明细表 "
+                           "group by 会员姓名,服务内容),"
+                           "items(id,name) as materialized (select id,coalesce(服务项目,'') from 服务项目),"
+                           "hit(iid,item,c) as materialized (select items.id,items.name,d.c from items join "
+                           "(select distinct c collate nocase as c from rec) d on d.c like %3 escape '\\') "
+                           "select rec.v,hit.iid,hit.item,sum(rec.n) from rec join hit on hit.c=rec.c collate nocase "
+                           "where rec.v is not null group by rec.v,hit.iid having sum(rec.n)>0")
+                .arg(pairs.name(), counting, containsPattern(QStringLiteral("items.name"))));
+    for (int i = 0; i < where.values().size(); ++i)
+        fill.bind(i + 1, where.values().at(i));
+    if (!fill.ok() || !fill.run()) {
+        CountOutcome out;
+        out.error = fill.error();
+        return out;
+    }
+    const QString sql = QStringLiteral("select coalesce(m.会员姓名,''),p.item,p.n from 会员资料 m join %1 p "
+                                       "on p.v=coalesce(m.会员姓名,'') where m.停用=0 order by m.id,p.iid")
+                            .arg(pairs.name());
+    CountOutcome out = run(db, sql, {}, sink, [](data::Statement &st, RowOutput &rows) {
+        return rows.add({st.text(0), st.text(1), st.int64(2)});
     });
-    if (out.ok && out.rows.isEmpty()) {
+    if (out.ok && out.rowCount == 0) {
         data::Statement items(db, QStringLiteral("select exists (select 1 from 服务项目)"));
         out.nothingToCount = items.step() && items.int64(0) == 0;
     }

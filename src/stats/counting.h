@@ -27,10 +27,19 @@ struct ResultRow {
     bool operator==(const ResultRow &) const = default;
 };
 
+// Takes a count's rows as they come, in order, so that a large result need not be held.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    virtual bool add(const ResultRow &row) = 0;   // false stops the count
+    virtual QString error() const = 0;
+};
+
 struct CountOutcome {
     bool ok = false;
     QString error;
-    QVector<ResultRow> rows;
+    QVector<ResultRow> rows;   // the rows, unless they went to a sink
+    qint64 rowCount = 0;
     // The category table (or the service items) has no row: there was nothing to count,
     // and a window leaves its previous result as it is.
     bool nothingToCount = false;
@@ -52,14 +61,18 @@ struct CategoryCount {
     bool seekable = false;
 };
 
+// Every count gives its rows to `sink`, or without one collects them in CountOutcome::rows.
+
 // Per category: rows of countedTable matching it under the condition `where`.
-CountOutcome countCategories(sqlite3 *db, const CategoryCount &spec, const data::ConditionBuilder &where);
+CountOutcome countCategories(sqlite3 *db, const CategoryCount &spec, const data::ConditionBuilder &where,
+                             RowSink *sink = nullptr);
 
 // Three rows: 男, 女 and 全部 (every record, whatever its 性别).
-CountOutcome countSexes(sqlite3 *db, const data::ConditionBuilder &where);
+CountOutcome countSexes(sqlite3 *db, const data::ConditionBuilder &where, RowSink *sink = nullptr);
 
 // One row per bracket, by 出生日期.
-CountOutcome countAges(sqlite3 *db, const QVector<AgeBracket> &brackets, const data::ConditionBuilder &where);
+CountOutcome countAges(sqlite3 *db, const QVector<AgeBracket> &brackets, const data::ConditionBuilder &where,
+                       RowSink *sink = nullptr);
 
 // Twelve rows "01月" … "12月" of one year, textb the year as the operator chose it; with a
 // content, only rows whose content field equals it.
@@ -69,12 +82,12 @@ struct MonthlyCount {
     QString contentField;   // 服务内容 or 投诉内容
 };
 CountOutcome countMonths(sqlite3 *db, const MonthlyCount &spec, int year, const QString &yearText,
-                         const QString &content);
+                         const QString &content, RowSink *sink = nullptr);
 
 // Services per active customer and service item within the range, customers and items in
 // stored order, only pairs with at least one record; textb the customer, textc the item.
-// Customers are related to services by name.
-CountOutcome countCustomerItems(sqlite3 *db, const DateRange &range);
+// Customers are related to services by name. Uses a temporary table of the connection.
+CountOutcome countCustomerItems(sqlite3 *db, const DateRange &range, RowSink *sink = nullptr);
 
 // The whole day range of the year and of a month, as the counts bind them.
 DateRange yearRange(int year);

@@ -20,6 +20,38 @@ void bindText(sqlite3_stmt *st, int index, const QString &text)
 
 } // namespace
 
+// A count fills four columns of known kinds, so its rows skip the scratch run's checked row
+// of nine values: 342k rows (customer × item at 100k customers) took 1.1 s through it, half
+// of that bound here directly.
+ResultTable::ResultTable(sqlite3 *db, bool numbered)
+    : m_insert(std::make_unique<data::Statement>(
+          db, QStringLiteral("insert into 通用 (texta,textb,textc,numbera) values (?,?,?,?)")))
+    , m_numbered(numbered)
+{
+}
+
+ResultTable::~ResultTable() = default;
+
+bool ResultTable::add(const ResultRow &row)
+{
+    if (!m_insert->ok()) {
+        m_error = m_insert->error();
+        return false;
+    }
+    // Bound without a copy: each text outlives the step.
+    const QString number = m_numbered ? QString::number(++m_number) : QString();
+    const QString textc = row.textc.isNull() ? QStringLiteral("") : row.textc;
+    m_insert->reset();
+    bindText(m_insert->raw(), 1, number);
+    bindText(m_insert->raw(), 2, row.textb);
+    bindText(m_insert->raw(), 3, textc);
+    sqlite3_bind_double(m_insert->raw(), 4, double(row.count));
+    if (m_insert->run())
+        return true;
+    m_error = m_insert->error();
+    return false;
+}
+
 bool writeResult(data::TDm1 &dm, const QVector<ResultRow> &rows, bool numbered, const QString &orderLine,
                  QString *error)
 {
@@ -29,29 +61,14 @@ bool writeResult(data::TDm1 &dm, const QVector<ResultRow> &rows, bool numbered, 
             *error = run.lastError();
         return false;
     }
-    // A count fills four columns of known kinds, so its rows skip the scratch run's checked
-    // row of nine values: 342k rows (customer × item at 100k customers) took 1.1 s through
-    // it, half of that bound here directly.
     {
-        data::Statement insert(dm.ADO_system.handle(),
-                               QStringLiteral("insert into 通用 (texta,textb,textc,numbera) values (?,?,?,?)"));
-        bool ok = insert.ok();
-        for (int i = 0; ok && i < rows.size(); ++i) {
-            const ResultRow &r = rows.at(i);
-            // Bound without a copy: each text outlives the step.
-            const QString number = numbered ? QString::number(i + 1) : QString();
-            const QString textc = r.textc.isNull() ? QStringLiteral("") : r.textc;
-            insert.reset();
-            bindText(insert.raw(), 1, number);
-            bindText(insert.raw(), 2, r.textb);
-            bindText(insert.raw(), 3, textc);
-            sqlite3_bind_double(insert.raw(), 4, double(r.count));
-            ok = insert.run();
-        }
-        if (!ok) {
-            if (error)
-                *error = insert.error();
-            return false;
+        ResultTable table(dm.ADO_system.handle(), numbered);
+        for (const ResultRow &r : rows) {
+            if (!table.add(r)) {
+                if (error)
+                    *error = table.error();
+                return false;
+            }
         }
     }
     if (!run.finish(orderLine)) {

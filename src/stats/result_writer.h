@@ -1,16 +1,35 @@
 #pragma once
-// Puts a count's rows into 通用 through the scratch protocol (one transaction: a failure
-// leaves the previous result) and reopens q_tongyong in the window's order.
+// Puts a count's rows into 通用: row by row on any connection inside its transaction
+// (ResultTable), or all at once through the scratch protocol (one transaction: a failure
+// leaves the previous result) and reopening q_tongyong in the window's order.
 
 #include "counting.h"
 
+#include <memory>
+
 namespace data {
+class Statement;
 class TDm1;
 }
 
 namespace stats {
 
-// numbered: texta = 1, 2, … in row order; otherwise texta stays empty.
+// Appends rows to 通用 with one prepared insert of the four columns a count fills;
+// numbered: texta = 1, 2, … in row order, otherwise texta stays empty.
+class ResultTable : public RowSink {
+public:
+    ResultTable(sqlite3 *db, bool numbered);
+    ~ResultTable() override;
+    bool add(const ResultRow &row) override;
+    QString error() const override { return m_error; }
+
+private:
+    std::unique_ptr<data::Statement> m_insert;
+    bool m_numbered;
+    qint64 m_number = 0;
+    QString m_error;
+};
+
 bool writeResult(data::TDm1 &dm, const QVector<ResultRow> &rows, bool numbered, const QString &orderLine,
                  QString *error);
 

@@ -2,21 +2,21 @@
 
 namespace stats {
 
-CountOutcome countFor(sqlite3 *db, const StatWindowConfig &window, const StatRequest &request)
+CountOutcome countFor(sqlite3 *db, const StatWindowConfig &window, const StatRequest &request, RowSink *sink)
 {
     switch (window.family) {
     case Family::MemberCategory:
-        return countCategories(db, window.category, memberCondition(request.member));
+        return countCategories(db, window.category, memberCondition(request.member), sink);
     case Family::Sex:
-        return countSexes(db, memberCondition(request.member));
+        return countSexes(db, memberCondition(request.member), sink);
     case Family::Age:
-        return countAges(db, ageBrackets(request.today, request.ageStep), memberCondition(request.member));
+        return countAges(db, ageBrackets(request.today, request.ageStep), memberCondition(request.member), sink);
     case Family::RecordCategory:
-        return countCategories(db, window.category, dayCondition(window.dateField, request.days));
+        return countCategories(db, window.category, dayCondition(window.dateField, request.days), sink);
     case Family::CustomerItem:
-        return countCustomerItems(db, request.days);
+        return countCustomerItems(db, request.days, sink);
     case Family::Monthly:
-        return countMonths(db, window.monthly, request.year, request.yearText, request.content);
+        return countMonths(db, window.monthly, request.year, request.yearText, request.content, sink);
     }
     return {};
 }

@@ -336,32 +336,27 @@ void StatWindow::bitbtn_tjClick()
     if (!readRequest(&request))
         return;
     data::TDm1 &dm = *data::Dm1();
-    setBusy(true);
     const StatWindowConfig config = m_stat;
-    const CountOutcome out = runInBackground(dm.ADO_system.path(),
-                                             [&config, &request](sqlite3 *db) { return countFor(db, config, request); });
+    // 通用 is rewritten by another connection: nothing reads it meanwhile.
+    dataset().close();
+    setBusy(true);
+    const CountOutcome out = countIntoResult(dm.ADO_system.path(), config.numbered,
+                                             [&config, &request](sqlite3 *db, RowSink *sink) {
+                                                 return countFor(db, config, request, sink);
+                                             });
     setBusy(false);
-    if (!out.ok) {
-        platform::ui().reportError(this, out.error);
-        return;
-    }
-    if (out.nothingToCount)
-        return;   // no category at all: the grid keeps what it shows
     grid()->setUpdatesEnabled(false);
-    QString error;
-    const bool written = writeResult(dm, out.rows, config.numbered, config.orderLine(), &error);
     grid()->clearSortMarking();
-    // A failed write may leave the list closed; it is opened again on what the table holds,
-    // and a failure of that is said with the write's.
-    if (!written && !dataset().isActive()
-        && !data::TDm1::load(dataset(), {QStringLiteral("select * from 通用"), config.orderLine()}))
-        error += QLatin1Char('\n') + dataset().lastError();
+    // Opened again on what 通用 holds: the new result, or the previous one when the count
+    // failed or had no category to count.
+    const bool shown = data::TDm1::load(dataset(), {QStringLiteral("select * from 通用"), config.orderLine()});
     grid()->setUpdatesEnabled(true);
-    if (!written) {
-        platform::ui().reportError(this, error);
+    if (!out.ok || !shown) {
+        platform::ui().reportError(this, out.ok ? dataset().lastError() : out.error);
         return;
     }
-    dataset().first();
+    if (!out.nothingToCount)
+        dataset().first();
 }
 
 void StatWindow::bitbtn_chartClick() { m_chart->setVisible(!m_chart->isVisible()); }

@@ -129,7 +129,9 @@ QVector<StatWindowConfig> build()
 
 QString StatWindowConfig::orderLine() const
 {
-    return numbered ? QStringLiteral(" order by cast(texta as integer),textb") : QStringLiteral(" order by textb,textc");
+    // A numbered result is written in the order of its numbers, so the row key gives their
+    // numeric order without sorting (millions of rows for the customer × item count).
+    return numbered ? QStringLiteral(" order by id") : QStringLiteral(" order by textb,textc");
 }
 
 QString StatWindowConfig::dateLabel() const { return dateField + QStringLiteral("　从："); }

@@ -162,15 +162,15 @@ private slots:
 
     void aVersion2FileGetsTheReminderIndex()
     {
-        // A file of version 2 as it was written: today's schema without what versions 3 and 4 added.
+        // A file of version 2 as it was written: today's schema without what versions 3, 4 and 5 added.
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("rotaf.db"));
         QVERIFY(createDatabase(path));
         query(path, QStringLiteral("INSERT INTO 会员资料 (会员卡号, 会员姓名, 客户类别, 停用) VALUES "
                                    "('A1', '甲', '会员', 0), ('A2', '乙', '会员', 1), ('A3', '丙', '非会员', 0)"));
         query(path, QStringLiteral("DROP INDEX \"%1\"").arg(reminderIndexName()));
-        for (const QString &name : indexNames(version4Indexes()))
-            query(path, QStringLiteral("DROP INDEX \"%1\"").arg(name));
+        for (const QString &name : indexNames(version4Indexes() + version5Indexes()))
+            query(path, QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(name));
         query(path, QStringLiteral("PRAGMA user_version = 2"));
         {
             Connection c;

@@ -8,6 +8,7 @@
 #include "stats/tj_windows.h"
 
 #include "data/dm.h"
+#include "data/statement.h"
 #include "listwin/date_box.h"
 #include "listwin/db_grid.h"
 
@@ -302,6 +303,29 @@ private slots:
             QTest::mouseClick(w->countButton(), Qt::LeftButton);
             QCOMPARE(w->grid()->model()->rowCount(), 2);
             QVERIFY(ui.messages.isEmpty());
+        });
+    }
+
+    // The rows go into 通用 as they are counted, in one transaction: a write that fails half
+    // way is reported and the previous result stays whole.
+    void aFailedWriteKeepsThePreviousResult()
+    {
+        ScriptedUi ui;
+        TestDb db;
+        addLevels(db, 3);
+        open<stats::TForm_tj_level>(ui, [&](stats::TForm_tj_level *w) {
+            QTest::mouseClick(w->countButton(), Qt::LeftButton);
+            QCOMPARE(w->grid()->model()->rowCount(), 3);
+            db.exec(QStringLiteral("insert into 会员级别 (会员级别) values ('级4'),('级5')"));
+            db.exec(QStringLiteral("create trigger full_table before insert on 通用 when new.texta='4' "
+                                   "begin select raise(abort,'disk full'); end"));
+            QTest::mouseClick(w->countButton(), Qt::LeftButton);
+            QCOMPARE(ui.errors.size(), 1);
+            QVERIFY(ui.errors.first().contains(QStringLiteral("disk full")));
+            data::Statement held(db.dm().ADO_system.handle(), QStringLiteral("select count(*) from 通用"));
+            QVERIFY(held.step());
+            QCOMPARE(held.int64(0), 3);
+            QCOMPARE(w->grid()->model()->rowCount(), 3);
         });
     }
 
