@@ -101,20 +101,21 @@ QString rawInsert(const stats::StatWindowConfig &w, const stats::StatRequest &r)
             .arg(rows.join(QLatin1Char(',')));
     }
     case Family::CustomerItem:
-        // The services grouped by name and content along their index, contents matched with
-        // the items once, the pairs kept by name and item so that each customer seeks its own
-        // in item order; the customers' rows need no sort.
+        // The services grouped by name and content along their index, the distinct contents
+        // matched with the items once, the groups added up by name and item in a table keyed
+        // so, from which each customer seeks its own in item order; nothing is sorted.
         return QStringLiteral(
                    "create temp table p(v text collate nocase,iid integer,item text,n integer,primary key (v,iid)) "
                    "without rowid;"
-                   "insert into p with rec as materialized (select 会员姓名 v,服务内容 c,count(操作员) filter (where "
-                   "服务时间 between '%1 00:00:00' and '%2 23:59:59') n from 服务明细表 group by 1,2),"
-                   "hit as materialized (select i.id iid,i.服务项目 item,d.c from 服务项目 i join (select distinct c "
-                   "from rec) d on d.c like '%'||i.服务项目||'%') "
-                   "select rec.v,hit.iid,hit.item,sum(rec.n) from rec join hit on hit.c=rec.c where rec.v is not null "
-                   "group by 1,2 having sum(rec.n)>0;"
+                   "insert into p with recursive d(v) as (select min(服务内容) from 服务明细表 union all select (select "
+                   "min(服务内容) from 服务明细表 where 服务内容>d.v) from d where d.v is not null),"
+                   "hit as materialized (select i.id iid,i.服务项目 item,d.v c from 服务项目 i join d on d.v like "
+                   "'%'||i.服务项目||'%') "
+                   "select r.v,hit.iid,hit.item,r.n from (select 会员姓名 v,服务内容 c,count(操作员) filter (where 服务时间 "
+                   "between '%1 00:00:00' and '%2 23:59:59') n from 服务明细表 where 会员姓名 is not null group by 1,2) r "
+                   "cross join hit on hit.c=r.c where true on conflict (v,iid) do update set n=n+excluded.n;"
                    "insert into 通用 (texta,textb,textc,numbera) select row_number() over (order by m.id,p.iid),"
-                   "m.会员姓名,p.item,p.n from 会员资料 m join p on p.v=m.会员姓名 where m.停用=0 order by m.id,p.iid;"
+                   "m.会员姓名,p.item,p.n from 会员资料 m join p on p.v=m.会员姓名 where m.停用=0 and p.n>0 order by m.id,p.iid;"
                    "drop table p")
             .arg(r.days.from.toString(Qt::ISODate), r.days.to.toString(Qt::ISODate));
     case Family::Monthly: {

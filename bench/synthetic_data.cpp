@@ -6,6 +6,8 @@
 #include "data/statement.h"
 
 #include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -95,6 +97,18 @@ bool fillList(sqlite3 *db, const QString &table, const QString &field, const QSt
     return true;
 }
 
+QStringList texts(std::initializer_list<const char *> list)
+{
+    QStringList out;
+    for (const char *t : list)
+        out << QString::fromUtf8(t);
+    return out;
+}
+
+// The customer fields counted by category that the generator leaves empty: their lookup
+// lists, and values for every customer (some naming two categories, as hobbies do).
+bool fillMemberCategories(sqlite3 *db, QString *error);
+
 } // namespace
 
 bool fillLookups(sqlite3 *db, QString *error)
@@ -115,8 +129,53 @@ bool fillLookups(sqlite3 *db, QString *error)
                        {QStringLiteral("平安保险"), QStringLiteral("人保财险"), QStringLiteral("太平洋保险")}, error)
            && fillList(db, QStringLiteral("投诉内容"), QStringLiteral("投诉内容"),
                        {QStringLiteral("服务态度"), QStringLiteral("收费"), QStringLiteral("维修质量"), QStringLiteral("等候时间")},
-                       error);
+                       error)
+           && fillMemberCategories(db, error);
 }
+
+namespace {
+
+bool fillMemberCategories(sqlite3 *db, QString *error)
+{
+    struct Category {
+        const char *table;
+        const char *field;
+        const char *memberField;
+        QStringList names;
+        QStringList values;   // what the customers hold, by id modulo their number
+    };
+    const QVector<Category> categories{
+        {"兴趣爱好", "兴趣爱好", "个人兴趣爱好", texts({"钓鱼", "旅游", "摄影", "登山", "音乐", "高尔夫"}),
+         texts({"钓鱼", "旅游,摄影", "登山", "音乐,钓鱼", "高尔夫", "摄影"})},
+        {"车辆类别", "车辆类别", "车辆类别", texts({"小型轿车", "越野车", "商务车", "货车"}),
+         texts({"小型轿车", "越野车", "商务车", "货车", "小型轿车"})},
+        {"公司性质", "公司性质", "公司性质", texts({"国有", "私营", "外资", "个体"}), texts({"国有", "私营", "外资", "个体"})},
+        {"合作单位", "单位名称", "合作单位", texts({"阳光汽修", "顺达物流", "安达租车"}),
+         texts({"阳光汽修", "顺达物流", "安达租车"})},
+        {"车座", "车座", "车座", texts({"5座", "7座", "9座"}), texts({"5座", "7座", "5座", "9座"})},
+        {"吨位", "吨位", "吨位", texts({"1吨", "2吨", "5吨"}), texts({"1吨", "2吨", "5吨"})},
+    };
+    QStringList sets;
+    QVariantList values;
+    for (const Category &c : categories) {
+        if (!fillList(db, QString::fromUtf8(c.table), QString::fromUtf8(c.field), c.names, error))
+            return false;
+        sets << QStringLiteral("\"%1\"=json_extract(?,'$['||(id%").arg(QString::fromUtf8(c.memberField))
+                    + QString::number(c.values.size()) + QStringLiteral(")||']')");
+        values << QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(c.values)).toJson(QJsonDocument::Compact));
+    }
+    // Once per file: the generator leaves these fields empty.
+    data::Statement st(db, QStringLiteral("update 会员资料 set %1 where 个人兴趣爱好 is null").arg(sets.join(QLatin1Char(','))));
+    for (int i = 0; i < values.size(); ++i)
+        st.bind(i + 1, values.at(i));
+    if (st.ok() && st.run())
+        return true;
+    if (error)
+        *error = st.error();
+    return false;
+}
+
+} // namespace
 
 bool generate(sqlite3 *db, const DataSize &size, QString *error)
 {

@@ -18,8 +18,9 @@ struct DataSize {
 bool generate(sqlite3 *db, const DataSize &size, QString *error);
 
 // Fills the lookup tables the customers and services name (levels, zones, models, staff,
-// insurers, fifty service items, complaint subjects) when they are empty; databases
-// generated before the lookups were part of the data get them this way.
+// insurers, fifty service items, complaint subjects, and the hobby, vehicle class, company
+// kind, partner, seat and tonnage lists with the customers' values for them) when they are
+// empty; databases generated before the lookups were part of the data get them this way.
 bool fillLookups(sqlite3 *db, QString *error);
 
 } // namespace bench

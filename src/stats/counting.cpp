@@ -5,7 +5,28 @@
 #include "data/sql_values.h"
 #include "data/statement.h"
 
+#include <sqlite3.h>
+
 namespace stats {
+
+namespace {
+
+QString columnText(sqlite3_stmt *row, int column)
+{
+    if (sqlite3_column_type(row, column) == SQLITE_NULL)
+        return {};
+    const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(row, column));
+    return QString(reinterpret_cast<const QChar *>(text), sqlite3_column_bytes16(row, column) / int(sizeof(char16_t)));
+}
+
+ResultRow rowOf(sqlite3_stmt *row)
+{
+    return {columnText(row, 0), columnText(row, 1), sqlite3_column_int64(row, 2)};
+}
+
+} // namespace
+
+bool RowSink::addColumns(sqlite3_stmt *row) { return add(rowOf(row)); }
 
 namespace {
 
@@ -32,6 +53,13 @@ public:
             return m_sink->add(row);
         m_out.rows.append(std::move(row));
         return true;
+    }
+    bool addColumns(sqlite3_stmt *row)
+    {
+        if (!m_sink)
+            return add(rowOf(row));
+        ++m_out.rowCount;
+        return m_sink->addColumns(row);
     }
 
 private:
@@ -275,19 +303,22 @@ CountOutcome countCustomerItems(sqlite3 *db, const DateRange &range, RowSink *si
         return out;
     }
     // The services grouped by name and content along the index holding both (no sort), the
-    // range a filter so that SQLite never fetches rows through the date index; each distinct
-    // content matched against the items once; the groups summed per name and item.
+    // range a filter so that SQLite never fetches rows through the date index; the distinct
+    // contents, walked along their index, matched against the items once; each group added
+    // to its name's pair with every item its content holds.
     const QString counting = where.isEmpty() ? QStringLiteral("count(操作员)")
                                              : QStringLiteral("count(操作员) filter (where %1)").arg(where.text());
     data::Statement fill(
         db, QStringLiteral("insert into %1 (v,iid,item,n) "
-                           "with rec(v,c,n) as materialized (select 会员姓名,服务内容,%2 from 服务明细表 "
-                           "group by 会员姓名,服务内容),"
+                           "with recursive d(v) as (select min(服务内容) from 服务明细表 union all "
+                           "select (select min(服务内容) from 服务明细表 where 服务内容>d.v) from d where d.v is not null),"
                            "items(id,name) as materialized (select id,coalesce(服务项目,'') from 服务项目),"
-                           "hit(iid,item,c) as materialized (select items.id,items.name,d.c from items join "
-                           "(select distinct c collate nocase as c from rec) d on d.c like %3 escape '\\') "
-                           "select rec.v,hit.iid,hit.item,sum(rec.n) from rec join hit on hit.c=rec.c collate nocase "
-                           "where rec.v is not null group by rec.v,hit.iid having sum(rec.n)>0")
+                           "hit(iid,item,c) as materialized (select items.id,items.name,d.v from items join d "
+                           "on d.v like %3 escape '\\') "
+                           // Cross join: the groups stream in name order into the pairs' key order.
+                           "select r.v,hit.iid,hit.item,r.n from (select 会员姓名 as v,服务内容 as c,%2 as n from 服务明细表 "
+                           "where 会员姓名 is not null group by 会员姓名,服务内容) r cross join hit on hit.c=r.c collate nocase "
+                           "where true on conflict (v,iid) do update set n=n+excluded.n")
                 .arg(pairs.name(), counting, containsPattern(QStringLiteral("items.name"))));
     for (int i = 0; i < where.values().size(); ++i)
         fill.bind(i + 1, where.values().at(i));
@@ -297,10 +328,10 @@ CountOutcome countCustomerItems(sqlite3 *db, const DateRange &range, RowSink *si
         return out;
     }
     const QString sql = QStringLiteral("select coalesce(m.会员姓名,''),p.item,p.n from 会员资料 m join %1 p "
-                                       "on p.v=coalesce(m.会员姓名,'') where m.停用=0 order by m.id,p.iid")
+                                       "on p.v=coalesce(m.会员姓名,'') where m.停用=0 and p.n>0 order by m.id,p.iid")
                             .arg(pairs.name());
     CountOutcome out = run(db, sql, {}, sink, [](data::Statement &st, RowOutput &rows) {
-        return rows.add({st.text(0), st.text(1), st.int64(2)});
+        return rows.addColumns(st.raw());
     });
     if (out.ok && out.rowCount == 0) {
         data::Statement items(db, QStringLiteral("select exists (select 1 from 服务项目)"));

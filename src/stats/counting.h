@@ -16,6 +16,7 @@
 #include <QVector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace stats {
 
@@ -32,6 +33,9 @@ class RowSink {
 public:
     virtual ~RowSink() = default;
     virtual bool add(const ResultRow &row) = 0;   // false stops the count
+    // The current row of a statement whose first three columns are textb, textc and the
+    // count: a sink on the same file may copy the values without making texts of them.
+    virtual bool addColumns(sqlite3_stmt *row);
     virtual QString error() const = 0;
 };
 

@@ -4,6 +4,8 @@
 #include "data/scratch_table.h"
 #include "data/statement.h"
 
+#include <charconv>
+
 #include <sqlite3.h>
 
 namespace stats {
@@ -32,24 +34,57 @@ ResultTable::ResultTable(sqlite3 *db, bool numbered)
 
 ResultTable::~ResultTable() = default;
 
-bool ResultTable::add(const ResultRow &row)
+// Bound without a copy: each text outlives the step.
+bool ResultTable::ready()
 {
     if (!m_insert->ok()) {
         m_error = m_insert->error();
         return false;
     }
-    // Bound without a copy: each text outlives the step.
-    const QString number = m_numbered ? QString::number(++m_number) : QString();
-    const QString textc = row.textc.isNull() ? QStringLiteral("") : row.textc;
     m_insert->reset();
-    bindText(m_insert->raw(), 1, number);
-    bindText(m_insert->raw(), 2, row.textb);
-    bindText(m_insert->raw(), 3, textc);
-    sqlite3_bind_double(m_insert->raw(), 4, double(row.count));
+    if (!m_numbered) {
+        sqlite3_bind_null(m_insert->raw(), 1);
+        return true;
+    }
+    const auto end = std::to_chars(m_numberText, m_numberText + sizeof m_numberText, ++m_number).ptr;
+    sqlite3_bind_text(m_insert->raw(), 1, m_numberText, int(end - m_numberText), SQLITE_STATIC);
+    return true;
+}
+
+bool ResultTable::insert()
+{
     if (m_insert->run())
         return true;
     m_error = m_insert->error();
     return false;
+}
+
+bool ResultTable::add(const ResultRow &row)
+{
+    if (!ready())
+        return false;
+    const QString textc = row.textc.isNull() ? QStringLiteral("") : row.textc;
+    bindText(m_insert->raw(), 2, row.textb);
+    bindText(m_insert->raw(), 3, textc);
+    sqlite3_bind_double(m_insert->raw(), 4, double(row.count));
+    return insert();
+}
+
+// The values pass from the counting statement to the insert as SQLite holds them: at 5.9M
+// rows (customer × item at 1M customers) making texts of them and back took longer than
+// counting them.
+bool ResultTable::addColumns(sqlite3_stmt *row)
+{
+    if (!ready())
+        return false;
+    sqlite3_stmt *st = m_insert->raw();
+    sqlite3_bind_value(st, 2, sqlite3_column_value(row, 0));
+    if (sqlite3_column_type(row, 1) == SQLITE_NULL)
+        sqlite3_bind_text(st, 3, "", 0, SQLITE_STATIC);
+    else
+        sqlite3_bind_value(st, 3, sqlite3_column_value(row, 1));
+    sqlite3_bind_double(st, 4, double(sqlite3_column_int64(row, 2)));
+    return insert();
 }
 
 bool writeResult(data::TDm1 &dm, const QVector<ResultRow> &rows, bool numbered, const QString &orderLine,

@@ -21,12 +21,16 @@ public:
     ResultTable(sqlite3 *db, bool numbered);
     ~ResultTable() override;
     bool add(const ResultRow &row) override;
+    bool addColumns(sqlite3_stmt *row) override;
     QString error() const override { return m_error; }
 
 private:
+    bool ready();
+    bool insert();
     std::unique_ptr<data::Statement> m_insert;
     bool m_numbered;
     qint64 m_number = 0;
+    char m_numberText[24] = {};
     QString m_error;
 };
 
