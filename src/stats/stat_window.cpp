@@ -5,6 +5,7 @@
 
 #include "data/dm.h"
 #include "listwin/date_box.h"
+#include "listwin/date_picker.h"
 #include "listwin/db_grid.h"
 #include "listwin/enter_order.h"
 #include "platform/services.h"
@@ -192,10 +193,8 @@ void StatWindow::addDayCriteria(QHBoxLayout *row)
 {
     QWidget *panel = row->parentWidget();
     auto picker = [panel](const char *name) {
-        auto *p = new QDateEdit(panel);
+        auto *p = new listwin::DatePicker(panel);
         p->setObjectName(QString::fromLatin1(name));
-        p->setCalendarPopup(true);
-        p->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         return p;
     };
     m_dateFrom = picker("DateTimePicker1");
