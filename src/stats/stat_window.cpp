@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 
 namespace stats {
 
@@ -126,16 +127,20 @@ QWidget *StatWindow::buildPanel()
     m_count->setObjectName(QStringLiteral("bitbtn_tj"));
     m_count->setAutoDefault(false);
     connect(m_count, &QPushButton::clicked, this, &StatWindow::bitbtn_tjClick);
-    row->addWidget(m_count);
-    // The busy indicator stands in for the desktop's search animation.
+    // The busy indicator stands in for the desktop's search animation, in the place of the
+    // button while it cannot be pressed: shown beside it, it widened the window once for
+    // good (the member criteria fill the row).
     m_busy = new QProgressBar(panel);
     m_busy->setObjectName(QStringLiteral("Animate1"));
     m_busy->setAccessibleName(QStringLiteral("正在统计"));
     m_busy->setRange(0, 0);
     m_busy->setTextVisible(false);
-    m_busy->setFixedWidth(120);
-    m_busy->hide();
-    row->addWidget(m_busy);
+    m_countSlot = new QStackedWidget(panel);
+    m_countSlot->addWidget(m_count);
+    m_countSlot->addWidget(m_busy);
+    m_countSlot->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_countSlot->setFixedSize(m_count->sizeHint());
+    row->addWidget(m_countSlot);
     row->addStretch();
     return panel;
 }
@@ -319,8 +324,13 @@ bool StatWindow::readRequest(StatRequest *request)
 void StatWindow::setBusy(bool busy)
 {
     m_counting = busy;
-    m_busy->setVisible(busy);
+    // The button gets the focus back that hiding it passed on.
+    if (busy)
+        m_refocusCount = m_count->hasFocus();
     m_count->setEnabled(!busy);
+    m_countSlot->setCurrentWidget(busy ? static_cast<QWidget *>(m_busy) : m_count);
+    if (!busy && m_refocusCount)
+        m_count->setFocus();
     if (busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else

@@ -14,6 +14,7 @@ class QComboBox;
 class QDateEdit;
 class QHBoxLayout;
 class QProgressBar;
+class QStackedWidget;
 class QRadioButton;
 class QSpinBox;
 
@@ -86,6 +87,8 @@ private:
     QComboBox *m_content = nullptr;
     QPushButton *m_count = nullptr;
     QProgressBar *m_busy = nullptr;
+    QStackedWidget *m_countSlot = nullptr;   // the button, or the busy indicator in its place
+    bool m_refocusCount = false;
     ChartPane *m_chart = nullptr;
     QTimer m_chartTimer;
     bool m_counting = false;

@@ -262,13 +262,21 @@ private slots:
         TestDb db;
         addLevels(db, 2);
         open<stats::TForm_tj_level>(ui, [&](stats::TForm_tj_level *w) {
+            // The indicator takes the button's place: the window keeps its size, and the
+            // focus comes back to the button.
+            const QSize size = w->size();
+            w->countButton()->setFocus();
             bool seenBusy = false;
-            QTimer::singleShot(0, w, [&] { seenBusy = w->isCounting() && w->busyIndicator()->isVisible(); });
+            QTimer::singleShot(0, w, [&] {
+                seenBusy = w->isCounting() && w->busyIndicator()->isVisible() && w->size() == size;
+            });
             QTest::mouseClick(w->countButton(), Qt::LeftButton);
             QVERIFY(seenBusy);
             QVERIFY(!w->isCounting());
             QVERIFY(!w->busyIndicator()->isVisible());
             QCOMPARE(w->grid()->model()->rowCount(), 2);
+            QCOMPARE(w->size(), size);
+            QVERIFY(w->countButton()->hasFocus());
         });
     }
 
