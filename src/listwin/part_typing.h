@@ -38,6 +38,18 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override
     {
+        // A modifier pressed on its own (Shift before ":") is part of the next key, not a key.
+        switch (event->key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+            Edit::keyPressEvent(event);
+            return;
+        default:
+            break;
+        }
         const QString text = event->text();
         if (m_moved && text.size() == 1 && m_separators.contains(text.at(0))) {
             m_moved = false;
