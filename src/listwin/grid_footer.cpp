@@ -28,6 +28,28 @@ void GridFooter::setOffset(int x)
 
 QSize GridFooter::sizeHint() const { return {100, fontMetrics().height() + 8}; }
 
+QRect GridFooter::cellRect(int logical) const
+{
+    return {m_offset + m_header->sectionViewportPosition(logical), 0, m_header->sectionSize(logical), height()};
+}
+
+QRect GridFooter::textRect(int logical) const
+{
+    constexpr int kPadding = 3;
+    QRect area = cellRect(logical).adjusted(kPadding, 0, -kPadding, 0);
+    const QString text = m_text ? m_text(logical) : QString();
+    const int needed = fontMetrics().horizontalAdvance(text);
+    for (int v = m_header->visualIndex(logical) + 1; area.width() < needed && v < m_header->count(); ++v) {
+        const int next = m_header->logicalIndex(v);
+        if (m_header->isSectionHidden(next))
+            continue;
+        if (m_text && !m_text(next).isEmpty())
+            break;
+        area.setRight(cellRect(next).right() - kPadding);
+    }
+    return area;
+}
+
 void GridFooter::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -37,25 +59,33 @@ void GridFooter::paintEvent(QPaintEvent *)
     const int left = m_offset;
     const int right = m_offset + m_header->viewport()->width();
     p.setClipRect(QRect(left, 0, right - left, height()));
+    QVector<int> shown;
     for (int v = 0; v < m_header->count(); ++v) {
         const int logical = m_header->logicalIndex(v);
         if (m_header->isSectionHidden(logical))
             continue;
-        const int x = m_offset + m_header->sectionViewportPosition(logical);
-        const int w = m_header->sectionSize(logical);
-        if (x + w < left || x > right)
+        const QRect cell = cellRect(logical);
+        if (cell.right() < left || cell.left() > right)
             continue;
-        const QRect cell(x, 0, w, height());
-        p.setPen(palette().color(QPalette::Mid));
         p.drawLine(cell.topRight(), cell.bottomRight());
+        shown << logical;
+    }
+    // Texts over the lines, so a text running over empty cells is not crossed by theirs.
+    for (const int logical : shown) {
         const QString text = m_text ? m_text(logical) : QString();
         if (text.isEmpty())
             continue;
+        const QRect cell = cellRect(logical);
+        const QRect area = textRect(logical);
+        Qt::Alignment a = m_align ? m_align(logical) : Qt::AlignLeft;
+        if (area.right() > cell.right()) {
+            p.fillRect(QRect(cell.right(), 1, area.right() - cell.right() + 1, height() - 1),
+                       palette().color(QPalette::Button));
+            a = Qt::AlignLeft;
+        }
         p.setPen(palette().color(QPalette::ButtonText));
-        const Qt::Alignment a = m_align ? m_align(logical) : Qt::AlignLeft;
-        const QRect textRect = cell.adjusted(3, 0, -3, 0);
-        p.drawText(textRect, int(a | Qt::AlignVCenter | Qt::TextSingleLine),
-                   fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
+        p.drawText(area, int(a | Qt::AlignVCenter | Qt::TextSingleLine),
+                   fontMetrics().elidedText(text, Qt::ElideRight, area.width()));
     }
 }
 

@@ -23,10 +23,16 @@ public:
 
     QSize sizeHint() const override;
 
+    // Where a column's text is drawn, in this widget's coordinates: its cell, or when the
+    // text does not fit, as far over the following visible cells without text as it needs
+    // (a count under a narrow column stays readable instead of ending in "…").
+    QRect textRect(int logical) const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QRect cellRect(int logical) const;
     QHeaderView *m_header;
     TextFn m_text;
     AlignFn m_align;

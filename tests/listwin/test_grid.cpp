@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -94,6 +95,7 @@ private slots:
 
     void footerSumIsExact_data();
     void footerSumIsExact();
+    void footerTextRunsOverEmptyCells();
     void footerFollowsTheList();
 
     void twoToneRowsAndColourHook();
@@ -295,6 +297,31 @@ void TestGrid::footerSumIsExact()
                      GridColumn::of(QStringLiteral("借方")).footer(FooterKind::Sum)});
     QCOMPARE(grid.footerText(0), QStringLiteral("记录数"));
     QCOMPARE(grid.footerText(1), QStringLiteral("12345678901.53"));
+}
+
+// A count under a narrow column is drawn over the empty cells after it, not cut to "1…";
+// a cell with a text of its own stops it.
+void TestGrid::footerTextRunsOverEmptyCells()
+{
+    QStandardItemModel model(0, 4);
+    QTableView view;
+    view.setModel(&model);
+    QHeaderView *header = view.horizontalHeader();
+    for (int c = 0; c < 4; ++c)
+        header->resizeSection(c, 30);
+    GridFooter footer(header, &view);
+    QStringList texts{QStringLiteral("记录数"), QStringLiteral("100000"), QString(), QString()};
+    footer.setText([&texts](int c) { return texts.value(c); });
+    footer.resize(200, 20);
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const int needed = footer.fontMetrics().horizontalAdvance(QStringLiteral("100000"));
+    QVERIFY(needed > 30);
+    QVERIFY(footer.textRect(1).width() >= needed);
+    QVERIFY(footer.textRect(1).left() >= header->sectionViewportPosition(1));
+    texts[2] = QStringLiteral("0");
+    QVERIFY(footer.textRect(1).right() < header->sectionViewportPosition(2));
 }
 
 void TestGrid::footerFollowsTheList()
