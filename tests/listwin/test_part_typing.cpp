@@ -49,51 +49,37 @@ class TestPartTyping : public QObject {
     Q_OBJECT
 
 private slots:
-    void dateAfterAClick_data()
+    void typedAfterAClick_data()
     {
-        QTest::addColumn<int>("column");   // where the click lands in "2026-12-13"
+        QTest::addColumn<bool>("date");     // the date picker (from 2026-12-13), or the time box (08:04:00)
+        QTest::addColumn<int>("column");    // where the click lands in the box's text
         QTest::addColumn<QString>("keys");
-        QTest::addColumn<QDate>("date");
-        QTest::newRow("a whole date from the year") << 2 << "2015-01-01" << QDate(2015, 1, 1);
-        QTest::newRow("digits only") << 2 << "20160203" << QDate(2016, 2, 3);
-        QTest::newRow("slashes") << 2 << "2017/4/5" << QDate(2017, 4, 5);
-        QTest::newRow("the year alone") << 2 << "2011" << QDate(2011, 12, 13);
-        QTest::newRow("the month alone") << 6 << "03" << QDate(2026, 3, 13);
-        QTest::newRow("the day alone") << 9 << "7" << QDate(2026, 12, 7);
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a whole date from the year") << true << 2 << "2015-01-01" << "2015-01-01";
+        QTest::newRow("date digits only") << true << 2 << "20160203" << "2016-02-03";
+        QTest::newRow("slashes") << true << 2 << "2017/4/5" << "2017-04-05";
+        QTest::newRow("the year alone") << true << 2 << "2011" << "2011-12-13";
+        QTest::newRow("the month alone") << true << 6 << "03" << "2026-03-13";
+        QTest::newRow("the day alone") << true << 9 << "7" << "2026-12-07";
+        QTest::newRow("a whole time from the hour") << false << 1 << "18:30:00" << "18:30:00";
+        QTest::newRow("time digits only") << false << 1 << "183015" << "18:30:15";
+        QTest::newRow("the minutes alone") << false << 4 << "45" << "08:45:00";
     }
-    void dateAfterAClick()
+    void typedAfterAClick()
     {
+        QFETCH(bool, date);
         QFETCH(int, column);
         QFETCH(QString, keys);
-        QFETCH(QDate, date);
+        QFETCH(QString, shown);
         DatePicker picker;
         picker.setDate(QDate(2026, 12, 13));
-        show(&picker);
-        clickAt(&picker, column);
-        typeKeys(&picker, keys);
-        QCOMPARE(picker.date(), date);
-    }
-
-    void timeAfterAClick_data()
-    {
-        QTest::addColumn<int>("column");   // where the click lands in "08:04:00"
-        QTest::addColumn<QString>("keys");
-        QTest::addColumn<QTime>("time");
-        QTest::newRow("a whole time from the hour") << 1 << "18:30:00" << QTime(18, 30, 0);
-        QTest::newRow("digits only") << 1 << "183015" << QTime(18, 30, 15);
-        QTest::newRow("the minutes alone") << 4 << "45" << QTime(8, 45, 0);
-    }
-    void timeAfterAClick()
-    {
-        QFETCH(int, column);
-        QFETCH(QString, keys);
-        QFETCH(QTime, time);
-        TimeBox box;
-        box.setTime(QTime(8, 4, 0));
-        show(&box);
-        clickAt(&box, column);
-        typeKeys(&box, keys);
-        QCOMPARE(box.time(), time);
+        TimeBox timeBox;
+        timeBox.setTime(QTime(8, 4, 0));
+        QAbstractSpinBox *box = date ? static_cast<QAbstractSpinBox *>(&picker) : &timeBox;
+        show(box);
+        clickAt(box, column);
+        typeKeys(box, keys);
+        QCOMPARE(box->text(), shown);
     }
 };
 
