@@ -176,6 +176,7 @@ private slots:
         QTest::newRow("one day") << DateRange{QDate(2011, 1, 1), QDate(2011, 1, 1)};
         QTest::newRow("two years") << DateRange{QDate(2010, 1, 1), QDate(2012, 12, 31)};
         QTest::newRow("no records") << DateRange{QDate(2001, 1, 1), QDate(2001, 12, 31)};
+        QTest::newRow("no date range") << DateRange{};
     }
 
     void customerItemsMatchLoop()
