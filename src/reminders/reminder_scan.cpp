@@ -2,6 +2,7 @@
 
 #include "data/dm.h"
 #include "data/ordering.h"
+#include "data/schema.h"
 #include "data/scratch_table.h"
 #include "data/sql_values.h"
 
@@ -111,16 +112,18 @@ struct Scan {
             }
         }
         QVariantList values = birthdayValues();
-        values << QStringLiteral("会员");
+        // The index is named: without statistics (the program never gathers them) SQLite
+        // took the index of 客户类别 and sorted every member, 1.5 times as long. It holds
+        // exactly the rows the condition below names, written as its own condition is.
         QString select = QStringLiteral(
                              "SELECT m.会员卡号, i.label, m.会员姓名, CASE WHEN i.k = %1 THEN NULL ELSE m.车牌号 END, "
                              "m.会员联系地址, m.会员联系电话, m.责任人, CASE i.k %2 END "
-                             "FROM 会员资料 m CROSS JOIN temp.reminder_items i "
-                             "WHERE m.客户类别 = ?3 AND m.停用 = 0 AND CASE i.k %3 END")
+                             "FROM 会员资料 m INDEXED BY \"%4\" CROSS JOIN temp.reminder_items i "
+                             "WHERE m.客户类别 = '会员' AND m.停用 = 0 AND CASE i.k %3 END")
                              .arg(kBirthdayItem)
-                             .arg(dates.join(QLatin1Char(' ')), tests.join(QLatin1Char(' ')));
+                             .arg(dates.join(QLatin1Char(' ')), tests.join(QLatin1Char(' ')), data::reminderIndexName());
         if (!options.person.isEmpty()) {
-            select += QStringLiteral(" AND m.责任人 = ?4");
+            select += QStringLiteral(" AND m.责任人 = ?3");
             values << options.person;
         }
         // Equal names or card numbers keep the order of entry. Names and card numbers sort as
