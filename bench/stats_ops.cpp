@@ -2,6 +2,7 @@
 #include "synthetic_data.h"
 
 #include "data/dm.h"
+#include "data/scratch_table.h"
 #include "data/statement.h"
 #include "stats/background_count.h"
 #include "stats/count_loops.h"
@@ -179,9 +180,7 @@ QVector<Operation> statsOperations(data::TDm1 &dm)
                             dm.ADO_system.path(), window->numbered, [&](sqlite3 *db, stats::RowSink *sink) {
                                 return stats::countFor(db, *window, request, sink);
                             });
-                        if (!out.ok
-                            || !data::TDm1::load(dm.q_tongyong,
-                                                 {QStringLiteral("select * from 通用"), window->orderLine()}))
+                        if (!out.ok || !data::ScratchRun::show(dm, window->orderLine()))
                             QTextStream(stderr) << window->name << ": " << out.error << dm.q_tongyong.lastError() << '\n';
                         dm.q_tongyong.close();
                     },

@@ -66,11 +66,16 @@ bool ScratchRun::finish(const QString &orderBy)
         return false;
     }
     m_open = false;
-    if (!TDm1::load(m_dm.q_tongyong, {QStringLiteral("select * from 通用"), orderBy})) {
+    if (!show(m_dm, orderBy)) {
         m_error = m_dm.q_tongyong.lastError();
         return false;
     }
     return true;
+}
+
+bool ScratchRun::show(TDm1 &dm, const QString &orderBy)
+{
+    return TDm1::load(dm.q_tongyong, {QStringLiteral("select * from 通用"), orderBy});
 }
 
 } // namespace data

@@ -23,6 +23,8 @@ public:
     bool add(const QVariantList &values);
     // Commits and opens q_tongyong on "select * from 通用" plus the ordering line.
     bool finish(const QString &orderBy);
+    // Opens q_tongyong on what 通用 holds in that order, also after another connection wrote it.
+    static bool show(TDm1 &dm, const QString &orderBy);
     QString lastError() const { return m_error; }
 
 private:

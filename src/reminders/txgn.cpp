@@ -3,6 +3,7 @@
 
 #include "customers/customer_openers.h"
 #include "data/dm.h"
+#include "data/scratch_table.h"
 #include "listwin/db_grid.h"
 #include "platform/services.h"
 #include "listwin/report_error.h"
@@ -179,7 +180,7 @@ void runReminderList(QWidget *owner)
         return;
     }
     // The ordering line stays last and empty, so sorting by a title replaces only it.
-    if (!data::TDm1::load(d.q_tongyong, {QStringLiteral("select * from 通用"), QString()})) {
+    if (!data::ScratchRun::show(d, QString())) {
         listwin::reportError(owner, d.q_tongyong);
         return;
     }

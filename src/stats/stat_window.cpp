@@ -4,6 +4,7 @@
 #include "result_writer.h"
 
 #include "data/dm.h"
+#include "data/scratch_table.h"
 #include "listwin/date_box.h"
 #include "listwin/date_picker.h"
 #include "listwin/db_grid.h"
@@ -358,7 +359,7 @@ void StatWindow::bitbtn_tjClick()
     grid()->clearSortMarking();
     // Opened again on what 通用 holds: the new result, or the previous one when the count
     // failed or had no category to count.
-    const bool shown = data::TDm1::load(dataset(), {QStringLiteral("select * from 通用"), config.orderLine()});
+    const bool shown = data::ScratchRun::show(dm, config.orderLine());
     grid()->setUpdatesEnabled(true);
     if (!out.ok || !shown) {
         platform::ui().reportError(this, out.ok ? dataset().lastError() : out.error);
