@@ -157,9 +157,7 @@ QVector<Operation> dataOperations(data::TDm1 &dm)
                         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
                         for (int v = 1; v < data::kSchemaVersion; ++v) {
                             for (const data::UpgradeStatement &s : data::upgradeStatements(v)) {
-                                data::Statement st(db, s.sql);
-                                for (int i = 0; i < s.values.size(); ++i)
-                                    st.bind(i + 1, s.values.at(i));
+                                data::Statement st(db, s.sql, s.values);
                                 bench::mustWork(st.run(), st);
                             }
                         }

@@ -122,9 +122,7 @@ QStringList writtenFields()
 
 void exec(sqlite3 *db, const QString &sql, const QVariantList &values = {})
 {
-    data::Statement st(db, sql);
-    for (int i = 0; i < values.size(); ++i)
-        st.bind(i + 1, values.at(i));
+    data::Statement st(db, sql, values);
     if (!st.ok() || !st.run())
         qFatal("%s: %s", qPrintable(sql), qPrintable(st.error()));
 }

@@ -110,14 +110,10 @@ void paint(listwin::ListWindow &window)
 // The raw first screen of a list: its count and its first rows in order.
 void rawFirstScreen(sqlite3 *db, const QString &countSql, const QString &rowsSql, const QVariantList &values = {})
 {
-    data::Statement count(db, countSql);
-    for (int i = 0; i < values.size(); ++i)
-        count.bind(i + 1, values.at(i));
+    data::Statement count(db, countSql, values);
     count.step();
     sink = sink + count.int64(0);
-    data::Statement rows(db, rowsSql + QStringLiteral(" LIMIT %1").arg(kScreen));
-    for (int i = 0; i < values.size(); ++i)
-        rows.bind(i + 1, values.at(i));
+    data::Statement rows(db, rowsSql + QStringLiteral(" LIMIT %1").arg(kScreen), values);
     while (rows.step())
         sink = sink + rows.text(1).size();
 }

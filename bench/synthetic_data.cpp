@@ -59,8 +59,7 @@ public:
 bool insertRow(data::Statement &st, const QVariantList &values, QString *error)
 {
     st.reset();
-    for (int i = 0; i < values.size(); ++i)
-        st.bind(i + 1, values.at(i));
+    st.bind(values);
     if (st.run())
         return true;
     if (error)
@@ -165,9 +164,8 @@ bool fillMemberCategories(sqlite3 *db, QString *error)
         values << QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(c.values)).toJson(QJsonDocument::Compact));
     }
     // Once per file: the generator leaves these fields empty.
-    data::Statement st(db, QStringLiteral("update 会员资料 set %1 where 个人兴趣爱好 is null").arg(sets.join(QLatin1Char(','))));
-    for (int i = 0; i < values.size(); ++i)
-        st.bind(i + 1, values.at(i));
+    data::Statement st(db, QStringLiteral("update 会员资料 set %1 where 个人兴趣爱好 is null").arg(sets.join(QLatin1Char(','))),
+                       values);
     if (st.ok() && st.run())
         return true;
     if (error)

@@ -7,9 +7,7 @@ namespace bench {
 
 qint64 scalar(sqlite3 *db, const QString &sql, const QVariantList &values)
 {
-    data::Statement st(db, sql);
-    for (int i = 0; i < values.size(); ++i)
-        st.bind(i + 1, values.at(i));
+    data::Statement st(db, sql, values);
     return st.step() ? st.int64(0) : -1;
 }
 

@@ -3,54 +3,17 @@
 #include "data/connection.h"
 #include "data/dataset.h"
 #include "data/statement.h"
-
-#include <sqlite3.h>
+#include "data/transaction.h"
 
 namespace cashbook {
 
 namespace {
 
-// Opens a transaction unless the caller already holds one; the caller's stays the caller's.
-class TransactionScope {
-public:
-    explicit TransactionScope(data::Connection &connection)
-        : m_conn(connection)
-        , m_own(connection.handle() && sqlite3_get_autocommit(connection.handle()) != 0)
-    {
-        m_ok = !m_own || m_conn.transaction();
-    }
-    ~TransactionScope()
-    {
-        if (m_own && !m_done)
-            m_conn.rollback();
-    }
-    bool ok() const { return m_ok; }
-    // A commit that fails leaves the transaction to be rolled back.
-    bool commit()
-    {
-        m_done = !m_own || m_conn.commit();
-        return m_done;
-    }
-
-private:
-    data::Connection &m_conn;
-    bool m_own;
-    bool m_ok = false;
-    bool m_done = false;
-};
-
 RebalanceResult runRebalance(data::Connection &connection, const SettlementMonth &month)
 {
     RebalanceResult r;
-    data::Statement st(connection.handle(), rebalanceSql());
-    if (!st.ok()) {
-        r.error = st.error();
-        return r;
-    }
-    const QVariantList values = month.values();
-    for (int i = 0; i < values.size(); ++i)
-        st.bind(i + 1, values.at(i));
-    if (!st.run()) {
+    data::Statement st(connection.handle(), rebalanceSql(), month.values());
+    if (!st.ok() || !st.run()) {
         r.error = st.error();
         return r;
     }
@@ -89,19 +52,15 @@ QString rebalanceSql()
 RebalanceResult rebalanceMonth(data::Connection &connection, const SettlementMonth &month)
 {
     RebalanceResult r;
-    if (!connection.handle()) {
-        r.error = QStringLiteral("the database is not connected");
-        return r;
-    }
-    TransactionScope tx(connection);
+    data::Transaction tx(connection);
     if (!tx.ok()) {
-        r.error = connection.lastError();
+        r.error = tx.error().detail;
         return r;
     }
     r = runRebalance(connection, month);
     if (r.ok && !tx.commit()) {
         r.ok = false;
-        r.error = connection.lastError();
+        r.error = tx.error().detail;
     }
     return r;
 }
@@ -110,13 +69,9 @@ RebalanceResult deleteAndRebalance(data::Dataset &query, const SettlementMonth &
 {
     RebalanceResult r;
     data::Connection *conn = query.connection();
-    if (!conn || !conn->handle()) {
-        r.error = QStringLiteral("the database is not connected");
-        return r;
-    }
-    TransactionScope tx(*conn);
+    data::Transaction tx(conn ? conn->handle() : nullptr);
     if (!tx.ok()) {
-        r.error = conn->lastError();
+        r.error = tx.error().detail;
         return r;
     }
     if (!query.remove()) {
@@ -126,7 +81,7 @@ RebalanceResult deleteAndRebalance(data::Dataset &query, const SettlementMonth &
     r = runRebalance(*conn, month);
     if (r.ok && !tx.commit()) {
         r.ok = false;
-        r.error = conn->lastError();
+        r.error = tx.error().detail;
     }
     return r;
 }

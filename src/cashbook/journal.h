@@ -29,7 +29,7 @@ struct RebalanceResult {
     QString error;
 };
 
-// Rebalances the month in its own transaction (or in the caller's, when one is open).
+// Rebalances the month in its own transaction.
 RebalanceResult rebalanceMonth(data::Connection &connection, const SettlementMonth &month);
 
 // Deletes the current row of the list query and rebalances the month in the same

@@ -3,24 +3,22 @@
 #include "data/connection.h"
 #include "data/sql_values.h"
 #include "data/statement.h"
+#include "data/transaction.h"
 
 namespace customers {
 
 ExpiryResult filterExpiredMembers(data::Connection &db, const QDate &today)
 {
     ExpiryResult result;
-    if (!db.handle()) {
-        result.error = QStringLiteral("the database is not connected");
-        return result;
-    }
     // A level has run out when it ended at or before the start of today. Only rows whose
     // value changes are written, so a second run writes nothing.
     static const QString ran = QStringLiteral(
         "(CASE WHEN \"级别结束日期\" IS NOT NULL AND \"级别结束日期\" <> '' AND \"级别结束日期\" <= ?1 THEN 1 ELSE 0 END)");
     const QString sql = QStringLiteral("UPDATE \"会员资料\" SET \"停用\" = %1 WHERE \"客户类别\" = ?2 AND \"停用\" IS NOT %1")
                             .arg(ran);
-    if (!db.transaction()) {
-        result.error = db.lastError();
+    data::Transaction tx(db);
+    if (!tx.ok()) {
+        result.error = tx.error().detail;
         return result;
     }
     data::Statement st(db.handle(), sql);
@@ -30,16 +28,14 @@ ExpiryResult filterExpiredMembers(data::Connection &db, const QDate &today)
     }
     if (!st.ok() || !st.run()) {
         result.error = st.error();
-        db.rollback();
         return result;
     }
-    result.changed = st.changes();
-    if (!db.commit()) {
-        result.error = db.lastError();
-        db.rollback();
-        result.changed = 0;
+    const int changed = st.changes();
+    if (!tx.commit()) {
+        result.error = tx.error().detail;
         return result;
     }
+    result.changed = changed;
     result.ok = true;
     return result;
 }

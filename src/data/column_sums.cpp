@@ -45,9 +45,8 @@ ColumnSums sumColumns(const Dataset &ds, const QStringList &fields)
         }
         Statement st(ds.connection()->handle(), QStringLiteral("select %1 from (\n%2\n)")
                                                     .arg(parts.join(QLatin1Char(',')),
-                                                         unorderedLines(ds).join(QLatin1Char('\n'))));
-        for (int i = 0; i < ds.params().size(); ++i)
-            st.bind(i + 1, ds.params().at(i));
+                                                         unorderedLines(ds).join(QLatin1Char('\n'))),
+                     ds.params());
         if (!st.step() || !st.ok()) {
             out.error = st.ok() ? DbError::own(DbError::Kind::Other, QStringLiteral("the sums gave no row"))
                                 : st.dbError();

@@ -228,9 +228,7 @@ bool Connection::exec(const QString &sql, const QVariantList &values)
         m_dbError = DbError::own(DbError::Kind::NotConnected, m_error);
         return false;
     }
-    Statement st(m_handle, sql);
-    for (int i = 0; st.ok() && i < values.size(); ++i)
-        st.bind(i + 1, values.at(i));
+    Statement st(m_handle, sql, values);
     if (!st.ok() || !st.run()) {
         m_error = st.error();
         m_dbError = st.dbError();

@@ -94,11 +94,9 @@ bool Dataset::open()
         return fail(QStringLiteral("the database is not connected"), DbError::Kind::NotConnected);
     // Text sorts as on a Chinese desktop; the statement as written stays in sql().
     const QString sql = programOrdering(m_conn->handle(), sqlText());
-    Statement st(m_conn->handle(), sql);
+    Statement st(m_conn->handle(), sql, m_params);
     if (!st.ok())
         return fail(st);
-    for (int i = 0; i < m_params.size(); ++i)
-        st.bind(i + 1, m_params.at(i));
 
     emit rowsAboutToBeReset();
     resetStructure();
@@ -173,11 +171,9 @@ bool Dataset::execSql()
     m_rowsAffected = 0;
     if (!m_conn || !m_conn->handle())
         return fail(QStringLiteral("the database is not connected"), DbError::Kind::NotConnected);
-    Statement st(m_conn->handle(), sqlText());
+    Statement st(m_conn->handle(), sqlText(), m_params);
     if (!st.ok())
         return fail(st);
-    for (int i = 0; i < m_params.size(); ++i)
-        st.bind(i + 1, m_params.at(i));
     if (!st.run())
         return fail(st);
     m_rowsAffected = st.changes();
@@ -596,8 +592,7 @@ bool Dataset::post()
             Statement st(m_conn->handle(),
                          QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
                              .arg(quoted(m_table), cols.join(QStringLiteral(" = ?, ")), quoted(m_keyField)));
-            for (int i = 0; i < vals.size(); ++i)
-                st.bind(i + 1, vals.at(i));
+            st.bind(vals);
             st.bind(int(vals.size()) + 1, m_keys.at(row));
             if (!st.run())
                 return fail(st);
@@ -612,9 +607,7 @@ bool Dataset::post()
                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                       .arg(quoted(m_table), cols.join(QLatin1Char(',')),
                                            QStringLiteral("?,").repeated(cols.size()).chopped(1));
-        Statement st(m_conn->handle(), sql);
-        for (int i = 0; i < vals.size(); ++i)
-            st.bind(i + 1, vals.at(i));
+        Statement st(m_conn->handle(), sql, vals);
         if (!st.run())
             return fail(st);
         m_keys.append(sqlite3_last_insert_rowid(m_conn->handle()));

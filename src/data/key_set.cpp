@@ -23,12 +23,6 @@ constexpr int kVisitsPerRow = 8;
 
 QString quoted(const QString &name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
 
-void bindAll(Statement &st, const QVariantList &values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        st.bind(i + 1, values.at(i));
-}
-
 // Stops a walk that visits more rows than it has earned: the statement then fails with
 // SQLITE_INTERRUPT, which rolls nothing back for a SELECT. Rows visited are the steps of its
 // full scans (an index walked from end to end counts too).
@@ -98,8 +92,7 @@ bool KeySet::readAll(sqlite3 *db, const QString &sql, const QVariantList &params
     Statement keys(db, keysSql);
     if (!keys.ok()) {
         // A statement whose result the wrapper cannot name: its own rows then.
-        Statement whole(db, sql);
-        bindAll(whole, params);
+        Statement whole(db, sql, params);
         int column = -1;
         for (int c = 0; c < whole.columnCount(); ++c)
             if (whole.columnName(c).compare(keyName, Qt::CaseInsensitive) == 0)
@@ -111,7 +104,7 @@ bool KeySet::readAll(sqlite3 *db, const QString &sql, const QVariantList &params
             return false;
         }
     } else {
-        bindAll(keys, params);
+        keys.bind(params);
         while (keys.step())
             m_keys << keys.int64(0);
         if (!keys.ok()) {
@@ -153,7 +146,7 @@ bool KeySet::open(sqlite3 *db, const QString &sql, const QVariantList &params, c
     // be read as text by a lenient connection).
     if (!st.ok() || (!m_column.isEmpty() && st.originTable(1).isEmpty()))
         return readAll(db, sql, params, keyName, error);
-    bindAll(st, params);
+    st.bind(params);
     // Walking the table in key order is a plain scan; only a walk along another index needs
     // a budget.
     WalkBudget budget(db, st.raw());
@@ -193,8 +186,8 @@ bool KeySet::open(sqlite3 *db, const QString &sql, const QVariantList &params, c
         // own order.
         m_keys.clear();
         m_skip.clear();
-        Statement sorted(db, QStringLiteral("SELECT %1 FROM (%2) ORDER BY +%3%4, +%1%4").arg(m_key, m_base, m_column, dir));
-        bindAll(sorted, params);
+        Statement sorted(db, QStringLiteral("SELECT %1 FROM (%2) ORDER BY +%3%4, +%1%4").arg(m_key, m_base, m_column, dir),
+                         params);
         while (sorted.step())
             m_keys << sorted.int64(0);
         if (!sorted.ok()) {
@@ -218,8 +211,7 @@ bool KeySet::open(sqlite3 *db, const QString &sql, const QVariantList &params, c
     }
     m_front.region = m_front.passedRegion;
     m_end.region = regions(!m_descending).constFirst();
-    Statement count(db, QStringLiteral("SELECT count(*) FROM (%1)").arg(m_base));
-    bindAll(count, params);
+    Statement count(db, QStringLiteral("SELECT count(*) FROM (%1)").arg(m_base), params);
     if (!count.step()) {
         *error = count.error();
         clear();
@@ -294,8 +286,7 @@ bool KeySet::read(bool fromEnd, int wanted)
                                      order);
         values << n;
         const QuickRetry quick(m_db, m_spell);
-        Statement st(m_db, sql);
-        bindAll(st, values);
+        Statement st(m_db, sql, values);
         int got = 0;
         while (st.step()) {
             const qint64 key = st.int64(0);

@@ -3,6 +3,7 @@
 #include "schema.h"
 #include "sql_values.h"
 #include "statement.h"
+#include "transaction.h"
 
 #include "platform/places.h"
 
@@ -28,9 +29,7 @@ namespace {
 
 bool run(sqlite3 *db, const QString &sql, const QVariantList &values, QString *error)
 {
-    Statement st(db, sql);
-    for (int i = 0; i < values.size(); ++i)
-        st.bind(i + 1, values.at(i));
+    Statement st(db, sql, values);
     if (!st.ok() || !st.run()) {
         if (error)
             *error = st.error() + QStringLiteral(" in: ") + sql.left(80);
@@ -41,8 +40,12 @@ bool run(sqlite3 *db, const QString &sql, const QVariantList &values, QString *e
 
 bool fill(sqlite3 *db, QString *error)
 {
-    if (!run(db, QStringLiteral("BEGIN"), {}, error))
+    Transaction tx(db);
+    if (!tx.ok()) {
+        if (error)
+            *error = tx.error().detail;
         return false;
+    }
     for (const QString &sql : createStatements())
         if (!run(db, sql, {}, error))
             return false;
@@ -74,7 +77,11 @@ bool fill(sqlite3 *db, QString *error)
     // No sort keys exist yet; those made from now on follow these rules.
     if (!run(db, QStringLiteral("insert into 排序规则 (版本) values (?)"), {collation::rulesVersion()}, error))
         return false;
-    return run(db, QStringLiteral("COMMIT"), {}, error);
+    if (tx.commit())
+        return true;
+    if (error)
+        *error = tx.error().detail;
+    return false;
 }
 
 } // namespace

@@ -49,8 +49,7 @@ bool ScratchRun::add(const QVariantList &values)
                                                QStringLiteral("insert into 通用 (texta,textb,textc,textd,texte,textf,"
                                                               "textg,datea,numbera) values (?,?,?,?,?,?,?,?,?)"));
     m_insert->reset();
-    for (int i = 0; i < v.size(); ++i)
-        m_insert->bind(i + 1, v.at(i));
+    m_insert->bind(v);
     if (!m_insert->ok() || !m_insert->run()) {
         m_error = m_insert->error();
         return false;

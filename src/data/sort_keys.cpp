@@ -14,9 +14,7 @@ const QString kRulesTable = QStringLiteral("排序规则");
 
 bool run(sqlite3 *db, const QString &sql, const QVariantList &values = {}, QString *error = nullptr)
 {
-    Statement st(db, sql);
-    for (int i = 0; i < values.size(); ++i)
-        st.bind(i + 1, values.at(i));
+    Statement st(db, sql, values);
     const bool ok = st.ok() && st.run();
     if (!ok && error)
         *error = st.error();

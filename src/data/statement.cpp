@@ -28,6 +28,12 @@ Statement::Statement(sqlite3 *db, const QString &sql)
     }
 }
 
+Statement::Statement(sqlite3 *db, const QString &sql, const QVariantList &values)
+    : Statement(db, sql)
+{
+    bind(values);
+}
+
 Statement::~Statement()
 {
     sqlite3_finalize(m_stmt);
@@ -73,6 +79,12 @@ void Statement::bind(int index, const QVariant &value)
         break;
     }
     }
+}
+
+void Statement::bind(const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values.at(i));
 }
 
 bool Statement::step()

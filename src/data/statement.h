@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -14,6 +15,8 @@ namespace data {
 class Statement {
 public:
     Statement(sqlite3 *db, const QString &sql);
+    // Prepared with its values bound to ?1, ?2, … in order.
+    Statement(sqlite3 *db, const QString &sql, const QVariantList &values);
     ~Statement();
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
@@ -26,6 +29,8 @@ public:
     sqlite3_stmt *raw() const { return m_stmt; }
 
     void bind(int index, const QVariant &value);   // 1-based
+    // Binds the values to ?1, ?2, … in order (again after reset(), for the next row).
+    void bind(const QVariantList &values);
     bool step();            // true while a row is available; check ok()/error() afterwards
     [[nodiscard]] bool run();             // steps to the end; false on error
     void reset();

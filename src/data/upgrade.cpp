@@ -3,6 +3,7 @@
 #include "schema.h"
 #include "sort_keys.h"
 #include "statement.h"
+#include "transaction.h"
 
 #include "platform/places.h"
 
@@ -79,9 +80,7 @@ QVector<UpgradeStatement> toVersion5()
 
 bool run(sqlite3 *db, const UpgradeStatement &s, QString *error)
 {
-    Statement st(db, s.sql);
-    for (int i = 0; i < s.values.size(); ++i)
-        st.bind(i + 1, s.values.at(i));
+    Statement st(db, s.sql, s.values);
     if (st.ok() && st.run())
         return true;
     *error = st.error() + QStringLiteral(" (") + s.sql.left(120) + QLatin1Char(')');
@@ -167,20 +166,19 @@ UpgradeOutcome upgradeDatabase(sqlite3 *db, const QString &path, int fromVersion
         r.backupPath.clear();
         return r;
     }
-    if (!run(db, {QStringLiteral("BEGIN IMMEDIATE"), {}}, &r.error))
+    Transaction tx(db);
+    if (!tx.ok()) {
+        r.error = tx.error().detail;
         return r;
+    }
     for (int i = 0; i < steps.size(); ++i) {
-        if (!run(db, steps.at(i), &r.error)) {
-            if (!sqlite3_get_autocommit(db))
-                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return r;
-        }
+        if (!run(db, steps.at(i), &r.error))
+            return r;   // rolled back as the transaction goes
         if (progress)
             progress(i + 1, int(steps.size()));
     }
-    if (!run(db, {QStringLiteral("COMMIT"), {}}, &r.error)) {
-        if (!sqlite3_get_autocommit(db))
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!tx.commit()) {
+        r.error = tx.error().detail;
         return r;
     }
     r.ok = true;

@@ -41,9 +41,7 @@ bool ValueList::start()
         return false;
     }
     // Ordered as every list of the program is: Chinese by pinyin.
-    m_statement = std::make_unique<Statement>(m_db, programOrdering(m_db, m_sql));
-    for (int i = 0; i < m_values.size(); ++i)
-        m_statement->bind(i + 1, m_values.at(i));
+    m_statement = std::make_unique<Statement>(m_db, programOrdering(m_db, m_sql), m_values);
     if (!m_statement->ok()) {
         m_error = m_statement->error();
         return false;

@@ -3,6 +3,7 @@
 
 #include "data/collation.h"
 #include "data/statement.h"
+#include "data/transaction.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -54,19 +55,20 @@ bool exec(sqlite3 *db, const QString &sql, QString *error)
 CountOutcome countAndWrite(sqlite3 *db, bool numbered, const CountJob &job)
 {
     CountOutcome outcome;
-    if (!exec(db, QStringLiteral("begin immediate"), &outcome.error))
+    data::Transaction tx(db);
+    if (!tx.ok()) {
+        outcome.error = tx.error().detail;
         return outcome;
+    }
     if (exec(db, QStringLiteral("delete from 通用"), &outcome.error)) {
         ResultTable table(db, numbered);
         outcome = job(db, &table);
     }
-    if (outcome.ok && !outcome.nothingToCount) {
-        if (exec(db, QStringLiteral("commit"), &outcome.error))
-            return outcome;
+    // A failed count, or one with nothing to count, is rolled back with the transaction.
+    if (outcome.ok && !outcome.nothingToCount && !tx.commit()) {
         outcome.ok = false;
+        outcome.error = tx.error().detail;
     }
-    QString ignored;
-    exec(db, QStringLiteral("rollback"), &ignored);
     return outcome;
 }
 

@@ -11,10 +11,8 @@ namespace {
 bool countOne(sqlite3 *db, const QString &table, const data::ConditionBuilder &condition, qint64 *rs, QString *error)
 {
     data::Statement st(db, QStringLiteral("select count(操作员) as rs from ") + data::ConditionBuilder::quoteName(table)
-                               + whereClause(condition));
-    const QVariantList values = condition.values();
-    for (int i = 0; i < values.size(); ++i)
-        st.bind(i + 1, values.at(i));
+                               + whereClause(condition),
+                       condition.values());
     if (!st.step()) {
         *error = st.ok() ? QStringLiteral("no count") : st.error();
         return false;
@@ -28,9 +26,7 @@ bool readNames(sqlite3 *db, const QString &sql, const QString &field, const QVar
                QStringList *names, QString *error)
 {
     // Ordered as the program orders every list it opens.
-    data::Statement st(db, data::programOrdering(db, sql));
-    for (int i = 0; i < values.size(); ++i)
-        st.bind(i + 1, values.at(i));
+    data::Statement st(db, data::programOrdering(db, sql), values);
     int column = -1;
     while (st.step()) {
         if (column < 0)

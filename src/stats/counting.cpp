@@ -72,13 +72,11 @@ template <class RowFn>
 CountOutcome run(sqlite3 *db, const QString &sql, const QVariantList &values, RowSink *sink, RowFn &&onRow)
 {
     CountOutcome out;
-    data::Statement st(db, sql);
+    data::Statement st(db, sql, values);
     if (!st.ok()) {
         out.error = st.error();
         return out;
     }
-    for (int i = 0; i < values.size(); ++i)
-        st.bind(i + 1, values.at(i));
     RowOutput output(out, sink);
     bool taken = true;
     while (taken && st.step())
@@ -319,9 +317,8 @@ CountOutcome countCustomerItems(sqlite3 *db, const DateRange &range, RowSink *si
                            "select r.v,hit.iid,hit.item,r.n from (select 会员姓名 as v,服务内容 as c,%2 as n from 服务明细表 "
                            "where 会员姓名 is not null group by 会员姓名,服务内容) r cross join hit on hit.c=r.c collate nocase "
                            "where true on conflict (v,iid) do update set n=n+excluded.n")
-                .arg(pairs.name(), counting, containsPattern(QStringLiteral("items.name"))));
-    for (int i = 0; i < where.values().size(); ++i)
-        fill.bind(i + 1, where.values().at(i));
+                .arg(pairs.name(), counting, containsPattern(QStringLiteral("items.name"))),
+        where.values());
     if (!fill.ok() || !fill.run()) {
         CountOutcome out;
         out.error = fill.error();

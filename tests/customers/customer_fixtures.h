@@ -49,9 +49,7 @@ inline QVariant stored(TestDb &db, const QString &card, const QString &field)
 
 inline int customerCount(TestDb &db, const QString &where = QStringLiteral("1"), const QVariantList &values = {})
 {
-    data::Statement st(db.dm().ADO_system.handle(), QStringLiteral("select count(*) from 会员资料 where ") + where);
-    for (int i = 0; i < values.size(); ++i)
-        st.bind(i + 1, values.at(i));
+    data::Statement st(db.dm().ADO_system.handle(), QStringLiteral("select count(*) from 会员资料 where ") + where, values);
     return st.step() ? int(st.int64(0)) : -1;
 }
 

@@ -1,18 +1,25 @@
-// The stored forms of every column type, the condition builder with bound values, the
-// delivered content, and the refusals when a file is not this system's database.
+// The stored forms of every column type, the condition builder with bound values,
+// transactions, the delivered content, and the refusals when a file is not this system's
+// database.
 #include "data/condition_builder.h"
 #include "data/connection.h"
 #include "data/new_database.h"
 #include "data/password_hash.h"
 #include "data/scratch_table.h"
 #include "data/sql_values.h"
+#include "data/statement.h"
+#include "data/transaction.h"
 #include "test_db.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <limits>
+#include <stdexcept>
+
+#include <sqlite3.h>
 
 using namespace data;
 
@@ -382,6 +389,76 @@ private slots:
         q.last();
         QCOMPARE(q.asDate(QStringLiteral("datea")), QDate(2011, 1, 2));
         QCOMPARE(q.asInteger(QStringLiteral("numbera")), 5);
+    }
+
+    // Written only by commit(); rolled back however else the scope ends, also when the commit
+    // itself is refused.
+    void transactionWritesOnlyWhenCommitted_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("committed") << "commit" << 1;
+        QTest::newRow("scope left without a commit") << "leave" << 0;
+        QTest::newRow("exception") << "throw" << 0;
+        QTest::newRow("commit kept waiting by a reader") << "busy commit" << 0;
+    }
+    void transactionWritesOnlyWhenCommitted()
+    {
+        QFETCH(QString, end);
+        QFETCH(int, rows);
+        TestDb db;
+        sqlite3 *handle = db.dm().ADO_system.handle();
+        sqlite3 *reader = nullptr;
+        try {
+            Transaction tx(db.dm().ADO_system);
+            QVERIFY(tx.ok());
+            db.exec(QStringLiteral("insert into 公司员工 (员工姓名) values ('张三')"));
+            if (end == QLatin1String("commit")) {
+                QVERIFY(tx.commit());
+            } else if (end == QLatin1String("throw")) {
+                throw std::runtime_error("stopped half way");
+            } else if (end == QLatin1String("busy commit")) {
+                // Another program reading the file keeps the commit from writing; the wait
+                // for it is cut to nothing.
+                sqlite3_busy_timeout(handle, 0);
+                QCOMPARE(sqlite3_open(db.path().toUtf8().constData(), &reader), SQLITE_OK);
+                QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM 公司员工;", nullptr, nullptr, nullptr),
+                         SQLITE_OK);
+                QVERIFY(!tx.commit());
+                QCOMPARE(tx.error().kind, DbError::Kind::Busy);
+            }
+        } catch (const std::runtime_error &) {
+        }
+        if (reader) {
+            sqlite3_exec(reader, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(reader);
+        }
+        QVERIFY(sqlite3_get_autocommit(handle));
+        Statement count(handle, QStringLiteral("select count(*) from 公司员工"));
+        QVERIFY(count.step());
+        QCOMPARE(int(count.int64(0)), rows);
+    }
+
+    // A transaction begun inside another is refused, loudly, and leaves the open one alone.
+    void nestedTransactionIsRefused()
+    {
+        TestDb db;
+        sqlite3 *handle = db.dm().ADO_system.handle();
+        Transaction outer(db.dm().ADO_system);
+        QVERIFY(outer.ok());
+        db.exec(QStringLiteral("insert into 公司员工 (员工姓名) values ('张三')"));
+        {
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^data::Transaction refused")));
+            Transaction inner(handle);
+            QVERIFY(!inner.ok());
+            QVERIFY(inner.error().isError());
+            QVERIFY(!inner.commit());
+        }
+        QVERIFY(!sqlite3_get_autocommit(handle));
+        QVERIFY(outer.commit());
+        Statement count(handle, QStringLiteral("select count(*) from 公司员工"));
+        QVERIFY(count.step());
+        QCOMPARE(int(count.int64(0)), 1);
     }
 
     void openingRefusesWhatIsNotThisSystemsDatabase_data()

@@ -87,9 +87,7 @@ bool stepTo(const QString &path, int target)
               && collation::registerOn(db);
     for (int v = 1; ok && v < target; ++v)
         for (const UpgradeStatement &s : upgradeStatements(v)) {
-            Statement st(db, s.sql);
-            for (int i = 0; i < s.values.size(); ++i)
-                st.bind(i + 1, s.values.at(i));
+            Statement st(db, s.sql, s.values);
             ok = ok && st.ok() && st.run();
         }
     ok = ok && sqlite3_exec(db, QStringLiteral("PRAGMA user_version = %1").arg(target).toUtf8().constData(), nullptr,

@@ -16,9 +16,7 @@ namespace {
 // The numbers a search finds, in list order.
 QStringList found(TestDb &db, const QStringList &sql, const QVariantList &values)
 {
-    data::Statement st(db.dm().ADO_system.handle(), sql.join(QLatin1Char('\n')));
-    for (int i = 0; i < values.size(); ++i)
-        st.bind(i + 1, values.at(i));
+    data::Statement st(db.dm().ADO_system.handle(), sql.join(QLatin1Char('\n')), values);
     QStringList out;
     while (st.step())
         out << st.text(1);

@@ -100,9 +100,7 @@ void seed(TestDb &db, const QString &table, const QString &field, const QStringL
 
 QVariantList row(TestDb &db, const QString &sql, const QVariantList &values = {})
 {
-    data::Statement st(db.dm().ADO_system.handle(), sql);
-    for (int i = 0; i < values.size(); ++i)
-        st.bind(i + 1, values.at(i));
+    data::Statement st(db.dm().ADO_system.handle(), sql, values);
     QVariantList out;
     if (st.step())
         for (int c = 0; c < st.columnCount(); ++c)

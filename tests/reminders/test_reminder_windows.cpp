@@ -38,9 +38,7 @@ const QDate kToday(2027, 6, 15);
 
 QVariant stored(TestDb &db, const QString &sql, const QVariantList &values = {})
 {
-    data::Statement st(db.dm().ADO_system.handle(), sql);
-    for (int i = 0; i < values.size(); ++i)
-        st.bind(i + 1, values.at(i));
+    data::Statement st(db.dm().ADO_system.handle(), sql, values);
     return st.step() ? st.value(0) : QVariant();
 }
 
