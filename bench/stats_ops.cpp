@@ -181,7 +181,8 @@ QVector<Operation> statsOperations(data::TDm1 &dm)
                                 return stats::countFor(db, *window, request, sink);
                             });
                         if (!out.ok || !data::ScratchRun::show(dm, window->orderLine()))
-                            QTextStream(stderr) << window->name << ": " << out.error << dm.q_tongyong.lastError() << '\n';
+                            QTextStream(stderr) << window->name << ": " << out.error.operatorText()
+                                                << dm.q_tongyong.lastError() << '\n';
                         dm.q_tongyong.close();
                     },
                     [&dm, window, request, prepare] {

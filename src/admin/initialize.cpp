@@ -1,6 +1,7 @@
 #include "initialize.h"
 
 #include "data/dm.h"
+#include "listwin/report_error.h"
 #include "platform/services.h"
 
 #include "ui_initialize.h"
@@ -66,9 +67,9 @@ void TForm_initialize::bitbtn_okClick()
         q.close();
         q.setSql({QStringLiteral("delete from ") + tableNames().at(i) + QLatin1Char(' ')});
         if (!q.execSql()) {
-            const QString error = q.lastError();
+            const data::DbError error = q.lastDbError();
             q.close();
-            platform::ui().reportError(this, error);
+            listwin::reportError(this, error);
             close();
             return;
         }

@@ -14,7 +14,7 @@ RebalanceResult runRebalance(data::Connection &connection, const SettlementMonth
     RebalanceResult r;
     data::Statement st(connection.handle(), rebalanceSql(), month.values());
     if (!st.ok() || !st.run()) {
-        r.error = st.error();
+        r.error = st.dbError();
         return r;
     }
     r.changed = st.changes();
@@ -54,13 +54,13 @@ RebalanceResult rebalanceMonth(data::Connection &connection, const SettlementMon
     RebalanceResult r;
     data::Transaction tx(connection);
     if (!tx.ok()) {
-        r.error = tx.error().detail;
+        r.error = tx.error();
         return r;
     }
     r = runRebalance(connection, month);
     if (r.ok && !tx.commit()) {
         r.ok = false;
-        r.error = tx.error().detail;
+        r.error = tx.error();
     }
     return r;
 }
@@ -71,17 +71,17 @@ RebalanceResult deleteAndRebalance(data::Dataset &query, const SettlementMonth &
     data::Connection *conn = query.connection();
     data::Transaction tx(conn ? conn->handle() : nullptr);
     if (!tx.ok()) {
-        r.error = tx.error().detail;
+        r.error = tx.error();
         return r;
     }
     if (!query.remove()) {
-        r.error = query.lastError();
+        r.error = query.lastDbError();
         return r;
     }
     r = runRebalance(*conn, month);
     if (r.ok && !tx.commit()) {
         r.ok = false;
-        r.error = tx.error().detail;
+        r.error = tx.error();
     }
     return r;
 }

@@ -8,6 +8,8 @@
 
 #include "settlement_month.h"
 
+#include "data/db_error.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,7 +28,7 @@ bool openMonth(data::Dataset &query, const SettlementMonth &month);
 struct RebalanceResult {
     bool ok = false;
     int changed = 0;        // entries whose balance was rewritten
-    QString error;
+    data::DbError error;
 };
 
 // Rebalances the month in its own transaction.

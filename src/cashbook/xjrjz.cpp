@@ -91,7 +91,7 @@ void TForm_xjrjz::bitbtn_deleteClick()
         // left counting an entry that is gone.
         const cashbook::RebalanceResult r = cashbook::deleteAndRebalance(q, cashbook::SettlementMonth::current());
         if (!r.ok) {
-            platform::ui().reportError(this, r.error);
+            listwin::reportError(this, r.error);
             if (!q.requery())
                 listwin::reportError(this, q);
         }
@@ -126,7 +126,7 @@ bool TForm_xjrjz::rebalance()
     if (!cashbook::openMonth(q, month))
         listwin::reportError(this, q);
     if (!r.ok)
-        platform::ui().reportError(this, r.error);
+        listwin::reportError(this, r.error);
     return r.ok;
 }
 

@@ -544,8 +544,8 @@ bool CustomerEditorWindow::saveCheck()
     entry.key = q.state() == data::Dataset::State::Edit ? q.currentKey() : -1;
     const auto failed = customers::checkCustomer(q.connection() ? *q.connection() : data::Dm1()->ADO_system, m_kind, entry);
     if (failed) {
-        if (failed->databaseError)
-            platform::ui().reportError(this, failed->message);
+        if (failed->error.isError())
+            listwin::reportError(this, failed->error);
         else if (failed->information)
             platform::inform(this, failed->message);
         else

@@ -18,7 +18,7 @@ ExpiryResult filterExpiredMembers(data::Connection &db, const QDate &today)
                             .arg(ran);
     data::Transaction tx(db);
     if (!tx.ok()) {
-        result.error = tx.error().detail;
+        result.error = tx.error();
         return result;
     }
     data::Statement st(db.handle(), sql);
@@ -27,12 +27,12 @@ ExpiryResult filterExpiredMembers(data::Connection &db, const QDate &today)
         st.bind(2, QStringLiteral("会员"));
     }
     if (!st.ok() || !st.run()) {
-        result.error = st.error();
+        result.error = st.dbError();
         return result;
     }
     const int changed = st.changes();
     if (!tx.commit()) {
-        result.error = tx.error().detail;
+        result.error = tx.error();
         return result;
     }
     result.changed = changed;

@@ -3,8 +3,9 @@
 // member is active again. Non-members are never touched. One statement in one transaction:
 // either every member gets the value the rule gives or, on failure, none changes.
 
+#include "data/db_error.h"
+
 #include <QDate>
-#include <QString>
 
 namespace data {
 class Connection;
@@ -15,7 +16,7 @@ namespace customers {
 struct ExpiryResult {
     bool ok = false;
     int changed = 0;       // members whose 停用 changed
-    QString error;
+    data::DbError error;
 };
 
 ExpiryResult filterExpiredMembers(data::Connection &db, const QDate &today);

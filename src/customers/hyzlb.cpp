@@ -63,7 +63,7 @@ void TForm_hyzlb::SpeedButton9Click()
         shown = q.requery();
     }
     if (!result.ok)
-        platform::ui().reportError(this, result.error);
+        listwin::reportError(this, result.error);
     else if (!shown)
         listwin::reportError(this, q);
 }

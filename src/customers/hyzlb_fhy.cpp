@@ -5,6 +5,7 @@
 
 #include "data/dm.h"
 #include "data/session.h"
+#include "listwin/report_error.h"
 #include "platform/wait_cursor.h"
 #include "platform/services.h"
 
@@ -127,7 +128,7 @@ void TForm_hyzlb_fhy::N_convertClick()
         platform::warn(this, QStringLiteral("操作完毕！"));
         break;
     case customers::ConversionOutcome::Failed:
-        platform::ui().reportError(this, result.error);
+        listwin::reportError(this, result.error);
         break;
     }
 }

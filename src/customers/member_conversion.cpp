@@ -21,7 +21,7 @@ ConversionResult convertToMember(data::Dataset &customers)
     }
     // A refused store must not read as done: the row goes back to what is stored.
     result.outcome = ConversionOutcome::Failed;
-    result.error = customers.lastError();
+    result.error = customers.lastDbError();
     customers.cancel();
     return result;
 }

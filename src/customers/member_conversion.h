@@ -3,7 +3,7 @@
 // 客户类别 changes; the row is stored through the query, so the list shows the new kind at
 // once and keeps the row until its next search.
 
-#include <QString>
+#include "data/db_error.h"
 
 namespace data {
 class Dataset;
@@ -20,7 +20,7 @@ enum class ConversionOutcome {
 
 struct ConversionResult {
     ConversionOutcome outcome = ConversionOutcome::NoRow;
-    QString error;
+    data::DbError error;
 };
 
 ConversionResult convertToMember(data::Dataset &customers);

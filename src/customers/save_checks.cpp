@@ -9,7 +9,7 @@ namespace customers {
 
 namespace {
 
-CheckFailure warning(const QString &message, const QString &focus = {}) { return {message, focus, false, false}; }
+CheckFailure warning(const QString &message, const QString &focus = {}) { return {message, focus, false, {}}; }
 
 bool blank(const CustomerEntry &e, const QString &field) { return e.text.value(field).trimmed().isEmpty(); }
 
@@ -23,7 +23,7 @@ bool levelDatesInOrder(const QDate &start, const QDate &end)
 }
 
 std::optional<int> countOthers(data::Connection &db, const QString &field, const QString &value, DuplicateMatch match,
-                               qint64 ownKey, QString *error)
+                               qint64 ownKey, data::DbError *error)
 {
     const QString name = data::ConditionBuilder::quoteName(field);
     const QString test = match == DuplicateMatch::Exact ? name + QStringLiteral(" = ?")
@@ -35,7 +35,8 @@ std::optional<int> countOthers(data::Connection &db, const QString &field, const
     st.bind(2, ownKey);
     if (!st.step()) {
         if (error)
-            *error = st.error();
+            *error = st.ok() ? data::DbError::own(data::DbError::Kind::Other, QStringLiteral("the count gave no row"))
+                             : st.dbError();
         return std::nullopt;
     }
     return int(st.int64(0));
@@ -79,12 +80,12 @@ std::optional<CheckFailure> checkCustomer(data::Connection &db, CustomerKind kin
         // A plate of blanks is no plate; the other two are looked up even when empty.
         if (u.match == DuplicateMatch::Contains && value.trimmed().isEmpty())
             continue;
-        QString error;
+        data::DbError error;
         const std::optional<int> others = countOthers(db, u.field, value, u.match, e.key, &error);
         if (!others)
-            return CheckFailure{error, u.field, false, true};
+            return CheckFailure{{}, u.field, false, error};
         if (*others > 0)
-            return CheckFailure{u.field + QStringLiteral("重复,请重新输入!"), u.field, true, false};
+            return CheckFailure{u.field + QStringLiteral("重复,请重新输入!"), u.field, true, {}};
     }
     return std::nullopt;
 }

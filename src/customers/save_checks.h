@@ -5,6 +5,8 @@
 
 #include "customer_kind.h"
 
+#include "data/db_error.h"
+
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -27,7 +29,7 @@ struct CheckFailure {
     QString message;
     QString focusField;             // empty: the focus stays where it is
     bool information = false;       // duplicates are information boxes, the rest warnings
-    bool databaseError = false;     // the look-up itself failed; message holds the error
+    data::DbError error;            // the look-up itself failed (message is then empty)
 };
 
 // The first check the entry fails, or nothing when it may be stored.
@@ -41,6 +43,6 @@ bool levelDatesInOrder(const QDate &start, const QDate &end);
 // the plate for the plate (a plate inside another plate, or holding one, is a duplicate).
 enum class DuplicateMatch { Exact, Contains };
 std::optional<int> countOthers(data::Connection &db, const QString &field, const QString &value,
-                               DuplicateMatch match, qint64 ownKey, QString *error);
+                               DuplicateMatch match, qint64 ownKey, data::DbError *error);
 
 } // namespace customers

@@ -21,7 +21,7 @@ bool ScratchRun::begin()
 {
     m_dm.q_tongyong.close();
     if (!m_dm.ADO_system.transaction() || !m_dm.ADO_system.exec(QStringLiteral("delete from 通用"))) {
-        m_error = m_dm.ADO_system.lastError();
+        m_error = m_dm.ADO_system.lastDbError();
         m_dm.ADO_system.rollback();
         return false;
     }
@@ -38,8 +38,8 @@ bool ScratchRun::add(const QVariantList &values)
     const std::optional<QVariant> due = toStored(v[7], FieldType::Date);
     const std::optional<QVariant> number = toStored(v[8], FieldType::Number);
     if (!due || !number) {
-        m_error = !due ? refusalText(QStringLiteral("datea"), v[7], FieldType::Date)
-                       : refusalText(QStringLiteral("numbera"), v[8], FieldType::Number);
+        m_error = DbError::own(DbError::Kind::Refused, !due ? refusalText(QStringLiteral("datea"), v[7], FieldType::Date)
+                                                            : refusalText(QStringLiteral("numbera"), v[8], FieldType::Number));
         return false;
     }
     v[7] = *due;
@@ -51,7 +51,7 @@ bool ScratchRun::add(const QVariantList &values)
     m_insert->reset();
     m_insert->bind(v);
     if (!m_insert->ok() || !m_insert->run()) {
-        m_error = m_insert->error();
+        m_error = m_insert->dbError();
         return false;
     }
     return true;
@@ -61,12 +61,12 @@ bool ScratchRun::finish(const QString &orderBy)
 {
     m_insert.reset();
     if (!m_dm.ADO_system.commit()) {
-        m_error = m_dm.ADO_system.lastError();
+        m_error = m_dm.ADO_system.lastDbError();
         return false;
     }
     m_open = false;
     if (!show(m_dm, orderBy)) {
-        m_error = m_dm.q_tongyong.lastError();
+        m_error = m_dm.q_tongyong.lastDbError();
         return false;
     }
     return true;

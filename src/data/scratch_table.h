@@ -3,6 +3,8 @@
 // result line, then show it through q_tongyong in the run's order. The run is one
 // transaction, so a failure leaves the previous result in place.
 
+#include "db_error.h"
+
 #include <QString>
 #include <QVariantList>
 #include <memory>
@@ -25,13 +27,13 @@ public:
     bool finish(const QString &orderBy);
     // Opens q_tongyong on what 通用 holds in that order, also after another connection wrote it.
     static bool show(TDm1 &dm, const QString &orderBy);
-    QString lastError() const { return m_error; }
+    DbError error() const { return m_error; }
 
 private:
     TDm1 &m_dm;
     std::unique_ptr<Statement> m_insert;
     bool m_open = false;
-    QString m_error;
+    DbError m_error;
 };
 
 } // namespace data

@@ -32,13 +32,13 @@ QString birthdayExpression(const QString &column)
 struct Scan {
     data::TDm1 &dm;
     const ScanOptions &options;
-    QString error;
+    data::DbError error;
 
     bool exec(const QString &sql, const QVariantList &values = {})
     {
         if (dm.ADO_system.exec(sql, values))
             return true;
-        error = dm.ADO_system.lastError();
+        error = dm.ADO_system.lastDbError();
         return false;
     }
 
@@ -166,12 +166,12 @@ const QStringList &watchedFields()
     return fields;
 }
 
-QVector<ReminderItem> readReminderItems(data::TDm1 &dm, QString *error)
+QVector<ReminderItem> readReminderItems(data::TDm1 &dm, data::DbError *error)
 {
     QVector<ReminderItem> items;
     if (!data::TDm1::load(dm.q_txcsb, {QStringLiteral("select * from 提醒功能初始表")})) {
         if (error)
-            *error = dm.q_txcsb.lastError();
+            *error = dm.q_txcsb.lastDbError();
         return items;
     }
     for (dm.q_txcsb.first(); !dm.q_txcsb.eof() && items.size() < watchedFields().size(); dm.q_txcsb.next())
@@ -190,17 +190,18 @@ QDate birthdayInYear(const QDate &birth, int year)
     return QDate(year, birth.month(), birth.day());
 }
 
-bool runReminderScan(data::TDm1 &dm, const QVector<ReminderItem> &items, const ScanOptions &options, QString *error)
+bool runReminderScan(data::TDm1 &dm, const QVector<ReminderItem> &items, const ScanOptions &options,
+                     data::DbError *error)
 {
     Scan scan{dm, options, {}};
     data::ScratchRun run(dm);
-    const auto failed = [&](const QString &text) {
+    const auto failed = [&](const data::DbError &why) {
         if (error)
-            *error = text;
+            *error = why;
         return false;
     };
     if (!run.begin())
-        return failed(run.lastError());
+        return failed(run.error());
 
     bool ok = scan.exec(QStringLiteral("CREATE TEMP TABLE reminder_items (k INTEGER PRIMARY KEY, label TEXT, lower TEXT, upper TEXT)"));
     if (ok && options.item.isEmpty()) {
@@ -222,7 +223,7 @@ bool runReminderScan(data::TDm1 &dm, const QVector<ReminderItem> &items, const S
     if (!ok || !scan.exec(QStringLiteral("DROP TABLE temp.reminder_items")))
         return failed(scan.error);   // the run rolls back
     if (!run.finish(QString()))
-        return failed(run.lastError());
+        return failed(run.error());
     return true;
 }
 

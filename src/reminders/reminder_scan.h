@@ -9,6 +9,8 @@
 // leaves the previous result in place and 100k members cost one pass over the index kept
 // for the scan (data/schema.h), which holds the active members in name order.
 
+#include "data/db_error.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -35,7 +37,7 @@ struct ReminderItem {
 
 // The items of 提醒功能初始表 in stored order, read through q_txcsb (left closed).
 // Rows beyond the ten watched dates are ignored.
-QVector<ReminderItem> readReminderItems(data::TDm1 &dm, QString *error = nullptr);
+QVector<ReminderItem> readReminderItems(data::TDm1 &dm, data::DbError *error = nullptr);
 
 // This year's birthday of someone born on the given day; 29 February falls on 28 February
 // in a common year. Invalid for an invalid birth date.
@@ -47,9 +49,9 @@ struct ScanOptions {
     QDate today;
 };
 
-// Runs the scan and opens q_tongyong on its rows; false with the database's error text,
-// 通用 then keeps the previous result.
+// Runs the scan and opens q_tongyong on its rows; false with the database's error, 通用
+// then keeps the previous result.
 bool runReminderScan(data::TDm1 &dm, const QVector<ReminderItem> &items, const ScanOptions &options,
-                     QString *error = nullptr);
+                     data::DbError *error = nullptr);
 
 } // namespace reminders

@@ -153,19 +153,19 @@ bool TForm_txgn::fillPersons()
 
 void TForm_txgn::bitbtn_txClick()
 {
-    QString error;
+    data::DbError error;
     bool ok = false;
     {
         ScanBusy busy(grid());
         const QVector<ReminderItem> items = readReminderItems(dm(), &error);
-        ok = error.isEmpty()
+        ok = !error.isError()
              && runReminderScan(dm(), items,
                                 {ComboBox1->currentText().trimmed(), ComboBox2->currentText().trimmed(),
                                  platform::ui().today()},
                                 &error);
     }
     if (!ok)
-        platform::ui().reportError(this, error);
+        listwin::reportError(this, error);
 }
 
 void runReminderList(QWidget *owner)

@@ -43,12 +43,12 @@ struct WorkConnection {
     ~WorkConnection() { sqlite3_close(db); }
 };
 
-bool exec(sqlite3 *db, const QString &sql, QString *error)
+bool exec(sqlite3 *db, const QString &sql, data::DbError *error)
 {
     data::Statement st(db, sql);
     if (st.ok() && st.run())
         return true;
-    *error = st.error();
+    *error = st.dbError();
     return false;
 }
 
@@ -57,7 +57,7 @@ CountOutcome countAndWrite(sqlite3 *db, bool numbered, const CountJob &job)
     CountOutcome outcome;
     data::Transaction tx(db);
     if (!tx.ok()) {
-        outcome.error = tx.error().detail;
+        outcome.error = tx.error();
         return outcome;
     }
     if (exec(db, QStringLiteral("delete from 通用"), &outcome.error)) {
@@ -67,7 +67,7 @@ CountOutcome countAndWrite(sqlite3 *db, bool numbered, const CountJob &job)
     // A failed count, or one with nothing to count, is rolled back with the transaction.
     if (outcome.ok && !outcome.nothingToCount && !tx.commit()) {
         outcome.ok = false;
-        outcome.error = tx.error().detail;
+        outcome.error = tx.error();
     }
     return outcome;
 }
@@ -79,7 +79,7 @@ CountOutcome countIntoResult(const QString &databasePath, bool numbered, const C
     CountOutcome outcome;
     WorkConnection conn(databasePath);
     if (!conn.db) {
-        outcome.error = conn.error;
+        outcome.error = data::DbError::own(data::DbError::Kind::Other, conn.error);
         return outcome;
     }
     std::unique_ptr<QThread> worker(QThread::create([&] { outcome = countAndWrite(conn.db, numbered, job); }));

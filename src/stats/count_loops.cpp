@@ -8,13 +8,14 @@ namespace stats {
 namespace {
 
 // "select count(操作员) as rs from <table> where <condition>" (no where for an empty one).
-bool countOne(sqlite3 *db, const QString &table, const data::ConditionBuilder &condition, qint64 *rs, QString *error)
+bool countOne(sqlite3 *db, const QString &table, const data::ConditionBuilder &condition, qint64 *rs,
+              data::DbError *error)
 {
     data::Statement st(db, QStringLiteral("select count(操作员) as rs from ") + data::ConditionBuilder::quoteName(table)
                                + whereClause(condition),
                        condition.values());
     if (!st.step()) {
-        *error = st.ok() ? QStringLiteral("no count") : st.error();
+        *error = st.ok() ? data::DbError::own(data::DbError::Kind::Other, QStringLiteral("no count")) : st.dbError();
         return false;
     }
     *rs = st.int64(0);
@@ -23,7 +24,7 @@ bool countOne(sqlite3 *db, const QString &table, const data::ConditionBuilder &c
 
 // The names of a category query in its order; a missing name reads as the empty text.
 bool readNames(sqlite3 *db, const QString &sql, const QString &field, const QVariantList &values,
-               QStringList *names, QString *error)
+               QStringList *names, data::DbError *error)
 {
     // Ordered as the program orders every list it opens.
     data::Statement st(db, data::programOrdering(db, sql), values);
@@ -36,13 +37,13 @@ bool readNames(sqlite3 *db, const QString &sql, const QString &field, const QVar
         names->append(st.isNull(column) ? QString(QLatin1String("")) : st.text(column));
     }
     if (!st.ok()) {
-        *error = st.error();
+        *error = st.dbError();
         return false;
     }
     return true;
 }
 
-CountOutcome failed(const QString &error)
+CountOutcome failed(const data::DbError &error)
 {
     CountOutcome out;
     out.error = error;
@@ -57,7 +58,7 @@ CountOutcome countCategoriesLoop(sqlite3 *db, const CategoryCount &spec, const d
     if (spec.orderByName)
         sql += QStringLiteral(" order by ") + data::ConditionBuilder::quoteName(spec.categoryField);
     QStringList names;
-    QString error;
+    data::DbError error;
     if (!readNames(db, sql, spec.categoryField, {}, &names, &error))
         return failed(error);
     CountOutcome out;
@@ -79,7 +80,7 @@ CountOutcome countCategoriesLoop(sqlite3 *db, const CategoryCount &spec, const d
 CountOutcome countSexesLoop(sqlite3 *db, const data::ConditionBuilder &where)
 {
     CountOutcome out;
-    QString error;
+    data::DbError error;
     for (const QString &sex : {QStringLiteral("男"), QStringLiteral("女"), QString()}) {
         data::ConditionBuilder c = where;
         if (!sex.isEmpty())
@@ -96,7 +97,7 @@ CountOutcome countSexesLoop(sqlite3 *db, const data::ConditionBuilder &where)
 CountOutcome countAgesLoop(sqlite3 *db, const QVector<AgeBracket> &brackets, const data::ConditionBuilder &where)
 {
     CountOutcome out;
-    QString error;
+    data::DbError error;
     for (const AgeBracket &b : brackets) {
         data::ConditionBuilder c = where;
         c.dayRange(QStringLiteral("出生日期"), b.bornFrom, b.bornTo);
@@ -113,7 +114,7 @@ CountOutcome countMonthsLoop(sqlite3 *db, const MonthlyCount &spec, int year, co
                              const QString &content)
 {
     CountOutcome out;
-    QString error;
+    data::DbError error;
     for (int m = 1; m <= 12; ++m) {
         data::ConditionBuilder c;
         if (!content.isEmpty())
@@ -132,7 +133,7 @@ CountOutcome countMonthsLoop(sqlite3 *db, const MonthlyCount &spec, int year, co
 CountOutcome countCustomerItemsLoop(sqlite3 *db, const DateRange &range, int customerLimit)
 {
     QStringList customers, items;
-    QString error;
+    data::DbError error;
     if (!readNames(db, QStringLiteral("select * from 会员资料 where 停用=?"), QStringLiteral("会员姓名"), {0},
                    &customers, &error)
         || !readNames(db, QStringLiteral("select * from 服务项目"), QStringLiteral("服务项目"), {}, &items, &error))

@@ -74,7 +74,7 @@ CountOutcome run(sqlite3 *db, const QString &sql, const QVariantList &values, Ro
     CountOutcome out;
     data::Statement st(db, sql, values);
     if (!st.ok()) {
-        out.error = st.error();
+        out.error = st.dbError();
         return out;
     }
     RowOutput output(out, sink);
@@ -82,7 +82,7 @@ CountOutcome run(sqlite3 *db, const QString &sql, const QVariantList &values, Ro
     while (taken && st.step())
         taken = onRow(st, output);
     if (!taken || !st.ok()) {
-        out.error = taken ? st.error() : sink->error();
+        out.error = taken ? st.dbError() : sink->error();
         out.rows.clear();
         return out;
     }
@@ -272,11 +272,11 @@ public:
                                        .arg(name()));
         m_ok = create.ok() && create.run();
         if (!m_ok)
-            m_error = create.error();
+            m_error = create.dbError();
     }
     ~PairTable() { drop(); }
     bool ok() const { return m_ok; }
-    QString error() const { return m_error; }
+    data::DbError error() const { return m_error; }
 
     static QString name() { return QStringLiteral("temp.serve_guest_pairs"); }
 
@@ -286,7 +286,7 @@ private:
     void drop() { static_cast<void>(data::Statement(m_db, QStringLiteral("drop table if exists %1").arg(name())).run()); }
     sqlite3 *m_db;
     bool m_ok = false;
-    QString m_error;
+    data::DbError m_error;
 };
 
 } // namespace
@@ -321,7 +321,7 @@ CountOutcome countCustomerItems(sqlite3 *db, const DateRange &range, RowSink *si
         where.values());
     if (!fill.ok() || !fill.run()) {
         CountOutcome out;
-        out.error = fill.error();
+        out.error = fill.dbError();
         return out;
     }
     const QString sql = QStringLiteral("select coalesce(m.会员姓名,''),p.item,p.n from 会员资料 m join %1 p "

@@ -12,6 +12,8 @@
 #include "age_brackets.h"
 #include "count_criteria.h"
 
+#include "data/db_error.h"
+
 #include <QString>
 #include <QVector>
 
@@ -36,12 +38,12 @@ public:
     // The current row of a statement whose first three columns are textb, textc and the
     // count: a sink on the same file may copy the values without making texts of them.
     virtual bool addColumns(sqlite3_stmt *row);
-    virtual QString error() const = 0;
+    virtual data::DbError error() const = 0;
 };
 
 struct CountOutcome {
     bool ok = false;
-    QString error;
+    data::DbError error;
     QVector<ResultRow> rows;   // the rows, unless they went to a sink
     qint64 rowCount = 0;
     // The category table (or the service items) has no row: there was nothing to count,

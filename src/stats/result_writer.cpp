@@ -38,7 +38,7 @@ ResultTable::~ResultTable() = default;
 bool ResultTable::ready()
 {
     if (!m_insert->ok()) {
-        m_error = m_insert->error();
+        m_error = m_insert->dbError();
         return false;
     }
     m_insert->reset();
@@ -55,7 +55,7 @@ bool ResultTable::insert()
 {
     if (m_insert->run())
         return true;
-    m_error = m_insert->error();
+    m_error = m_insert->dbError();
     return false;
 }
 
@@ -88,29 +88,24 @@ bool ResultTable::addColumns(sqlite3_stmt *row)
 }
 
 bool writeResult(data::TDm1 &dm, const QVector<ResultRow> &rows, bool numbered, const QString &orderLine,
-                 QString *error)
+                 data::DbError *error)
 {
-    data::ScratchRun run(dm);
-    if (!run.begin()) {
+    const auto failed = [error](const data::DbError &why) {
         if (error)
-            *error = run.lastError();
+            *error = why;
         return false;
-    }
+    };
+    data::ScratchRun run(dm);
+    if (!run.begin())
+        return failed(run.error());
     {
         ResultTable table(dm.ADO_system.handle(), numbered);
-        for (const ResultRow &r : rows) {
-            if (!table.add(r)) {
-                if (error)
-                    *error = table.error();
-                return false;
-            }
-        }
+        for (const ResultRow &r : rows)
+            if (!table.add(r))
+                return failed(table.error());
     }
-    if (!run.finish(orderLine)) {
-        if (error)
-            *error = run.lastError();
-        return false;
-    }
+    if (!run.finish(orderLine))
+        return failed(run.error());
     return true;
 }
 

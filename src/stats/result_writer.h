@@ -22,7 +22,7 @@ public:
     ~ResultTable() override;
     bool add(const ResultRow &row) override;
     bool addColumns(sqlite3_stmt *row) override;
-    QString error() const override { return m_error; }
+    data::DbError error() const override { return m_error; }
 
 private:
     bool ready();
@@ -31,10 +31,10 @@ private:
     bool m_numbered;
     qint64 m_number = 0;
     char m_numberText[24] = {};
-    QString m_error;
+    data::DbError m_error;
 };
 
 bool writeResult(data::TDm1 &dm, const QVector<ResultRow> &rows, bool numbered, const QString &orderLine,
-                 QString *error);
+                 data::DbError *error);
 
 } // namespace stats

@@ -362,7 +362,10 @@ void StatWindow::bitbtn_tjClick()
     const bool shown = data::ScratchRun::show(dm, config.orderLine());
     grid()->setUpdatesEnabled(true);
     if (!out.ok || !shown) {
-        platform::ui().reportError(this, out.ok ? dataset().lastError() : out.error);
+        if (!out.ok)
+            listwin::reportError(this, out.error);
+        else
+            listwin::reportError(this, dataset());
         return;
     }
     if (!out.nothingToCount)

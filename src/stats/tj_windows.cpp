@@ -2,6 +2,7 @@
 #include "result_writer.h"
 
 #include "data/dm.h"
+#include "listwin/report_error.h"
 #include "platform/services.h"
 
 #include <functional>
@@ -155,9 +156,9 @@ void runStatWindow(QWidget *owner, const QString &name)
         return;
     window->prepare();
     data::TDm1 &dm = *data::Dm1();
-    QString error;
+    data::DbError error;
     if (!writeResult(dm, {}, window->stat().numbered, window->stat().orderLine(), &error))
-        platform::ui().reportError(owner, error);
+        listwin::reportError(owner, error);
     platform::ui().showModal(window.get());
     window.reset();
     dm.q_tongyong.close();

@@ -47,7 +47,7 @@ int main(int argc, char **argv)
             r = cashbook::deleteAndRebalance(q, month);
         }
         if (!r.ok) {
-            std::fprintf(stderr, "%s\n", qPrintable(r.error));
+            std::fprintf(stderr, "%s\n", qPrintable(r.error.operatorText()));
             return 1;
         }
         std::printf("%d\n", i + 1);

@@ -159,7 +159,7 @@ private slots:
         insertEntry(db, QStringLiteral("2012-01-31"), 990000, 0, {}, 990000);
         const qint64 k = insertEntry(db, QStringLiteral("2012-02-29"), 5000, 0, QStringLiteral("收入"), 77);
         const RebalanceResult r = rebalanceMonth(db.dm().ADO_system, SettlementMonth(QDate(2012, 2, 1)));
-        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY2(r.ok, qPrintable(r.error.operatorText()));
         QCOMPARE(r.changed, 1);
         QCOMPARE(balances(db).value(k), 5000);
     }
@@ -212,7 +212,7 @@ private slots:
         const auto before = balances(db);
         const RebalanceResult r = rebalanceMonth(db.dm().ADO_system, SettlementMonth(QDate(2011, 6, 1)));
         QVERIFY(!r.ok);
-        QVERIFY(r.error.contains(QStringLiteral("overflow")));
+        QVERIFY(r.error.detail.contains(QStringLiteral("overflow")));
         QCOMPARE(balances(db), before);     // the first two rows were not left rewritten
         QVERIFY(before.value(a) == 1 && before.value(b) == 2);
     }
@@ -229,7 +229,7 @@ private slots:
         QVERIFY(openMonth(q, month));
         QVERIFY(q.moveToKey(middle));
         const RebalanceResult r = deleteAndRebalance(q, month);
-        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY2(r.ok, qPrintable(r.error.operatorText()));
         const auto b = balances(db);
         QVERIFY(!b.contains(middle));
         QCOMPARE(b.value(last), -10000);

@@ -180,7 +180,7 @@ private slots:
         add("non-member running", "非会员", day(30), 1);
 
         const auto first = customers::filterExpiredMembers(db->dm().ADO_system, today);
-        QVERIFY2(first.ok, qPrintable(first.error));
+        QVERIFY2(first.ok, qPrintable(first.error.operatorText()));
         QCOMPARE(first.changed, 5);
         QCOMPARE(stopped("yesterday"), 1);
         QCOMPARE(stopped("today"), 1);
@@ -204,7 +204,7 @@ private slots:
                                 "begin select raise(abort, 'refused'); end"));
         const auto r = customers::filterExpiredMembers(db->dm().ADO_system, QDate(2024, 5, 20));
         QVERIFY(!r.ok);
-        QVERIFY(r.error.contains(QStringLiteral("refused")));
+        QVERIFY(r.error.detail.contains(QStringLiteral("refused")));
         QCOMPARE(stopped("M1"), 0);
         QCOMPARE(stopped("M2"), 0);
         QVERIFY(db->dm().ADO_system.exec(QStringLiteral("begin")));   // no transaction was left open

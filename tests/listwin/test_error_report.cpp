@@ -1,17 +1,27 @@
 // Failures of the database reach the operator in Chinese, with SQLite's code after the
 // sentence, through the one report the frames connect: refused writes, rows and footer sums
-// that cannot be read (which are marked in the grid, never left as blank cells).
+// that cannot be read (which are marked in the grid, never left as blank cells), and the
+// bulk work of the windows (整理, counts, 筛选, conversion, the reminder scan, 初始化).
 
 #include "listwin/db_grid.h"
 #include "listwin/list_window.h"
 #include "listwin/report_error.h"
 
+#include "admin/initialize.h"
+#include "cashbook/journal.h"
+#include "cashbook/xjrjz.h"
+#include "customers/hyzlb.h"
+#include "customers/hyzlb_fhy.h"
 #include "data/db_error.h"
+#include "data/session.h"
 #include "data/statement.h"
+#include "reminders/txgn.h"
 #include "scripted_ui.h"
+#include "stats/tj_windows.h"
 #include "test_db.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -101,6 +111,48 @@ Obstacle obstacle(const QString &name)
             }};
 }
 
+// The work of a window that writes in bulk, run as its button runs it, with the answers its
+// questions get.
+void runBulkWork(const QString &work, TestDb &db, platform::ScriptedUi &ui)
+{
+    data::TDm1 &dm = db.dm();
+    if (work == QLatin1String("arrange") || work == QLatin1String("cash delete")) {
+        QVERIFY(cashbook::openMonth(dm.q_xjrjz, cashbook::SettlementMonth::current()));
+        cashbook::TForm_xjrjz w;
+        ui.answer(true);
+        if (work == QLatin1String("arrange")) {
+            w.bitbtn_arrangeClick();
+        } else {
+            ui.answer(true);   // the delete is followed by 整理, which asks too
+            w.bitbtn_deleteClick();
+        }
+    } else if (work == QLatin1String("count")) {
+        stats::TForm_tj_sex w;
+        w.bitbtn_tjClick();
+    } else if (work == QLatin1String("expiry")) {
+        QVERIFY(data::TDm1::load(dm.q_hyzlb, {QStringLiteral("select * from 会员资料 where 客户类别='会员'"),
+                                              QStringLiteral("order by 会员姓名")}));
+        customers::TForm_hyzlb w;
+        w.SpeedButton9Click();
+    } else if (work == QLatin1String("convert")) {
+        QVERIFY(data::TDm1::load(dm.q_hyzlb, {QStringLiteral("select * from 会员资料 where 客户类别='非会员'"),
+                                              QStringLiteral("order by 会员姓名")}));
+        customers::TForm_hyzlb_fhy w;
+        ui.answer(true);
+        w.N_convertClick();
+    } else if (work == QLatin1String("remind")) {
+        reminders::TForm_txgn w;
+        w.bitbtn_txClick();
+    } else if (work == QLatin1String("initialize")) {
+        admin::TForm_initialize w;
+        w.CheckBoxes.at(0)->setChecked(true);
+        ui.answer(true);
+        w.bitbtn_okClick();
+    } else {
+        QFAIL(qPrintable(QStringLiteral("no such work: ") + work));
+    }
+}
+
 QString storedPhone(TestDb &db)
 {
     data::Statement st(db.dm().ADO_system.handle(), QStringLiteral("select 联系电话 from 公司员工 where 员工姓名='张三'"));
@@ -122,6 +174,8 @@ private slots:
     void aListOpensOverWhatItReads_data();
     void aListOpensOverWhatItReads();
     void aLaterChunkThatCannotBeReadIsReportedOnce();
+    void lockedFileDuringBulkWorkReadsInChinese_data();
+    void lockedFileDuringBulkWorkReadsInChinese();
 };
 
 void TestErrorReport::kindsReadInChinese_data()
@@ -360,6 +414,44 @@ void TestErrorReport::aLaterChunkThatCannotBeReadIsReportedOnce()
     QCOMPARE(model->index(1200, 0).data().toString(), QStringLiteral("员工1200"));
     QCOMPARE(model->index(kRows - 1, 1).data().toString(), QString::number(kRows - 1));
     QCOMPARE(ui.errors.size(), 1);
+}
+
+void TestErrorReport::lockedFileDuringBulkWorkReadsInChinese_data()
+{
+    QTest::addColumn<QString>("work");
+    QTest::newRow("整理 of the cash journal") << "arrange";
+    QTest::newRow("删除 in the cash journal") << "cash delete";
+    QTest::newRow("统计 (a count on its own connection)") << "count";
+    QTest::newRow("筛选 of the member list") << "expiry";
+    QTest::newRow("将非会员转成会员") << "convert";
+    QTest::newRow("提醒 (the reminder scan)") << "remind";
+    QTest::newRow("初始化") << "initialize";
+}
+
+// Before, each of these showed SQLite's English text alone ("database is locked").
+void TestErrorReport::lockedFileDuringBulkWorkReadsInChinese()
+{
+    QFETCH(QString, work);
+    platform::ScriptedUi ui;
+    TestDb db;
+    QVERIFY(db.ok());
+    data::setAccountingDate(QDate(2011, 6, 15));
+    db.exec(QStringLiteral("insert into 现金日记帐 (日期, 摘要, 借方, 余额) values ('2011-06-10 00:00:00', '收入', 10000, 0)"));
+    db.exec(QStringLiteral("insert into 会员资料 (会员卡号, 会员姓名, 客户类别, 级别结束日期, 停用, 操作员) values "
+                           "('M1', '王一', '会员', '2000-01-01 00:00:00', 0, '甲'), "
+                           "('', '王二', '非会员', null, 0, '甲')"));
+    db.exec(QStringLiteral("insert into 公司员工 (员工姓名) values ('张三')"));
+
+    const Obstacle locked = obstacle(QStringLiteral("locked"));
+    locked.put(db);
+    runBulkWork(work, db, ui);
+    locked.lift(db);
+
+    QVERIFY(!ui.errors.isEmpty());
+    for (const QString &text : std::as_const(ui.errors)) {
+        QVERIFY2(text.startsWith(QStringLiteral("数据库正被其他程序占用，请稍后再试。\n\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("(SQLite %1)").arg(SQLITE_BUSY)), qPrintable(text));
+    }
 }
 
 QTEST_MAIN(TestErrorReport)

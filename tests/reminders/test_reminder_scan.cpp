@@ -87,11 +87,11 @@ QStringList shownRows(data::TDm1 &dm)
 
 bool scan(TestDb &db, const QDate &today, const QString &item = QString(), const QString &person = QString())
 {
-    QString error;
+    data::DbError error;
     const auto items = reminders::readReminderItems(db.dm(), &error);
     const bool ok = reminders::runReminderScan(db.dm(), items, {item, person, today}, &error);
     if (!ok)
-        qWarning("scan failed: %s", qPrintable(error));
+        qWarning("scan failed: %s", qPrintable(error.operatorText()));
     return ok;
 }
 
@@ -368,10 +368,10 @@ void TestReminderScan::failedScanKeepsPreviousResult()
     QVERIFY(checksAreOn(db));
 
     db.exec(QStringLiteral("alter table %1 rename to 改名").arg(table));
-    QString error;
+    data::DbError error;
     const auto items = reminders::readReminderItems(db.dm());
     QVERIFY(!reminders::runReminderScan(db.dm(), items, {QString(), QString(), today}, &error));
-    QVERIFY(!error.isEmpty());
+    QVERIFY(error.isError());
     QVERIFY(sqlite3_get_autocommit(db.dm().ADO_system.handle()));
     QVERIFY(checksAreOn(db));
     db.exec(QStringLiteral("alter table 改名 rename to %1").arg(table));

@@ -184,7 +184,7 @@ private slots:
         const StatWindowConfig &c = *statWindow(QStringLiteral("TForm_tj_serve"));
         const CountOutcome out = countCategories(db.dm().ADO_system.handle(), c.category,
                                                  dayCondition(c.dateField, {QDate(2011, 1, 1), QDate(2011, 1, 1)}));
-        QVERIFY2(out.ok, qPrintable(out.error));
+        QVERIFY2(out.ok, qPrintable(out.error.operatorText()));
         QCOMPARE(rowsOf(out), (QStringList{"洗车=3", "精洗车=2", "50%=1", "a_b=1", "O'Clean=1", "无人=0"}));
     }
 
@@ -201,7 +201,7 @@ private slots:
         const StatWindowConfig &c = *statWindow(QStringLiteral("TForm_tj_accuse_hy"));
         const CountOutcome out = countCategories(db.dm().ADO_system.handle(), c.category,
                                                  dayCondition(c.dateField, {QDate(2011, 1, 1), QDate(2011, 12, 31)}));
-        QVERIFY2(out.ok, qPrintable(out.error));
+        QVERIFY2(out.ok, qPrintable(out.error.operatorText()));
         QCOMPARE(rowsOf(out), (QStringList{"李四=1", "王五=0", "张三=2", "张三=2"}));
     }
 
@@ -217,7 +217,7 @@ private slots:
             db.exec(QStringLiteral("insert into 服务明细表 (会员姓名,服务内容,服务时间,操作员) values (?,?,'2011-05-05 10:00:00','甲')"),
                     {QString::fromUtf8(s.first), QString::fromUtf8(s.second)});
         const CountOutcome out = countCustomerItems(db.dm().ADO_system.handle(), {QDate(2011, 1, 1), QDate(2011, 12, 31)});
-        QVERIFY2(out.ok, qPrintable(out.error));
+        QVERIFY2(out.ok, qPrintable(out.error.operatorText()));
         QCOMPARE(rowsOf(out), (QStringList{"王五/洗车=1", "王五/精洗车=1", "王五/保养=1", "李四/洗车=2"}));
     }
 
@@ -267,9 +267,9 @@ private slots:
         QVector<ResultRow> rows;
         for (int i = 0; i < 12; ++i)
             rows.append({QString(), QStringLiteral("类%1").arg(i), i});
-        QString error;
+        data::DbError error;
         QVERIFY2(writeResult(db.dm(), rows, true, statWindow(QStringLiteral("TForm_tj_level"))->orderLine(), &error),
-                 qPrintable(error));
+                 qPrintable(error.operatorText()));
         data::Dataset &q = db.dm().q_tongyong;
         QCOMPARE(q.recordCount(), 12);
         QStringList numbers;

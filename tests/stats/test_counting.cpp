@@ -29,12 +29,12 @@ private:
     // Writes both outcomes through 通用 and compares what the window would show.
     void compareThroughScratch(const CountOutcome &loop, const CountOutcome &set, bool numbered, const QString &order)
     {
-        QVERIFY2(loop.ok, qPrintable(loop.error));
-        QVERIFY2(set.ok, qPrintable(set.error));
-        QString error;
-        QVERIFY2(writeResult(m_db->dm(), loop.rows, numbered, order, &error), qPrintable(error));
+        QVERIFY2(loop.ok, qPrintable(loop.error.operatorText()));
+        QVERIFY2(set.ok, qPrintable(set.error.operatorText()));
+        data::DbError error;
+        QVERIFY2(writeResult(m_db->dm(), loop.rows, numbered, order, &error), qPrintable(error.operatorText()));
         const QStringList expected = stats_fixture::scratchRows(*m_db, order);
-        QVERIFY2(writeResult(m_db->dm(), set.rows, numbered, order, &error), qPrintable(error));
+        QVERIFY2(writeResult(m_db->dm(), set.rows, numbered, order, &error), qPrintable(error.operatorText()));
         const QStringList actual = stats_fixture::scratchRows(*m_db, order);
         QCOMPARE(actual.size(), expected.size());
         for (int i = 0; i < expected.size(); ++i)
