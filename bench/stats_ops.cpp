@@ -177,7 +177,7 @@ QVector<Operation> statsOperations(data::TDm1 &dm)
                         // the grid's query.
                         dm.q_tongyong.close();
                         const stats::CountOutcome out = stats::countIntoResult(
-                            dm.ADO_system.path(), window->numbered, [&](sqlite3 *db, stats::RowSink *sink) {
+                            dm.ADO_system, window->numbered, [&](sqlite3 *db, stats::RowSink *sink) {
                                 return stats::countFor(db, *window, request, sink);
                             });
                         if (!out.ok || !data::ScratchRun::show(dm, window->orderLine()))

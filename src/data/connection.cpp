@@ -89,6 +89,15 @@ FileCheck checkSchemaOn(sqlite3 *db, Integrity integrity)
 
 } // namespace
 
+bool setUpHandle(sqlite3 *db, QString *error)
+{
+    sqlite3_extended_result_codes(db, 1);
+    // A "quoted" name is always a name: a misspelt column is an error, not a text constant.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    return collation::registerOn(db, error);
+}
+
 FileCheck checkDatabaseFile(const QString &path, bool thorough)
 {
     FileCheck r;
@@ -173,12 +182,8 @@ bool Connection::open()
     }
     if (!m_handle)
         return refuse(OpenFailure::Failed, m_error);
-    sqlite3_extended_result_codes(m_handle, 1);
-    // A "quoted" name is always a name: a misspelt column is an error, not a text constant.
-    sqlite3_db_config(m_handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    sqlite3_db_config(m_handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     QString error;
-    if (!collation::registerOn(m_handle, &error))
+    if (!setUpHandle(m_handle, &error))
         return refuse(OpenFailure::Failed, error);
     FileCheck schema = checkSchemaOn(m_handle, Integrity::Skip);
     if (!schema.ok())

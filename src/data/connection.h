@@ -34,6 +34,11 @@ struct FileCheck {
 // is refused). thorough runs PRAGMA integrity_check instead of PRAGMA quick_check.
 FileCheck checkDatabaseFile(const QString &path, bool thorough = false);
 
+// What every connection to the database file has, the program's and a worker's: SQLite's
+// extended result codes, "quoted" text read only as a name, and the program's text order.
+// False, with a text, when the collation cannot be registered.
+bool setUpHandle(sqlite3 *db, QString *error);
+
 class Connection : public QObject {
     Q_OBJECT
 public:

@@ -31,6 +31,7 @@ QString birthdayExpression(const QString &column)
 
 struct Scan {
     data::TDm1 &dm;
+    data::ScratchRun &run;
     const ScanOptions &options;
     data::DbError error;
 
@@ -39,6 +40,15 @@ struct Scan {
         if (dm.ADO_system.exec(sql, values))
             return true;
         error = dm.ADO_system.lastDbError();
+        return false;
+    }
+
+    // The rows of a select into the named columns of the run's result.
+    bool insert(const QStringList &columns, const QString &select, const QVariantList &values)
+    {
+        if (run.addSelected(columns, data::programOrdering(dm.ADO_system.handle(), select), values))
+            return true;
+        error = run.error();
         return false;
     }
 
@@ -130,11 +140,12 @@ struct Scan {
         // everywhere in the program (pinyin order).
         select += order == MemberOrder::ByName ? QStringLiteral(" ORDER BY m.会员姓名, m.id, i.k")
                                                : QStringLiteral(" ORDER BY m.会员卡号, m.id, i.k");
-        const QString sql = QStringLiteral("INSERT INTO 通用 (texta, textb, textc, textd, texte, textf, textg, datea) ")
-                            + data::programOrdering(dm.ADO_system.handle(), select);
         if (!exec(QStringLiteral("PRAGMA ignore_check_constraints = 1")))
             return false;
-        const bool inserted = exec(sql, values);
+        const bool inserted = insert({QStringLiteral("texta"), QStringLiteral("textb"), QStringLiteral("textc"),
+                                      QStringLiteral("textd"), QStringLiteral("texte"), QStringLiteral("textf"),
+                                      QStringLiteral("textg"), QStringLiteral("datea")},
+                                     select, values);
         // Back on whatever happened: every later statement is checked again.
         return exec(QStringLiteral("PRAGMA ignore_check_constraints = 0")) && inserted;
     }
@@ -148,9 +159,8 @@ struct Scan {
         const QString select = QStringLiteral("SELECT ?4, ?5, 员工姓名, %1 FROM 公司员工 "
                                               "WHERE substr(出生日期, 6, 5) BETWEEN ?3 AND ?6 ORDER BY 员工姓名, id")
                                    .arg(birthdayExpression(QStringLiteral("出生日期")));
-        const QString sql = QStringLiteral("INSERT INTO 通用 (texta, textb, textc, datea) ")
-                            + data::programOrdering(dm.ADO_system.handle(), select);
-        return exec(sql, values);
+        return insert({QStringLiteral("texta"), QStringLiteral("textb"), QStringLiteral("textc"), QStringLiteral("datea")},
+                      select, values);
     }
 };
 
@@ -193,8 +203,8 @@ QDate birthdayInYear(const QDate &birth, int year)
 bool runReminderScan(data::TDm1 &dm, const QVector<ReminderItem> &items, const ScanOptions &options,
                      data::DbError *error)
 {
-    Scan scan{dm, options, {}};
     data::ScratchRun run(dm);
+    Scan scan{dm, run, options, {}};
     const auto failed = [&](const data::DbError &why) {
         if (error)
             *error = why;

@@ -174,9 +174,9 @@ void runReminderList(QWidget *owner)
     if (!form.fillItems() || !form.fillPersons())
         return;
     data::TDm1 &d = dm();
-    d.q_tongyong.close();
-    if (!d.ADO_system.exec(QStringLiteral("delete from 通用"))) {
-        listwin::reportError(owner, d.ADO_system.lastDbError());
+    data::DbError error;
+    if (!data::ScratchRun::clear(d, &error)) {
+        listwin::reportError(owner, error);
         return;
     }
     // The ordering line stays last and empty, so sorting by a title replaces only it.

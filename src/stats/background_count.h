@@ -8,14 +8,19 @@
 
 #include <functional>
 
+namespace data {
+class Connection;
+}
+
 namespace stats {
 
 using CountJob = std::function<CountOutcome(sqlite3 *db, RowSink *sink)>;
 
 // Empties 通用 and runs the job, its rows going into 通用 (numbered: texta 1, 2, … in row
-// order), all in one transaction on a worker thread, processing the window's events
-// meanwhile. A failed count, or one with nothing to count, leaves 通用 as it was. Whoever
-// shows 通用 closes it before and opens it again after.
-CountOutcome countIntoResult(const QString &databasePath, bool numbered, const CountJob &job);
+// order), all in one transaction on a worker thread with a connection of its own to the
+// program's file, processing the window's events meanwhile. A failed count, or one with
+// nothing to count, leaves 通用 as it was. Whoever shows 通用 closes it before and opens it
+// again after.
+CountOutcome countIntoResult(const data::Connection &program, bool numbered, const CountJob &job);
 
 } // namespace stats

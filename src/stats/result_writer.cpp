@@ -25,9 +25,9 @@ void bindText(sqlite3_stmt *st, int index, const QString &text)
 // A count fills four columns of known kinds, so its rows skip the scratch run's checked row
 // of nine values: 342k rows (customer × item at 100k customers) took 1.1 s through it, half
 // of that bound here directly.
-ResultTable::ResultTable(sqlite3 *db, bool numbered)
-    : m_insert(std::make_unique<data::Statement>(
-          db, QStringLiteral("insert into 通用 (texta,textb,textc,numbera) values (?,?,?,?)")))
+ResultTable::ResultTable(const data::ScratchRun &run, bool numbered)
+    : m_insert(run.prepareRows({QStringLiteral("texta"), QStringLiteral("textb"), QStringLiteral("textc"),
+                                QStringLiteral("numbera")}))
     , m_numbered(numbered)
 {
 }
@@ -99,7 +99,7 @@ bool writeResult(data::TDm1 &dm, const QVector<ResultRow> &rows, bool numbered, 
     if (!run.begin())
         return failed(run.error());
     {
-        ResultTable table(dm.ADO_system.handle(), numbered);
+        ResultTable table(run, numbered);
         for (const ResultRow &r : rows)
             if (!table.add(r))
                 return failed(table.error());

@@ -1,24 +1,26 @@
 #pragma once
-// Puts a count's rows into 通用: row by row on any connection inside its transaction
-// (ResultTable), or all at once through the scratch protocol (one transaction: a failure
-// leaves the previous result) and reopening q_tongyong in the window's order.
+// Puts a count's rows into 通用: row by row into a scratch run on any connection
+// (ResultTable), or all at once through a run of its own on the program's connection (one
+// transaction: a failure leaves the previous result) and reopening q_tongyong in the
+// window's order.
 
 #include "counting.h"
 
 #include <memory>
 
 namespace data {
+class ScratchRun;
 class Statement;
 class TDm1;
 }
 
 namespace stats {
 
-// Appends rows to 通用 with one prepared insert of the four columns a count fills;
+// Appends rows to the begun run with one prepared insert of the four columns a count fills;
 // numbered: texta = 1, 2, … in row order, otherwise texta stays empty.
 class ResultTable : public RowSink {
 public:
-    ResultTable(sqlite3 *db, bool numbered);
+    ResultTable(const data::ScratchRun &run, bool numbered);
     ~ResultTable() override;
     bool add(const ResultRow &row) override;
     bool addColumns(sqlite3_stmt *row) override;

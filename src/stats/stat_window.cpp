@@ -350,7 +350,7 @@ void StatWindow::bitbtn_tjClick()
     // 通用 is rewritten by another connection: nothing reads it meanwhile.
     dataset().close();
     setBusy(true);
-    const CountOutcome out = countIntoResult(dm.ADO_system.path(), config.numbered,
+    const CountOutcome out = countIntoResult(dm.ADO_system, config.numbered,
                                              [&config, &request](sqlite3 *db, RowSink *sink) {
                                                  return countFor(db, config, request, sink);
                                              });
