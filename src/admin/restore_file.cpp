@@ -1,6 +1,9 @@
 #include "restore_file.h"
 #include "atomic_file.h"
 
+#include "platform/places.h"
+
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -33,7 +36,7 @@ QString keepSafetyCopy(const QString &database, QString *error)
         temp = copyFileToTemp(database, database, error);
     if (temp.isEmpty())
         return {};
-    const QString name = safetyCopyName(database, QDateTime::currentDateTime());
+    const QString name = platform::datedCopyName(database, QDateTime::currentDateTime());
     if (!replaceFile(temp, name, error)) {
         discardTemp(temp);
         return {};
@@ -42,15 +45,6 @@ QString keepSafetyCopy(const QString &database, QString *error)
 }
 
 } // namespace
-
-QString safetyCopyName(const QString &database, const QDateTime &when)
-{
-    const QString stem = database + QLatin1Char('.') + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = stem + QStringLiteral(".bak");
-    for (int n = 2; QFileInfo::exists(name); ++n)
-        name = stem + QStringLiteral("-%1.bak").arg(n);
-    return name;
-}
 
 RestoreResult restoreDatabase(const QString &source, const QString &database,
                               const std::function<void(RestoreStage)> &afterStage)

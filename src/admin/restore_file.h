@@ -6,7 +6,6 @@
 
 #include "data/connection.h"
 
-#include <QDateTime>
 #include <QString>
 #include <functional>
 
@@ -23,10 +22,6 @@ struct RestoreResult {
     QString safetyCopy;     // the previous database file, kept beside it
     bool restored() const { return outcome == Outcome::Restored; }
 };
-
-// The safety copy's name: rotaf.db -> rotaf.db.20261213-103000.bak (a number is added when
-// that name is taken).
-QString safetyCopyName(const QString &database, const QDateTime &when);
 
 // Replaces the (closed) database file by a copy of source. Nothing changes unless source
 // is a sound database of this system; the previous file is kept as a safety copy first.

@@ -7,8 +7,8 @@
 
 #include "platform/places.h"
 
+#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -140,15 +140,6 @@ QVector<UpgradeStatement> upgradeStatements(int from)
     }
 }
 
-QString upgradeBackupName(const QString &path, const QDateTime &when)
-{
-    const QString stem = path + QLatin1Char('.') + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = stem + QStringLiteral(".bak");
-    for (int n = 2; QFileInfo::exists(name); ++n)
-        name = stem + QStringLiteral("-%1.bak").arg(n);
-    return name;
-}
-
 UpgradeOutcome upgradeDatabase(sqlite3 *db, const QString &path, int fromVersion, const UpgradeProgress &progress)
 {
     UpgradeOutcome r;
@@ -161,7 +152,7 @@ UpgradeOutcome upgradeDatabase(sqlite3 *db, const QString &path, int fromVersion
         steps += upgradeStatements(v);
     steps << UpgradeStatement{QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion), {}};
 
-    r.backupPath = upgradeBackupName(path, QDateTime::currentDateTime());
+    r.backupPath = platform::datedCopyName(path, QDateTime::currentDateTime());
     if (!writeBackup(db, r.backupPath, fromVersion, &r.error)) {
         r.backupPath.clear();
         return r;

@@ -5,7 +5,6 @@
 // A failed step, or a program killed during the steps, leaves the file as it was (SQLite
 // rolls an interrupted transaction back when the file is next opened).
 
-#include <QDateTime>
 #include <QString>
 #include <QVariantList>
 #include <QVector>
@@ -35,8 +34,5 @@ using UpgradeProgress = std::function<void(int done, int total)>;
 // Upgrades the open handle's database, which is the file at path, from fromVersion.
 UpgradeOutcome upgradeDatabase(sqlite3 *db, const QString &path, int fromVersion,
                                const UpgradeProgress &progress = {});
-
-// "<path>.<yyyyMMdd-HHmmss>.bak", with "-2", "-3" … before ".bak" when the name is taken.
-QString upgradeBackupName(const QString &path, const QDateTime &when);
 
 } // namespace data

@@ -1,6 +1,7 @@
 #include "places.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -117,6 +118,15 @@ QFileDevice::Permissions newFilePermissions()
 }
 
 bool makePrivate(const QString &path) { return QFile::setPermissions(path, newFilePermissions()); }
+
+QString datedCopyName(const QString &file, const QDateTime &when)
+{
+    const QString stem = file + QLatin1Char('.') + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = stem + QStringLiteral(".bak");
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = stem + QStringLiteral("-%1.bak").arg(n);
+    return name;
+}
 
 QFileDevice::Permissions permissionsFromMode(const QString &octal)
 {

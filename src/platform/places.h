@@ -20,6 +20,7 @@
 
 #include <memory>
 
+class QDateTime;
 class QSettings;
 
 namespace platform {
@@ -76,5 +77,10 @@ QFileDevice::Permissions newFilePermissions();
 QFileDevice::Permissions permissionsFromMode(const QString &octal);
 // Gives a file just created the permissions of newFilePermissions(). False when it cannot.
 bool makePrivate(const QString &path);
+
+// The name of a copy kept beside a file, dated when it is made: rotaf.db ->
+// rotaf.db.20261213-103000.bak, with "-2", "-3" … before ".bak" when that name is taken. The
+// copy before a schema upgrade and the safety copy before a restore are named so.
+QString datedCopyName(const QString &file, const QDateTime &when);
 
 } // namespace platform
