@@ -1,16 +1,13 @@
 #include "cash_search.h"
 #include "amount.h"
 
+#include "data/day_range.h"
+
 #include <QDate>
 
 namespace cashbook {
 
 namespace {
-
-QDate dateOf(const QString &text)
-{
-    return QDate::fromString(text.trimmed(), QStringLiteral("yyyy-M-d"));
-}
 
 // One amount range: both bounds or none, the lower not above the upper.
 bool amountRange(const QString &from, const QString &to, const QString &name, const QString &rangeMessage,
@@ -43,18 +40,12 @@ bool amountRange(const QString &from, const QString &to, const QString &name, co
 CashSearch buildCashSearch(const CashSearchCriteria &c)
 {
     CashSearch s;
-    const bool fromGiven = !c.dateFrom.trimmed().isEmpty();
-    const bool toGiven = !c.dateTo.trimmed().isEmpty();
-    const QDate from = dateOf(c.dateFrom);
-    const QDate to = dateOf(c.dateTo);
-    // A date box holding text that is no date counts as a wrong date, not as no date.
-    if (fromGiven != toGiven || (fromGiven && (!from.isValid() || !to.isValid()))) {
-        s.refusal = QStringLiteral("日期输入错误,请重新输入!");
-        s.focus = SearchFocus::DateFrom;
-        return s;
-    }
-    if (fromGiven && from > to) {
-        s.refusal = QStringLiteral("日期从大于日期到,请重新输入!");
+    const data::TypedDate from = data::TypedDate::fromText(c.dateFrom);
+    const data::TypedDate to = data::TypedDate::fromText(c.dateTo);
+    const data::DayRangeCheck dates = data::checkDayRange(from, to);
+    if (dates == data::DayRangeCheck::Incomplete || dates == data::DayRangeCheck::Reversed) {
+        s.refusal = dates == data::DayRangeCheck::Incomplete ? QStringLiteral("日期输入错误,请重新输入!")
+                                                              : QStringLiteral("日期从大于日期到,请重新输入!");
         s.focus = SearchFocus::DateFrom;
         return s;
     }
@@ -80,8 +71,8 @@ CashSearch buildCashSearch(const CashSearchCriteria &c)
     text("明细", c.detail);
     text("经办人", c.handler);
     text("备注", c.remark);
-    if (fromGiven)
-        s.condition.dayRange(QStringLiteral("日期"), from, to);
+    if (dates == data::DayRangeCheck::Range)
+        s.condition.dayRange(QStringLiteral("日期"), from.date, to.date);
     if (!c.debitFrom.trimmed().isEmpty())
         s.condition.moneyRange(QStringLiteral("借方"), debitLow, debitHigh);
     if (!c.creditFrom.trimmed().isEmpty())

@@ -161,14 +161,9 @@ SearchCondition buildSearchCondition(CustomerKind kind, const SearchInput &input
             continue;
         const auto [from, to] = input.ranges.value(field);
         const RangeTexts &texts = it->texts(kind);
-        // A box holding text that is not a date is as unusable as an empty one.
-        if (from.filled != to.filled || (from.filled && (!from.date.isValid() || !to.date.isValid()))) {
-            out.message = texts.inputError;
-            out.focusField = field;
-            return out;
-        }
-        if (from.filled && to.date < from.date) {
-            out.message = texts.orderError;
+        const data::DayRangeCheck check = data::checkDayRange(from, to);
+        if (check == data::DayRangeCheck::Incomplete || check == data::DayRangeCheck::Reversed) {
+            out.message = check == data::DayRangeCheck::Incomplete ? texts.inputError : texts.orderError;
             out.focusField = field;
             return out;
         }

@@ -7,6 +7,7 @@
 #include "customer_kind.h"
 
 #include "data/condition_builder.h"
+#include "data/day_range.h"
 
 #include <QDate>
 #include <QHash>
@@ -78,14 +79,7 @@ const QVector<PickListSource> &pickListSources();
 inline constexpr int kEditorPickLists = 10;
 
 // What a date box shows: empty, a date, or text that is not a date.
-struct DateBoxValue {
-    bool filled = false;
-    QDate date;                // valid only when filled with a readable date
-
-    static DateBoxValue empty() { return {}; }
-    static DateBoxValue of(const QDate &d) { return {true, d}; }
-    static DateBoxValue unreadable() { return {true, QDate()}; }
-};
+using DateBoxValue = data::TypedDate;
 
 struct SearchInput {
     QHash<QString, QString> texts;                             // by field, as typed

@@ -1,33 +1,36 @@
 #include "record_search.h"
 
+#include "data/day_range.h"
+
 #include <QDate>
 
 namespace records {
 
 namespace {
 
-QDate dateOf(const QString &text) { return QDate::fromString(text.trimmed(), QStringLiteral("yyyy-M-d")); }
-
-// Both dates or none, the first not after the second; false with the refusal set.
+// Both dates or none, the first not after the second; false with the refusal set. The dates
+// are invalid when none was given.
 bool dateRange(const QString &fromText, const QString &toText, const QString &name, RecordSearch &s, QDate *from,
                QDate *to)
 {
-    const bool fromGiven = !fromText.trimmed().isEmpty();
-    const bool toGiven = !toText.trimmed().isEmpty();
-    *from = dateOf(fromText);
-    *to = dateOf(toText);
-    // A box holding text that is no date counts as a wrong date, not as no date.
-    if (fromGiven != toGiven || (fromGiven && (!from->isValid() || !to->isValid()))) {
+    const data::TypedDate typedFrom = data::TypedDate::fromText(fromText);
+    const data::TypedDate typedTo = data::TypedDate::fromText(toText);
+    switch (data::checkDayRange(typedFrom, typedTo)) {
+    case data::DayRangeCheck::Empty:
+        return true;
+    case data::DayRangeCheck::Range:
+        *from = typedFrom.date;
+        *to = typedTo.date;
+        return true;
+    case data::DayRangeCheck::Incomplete:
         s.refusal = name + QStringLiteral("输入错误,请重新输入!");
-        s.focus = SearchFocus::DateFrom;
-        return false;
-    }
-    if (fromGiven && *from > *to) {
+        break;
+    case data::DayRangeCheck::Reversed:
         s.refusal = name + QStringLiteral("从大于") + name + QStringLiteral("到,请重新输入!");
-        s.focus = SearchFocus::DateFrom;
-        return false;
+        break;
     }
-    return true;
+    s.focus = SearchFocus::DateFrom;
+    return false;
 }
 
 void contains(RecordSearch &s, const char *field, const QString &typed)

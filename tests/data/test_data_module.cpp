@@ -1,8 +1,9 @@
-// The stored forms of every column type, the condition builder with bound values,
-// transactions, the delivered content, and the refusals when a file is not this system's
-// database.
+// The stored forms of every column type, the condition builder with bound values, the
+// searches' day range check, transactions, the delivered content, and the refusals when a
+// file is not this system's database.
 #include "data/condition_builder.h"
 #include "data/connection.h"
+#include "data/day_range.h"
 #include "data/new_database.h"
 #include "data/password_hash.h"
 #include "data/scratch_table.h"
@@ -389,6 +390,29 @@ private slots:
         q.last();
         QCOMPARE(q.asDate(QStringLiteral("datea")), QDate(2011, 1, 2));
         QCOMPARE(q.asInteger(QStringLiteral("numbera")), 5);
+    }
+
+    void dayRangesAreCheckedAlike_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("check");
+        QTest::newRow("both empty") << "" << "" << int(DayRangeCheck::Empty);
+        QTest::newRow("both blank") << " " << "  " << int(DayRangeCheck::Empty);
+        QTest::newRow("a month") << "2011-6-1" << "2011-06-30" << int(DayRangeCheck::Range);
+        QTest::newRow("one day") << "2011-6-30" << "2011-6-30" << int(DayRangeCheck::Range);
+        QTest::newRow("reversed") << "2011-6-30" << "2011-6-1" << int(DayRangeCheck::Reversed);
+        QTest::newRow("no end") << "2011-6-1" << "" << int(DayRangeCheck::Incomplete);
+        QTest::newRow("no start") << "" << "2011-6-1" << int(DayRangeCheck::Incomplete);
+        QTest::newRow("text that is no date") << "2011-6-1" << "六月底" << int(DayRangeCheck::Incomplete);
+        QTest::newRow("a day the month lacks") << "2011-2-30" << "2011-3-1" << int(DayRangeCheck::Incomplete);
+    }
+    void dayRangesAreCheckedAlike()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, check);
+        QCOMPARE(int(checkDayRange(TypedDate::fromText(from), TypedDate::fromText(to))), check);
     }
 
     // Written only by commit(); rolled back however else the scope ends, also when the commit
