@@ -247,13 +247,12 @@ QString indexSql(const char *table, std::initializer_list<const char *> columns)
 
 QStringList version2Indexes()
 {
-    // Each serves a window (measured at 100k customers and 1M services, times without and
-    // with): card and archive numbers are looked up (editor openers, duplicate checks: 85 and
-    // 54 ms -> under 1 ms); the plate check "contains" scans the narrow index instead of the
-    // table (72 -> 35 ms); the service and complaint lists open in date order (first screen
-    // 717 -> 5 ms); the statistics count by month (501 -> 149 ms) and by customer name within
-    // a date range (707 -> 11 ms per customer). Names are ordered through their sort key; a
-    // plain index on the customer name served no query the windows run.
+    // Each serves a window: card and archive numbers are looked up (editor openers, duplicate
+    // checks) without reading the table; the plate check "contains" scans the narrow index
+    // instead of the table; the service and complaint lists open in date order without
+    // sorting every record; the statistics count by month and by customer name within a date
+    // range from the index alone. Names are ordered through their sort key; a plain index on
+    // the customer name served no query the windows run.
     QStringList out;
     out << indexSql("会员资料", {"会员卡号"});
     out << indexSql("会员资料", {"档案编号"});
@@ -286,9 +285,9 @@ QStringList reminderIndexColumns()
 
 QStringList version3Indexes()
 {
-    // At 100k customers the scan over every item read each member's row in name order
-    // (random reads over the whole table, or a copy of the members sorted apart); with this
-    // index it is one sequential pass, and its time about halved.
+    // Without it the scan over every item read each member's row in name order (random reads
+    // over the whole table, or a copy of the members sorted apart); with this index it is one
+    // sequential pass over the active members alone.
     QStringList quoted;
     for (const QString &c : reminderIndexColumns())
         quoted << QLatin1Char('"') + c + QLatin1Char('"');
@@ -314,8 +313,8 @@ QStringList version5Indexes()
 {
     // The customer × item count groups services by name and content: with the content before
     // the date the index hands the groups over in order, where the version-4 order made SQLite
-    // sort ten million entries (1M customers: 9 s against 2). The counts by customer read it
-    // as they read the index it replaces, which leads with the name and holds date and stamp.
+    // sort every service entry first. The counts by customer read it as they read the index it
+    // replaces, which leads with the name and holds date and stamp.
     return {indexSql("服务明细表", {"会员姓名", "服务内容", "服务时间", "操作员"})};
 }
 

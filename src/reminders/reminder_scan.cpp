@@ -106,7 +106,8 @@ struct Scan {
     //
     // 通用's check of the date form is not run on these rows: each date is a member's date,
     // which passed the same check when it was stored, or this year's birthday made from one
-    // (or the 28 February stand-in); checking them again was a fifth of the scan.
+    // (or the 28 February stand-in), so checking each again would only repeat that work for
+    // every row written.
     bool insertMemberHits(MemberOrder order)
     {
         QStringList tests;
@@ -123,8 +124,8 @@ struct Scan {
         }
         QVariantList values = birthdayValues();
         // The index is named: without statistics (the program never gathers them) SQLite
-        // took the index of 客户类别 and sorted every member, 1.5 times as long. It holds
-        // exactly the rows the condition below names, written as its own condition is.
+        // took the index of 客户类别 and sorted every member. It holds exactly the rows the
+        // condition below names, written as its own condition is.
         QString select = QStringLiteral(
                              "SELECT m.会员卡号, i.label, m.会员姓名, CASE WHEN i.k = %1 THEN NULL ELSE m.车牌号 END, "
                              "m.会员联系地址, m.会员联系电话, m.责任人, CASE i.k %2 END "

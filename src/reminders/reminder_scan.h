@@ -6,7 +6,7 @@
 // item is chosen; staff birthdays follow the member birthdays.
 //
 // The whole scan is a handful of set-based statements in one transaction, so a failure
-// leaves the previous result in place and 100k members cost one pass over the index kept
+// leaves the previous result in place and the members cost one pass over the index kept
 // for the scan (data/schema.h), which holds the active members in name order.
 
 #include "data/db_error.h"

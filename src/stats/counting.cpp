@@ -124,10 +124,10 @@ CountOutcome countCategories(sqlite3 *db, const CategoryCount &spec, const data:
     QString sql;
     if (spec.seekable && spec.match == Match::Equals) {
         // Customers are related to their records by name, and names repeat: a seek per
-        // customer counted a name's records again for every namesake (1M customers sharing
-        // 235k names: 264M index entries, 50 s). The index leading with the name is read once
-        // instead, grouped by name with the range as a filter, so that SQLite does not take
-        // the date index and fetch every row for its stamp (10 s at that size).
+        // customer counted a name's records again for every namesake, so a large club with
+        // common names read its index many times over. The index leading with the name is
+        // read once instead, grouped by name with the range as a filter, so that SQLite does
+        // not take the date index and fetch every row for its stamp.
         const QString counting = where.isEmpty() ? QStringLiteral("count(%1)").arg(stamp)
                                                  : QStringLiteral("count(%1) filter (where %2)").arg(stamp, where.text());
         sql = QStringLiteral("with cnt(v,n) as materialized (select %1,%2 from %3 group by %1) "
@@ -230,8 +230,8 @@ CountOutcome countMonths(sqlite3 *db, const MonthlyCount &spec, int year, const 
         values = months + where.values();
     } else {
         // Every content (and none) sought in the index that leads with the content and holds
-        // date and stamp: the date index alone made SQLite fetch each row of the year for its
-        // stamp (1M services in a year of 10M: 4.7 s against 0.13 s).
+        // date and stamp: the date index alone made SQLite fetch each row of the year from the
+        // table for its stamp.
         QStringList sums;
         for (int m = 1; m <= 12; ++m)
             sums << QStringLiteral("sum(m%1)").arg(m);

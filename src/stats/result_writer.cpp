@@ -23,8 +23,8 @@ void bindText(sqlite3_stmt *st, int index, const QString &text)
 } // namespace
 
 // A count fills four columns of known kinds, so its rows skip the scratch run's checked row
-// of nine values: 342k rows (customer × item at 100k customers) took 1.1 s through it, half
-// of that bound here directly.
+// of nine values: a count can give millions of rows, and checking and converting each value
+// again would cost as much as writing it.
 ResultTable::ResultTable(const data::ScratchRun &run, bool numbered)
     : m_insert(run.prepareRows({QStringLiteral("texta"), QStringLiteral("textb"), QStringLiteral("textc"),
                                 QStringLiteral("numbera")}))
@@ -70,9 +70,9 @@ bool ResultTable::add(const ResultRow &row)
     return insert();
 }
 
-// The values pass from the counting statement to the insert as SQLite holds them: at 5.9M
-// rows (customer × item at 1M customers) making texts of them and back took longer than
-// counting them.
+// The values pass from the counting statement to the insert as SQLite holds them: for the
+// millions of rows of a large customer × item count, making texts of them and back took
+// longer than counting them.
 bool ResultTable::addColumns(sqlite3_stmt *row)
 {
     if (!ready())
