@@ -6,6 +6,7 @@
 #include "data/schema.h"
 #include "data/sql_values.h"
 #include "data/statement.h"
+#include "data/transaction.h"
 
 #include <QFile>
 #include <QHash>
@@ -123,9 +124,7 @@ bool Run::fail(const QString &error, int line)
 
 bool Run::exec(const QString &sql, const QVariantList &values, int *changes)
 {
-    data::Statement st(m_db, sql);
-    for (int i = 0; st.ok() && i < values.size(); ++i)
-        st.bind(i + 1, values.at(i));
+    data::Statement st(m_db, sql, values);
     if (!st.ok() || !st.run())
         return fail(st.error());
     if (changes)
@@ -142,8 +141,7 @@ bool Run::execInSlices(const QString &sql, const QVariantList &values, int *chan
     for (int from = 1; from <= m_lastLine; from += kLinesPerStatement) {
         const int to = qMin(m_lastLine, from + kLinesPerStatement - 1);
         st.reset();
-        for (int i = 0; i < values.size(); ++i)
-            st.bind(i + 1, values.at(i));
+        st.bind(values);
         st.bind(98, from);
         st.bind(99, to);
         if (!st.run())
@@ -411,8 +409,9 @@ VehicleImportResult importVehicles(data::Connection &db, const QString &path, co
         result.outcome = Outcome::BadHeader;
         return result;
     }
-    if (!db.handle() || !db.transaction()) {
-        result.reason = db.lastError();
+    data::Transaction tx(db);
+    if (!tx.ok()) {
+        result.reason = tx.error().detail;
         return result;
     }
     bool done = false;
@@ -420,15 +419,14 @@ VehicleImportResult importVehicles(data::Connection &db, const QString &path, co
         Run run(db, hooks, result);
         done = run.stageRecords(decoded.text) && run.askOverwrites() && run.write();
     }
-    if (done && db.commit()) {
+    if (done && tx.commit()) {
         result.outcome = Outcome::Imported;
         return result;
     }
-    if (done) {   // the commit itself failed
+    if (done) {   // the commit itself failed; rolled back as the transaction goes
         result.outcome = Outcome::Failed;
-        result.reason = db.lastError();
+        result.reason = tx.error().detail;
     }
-    db.rollback();
     result.added = result.updated = 0;
     return result;
 }
