@@ -98,6 +98,8 @@ CustomerEditorWindow::CustomerEditorWindow(CustomerKind kind, QWidget *owner)
     listwin::SaveRules rules;
     rules.check = [this] { return saveCheck(); };
     m_editor->setSaveRules(rules);
+    // Over an empty result the save adds the customer shown, of this editor's kind.
+    m_editor->setNewRow([this] { return setKindOfNewRow(); });
     m_editor->setMemoOpener([this](QWidget *owner, data::Dataset &record, const QString &field) {
         refdata::openMemo(owner, record, field);
         FormActivate();
@@ -507,6 +509,11 @@ bool CustomerEditorWindow::discardTyping()
     return platform::ask(this, QStringLiteral("当前记录的修改还没有存盘，放弃这些修改吗? "));
 }
 
+bool CustomerEditorWindow::setKindOfNewRow()
+{
+    return m_record->setValue(QStringLiteral("客户类别"), customers::kindText(m_kind));
+}
+
 void CustomerEditorWindow::bitbtn_addClick()
 {
     // What was typed is not thrown away without the operator's word.
@@ -518,7 +525,7 @@ void CustomerEditorWindow::bitbtn_addClick()
         listwin::reportError(this, *m_record);
         return;
     }
-    if (!m_record->setValue(QStringLiteral("客户类别"), customers::kindText(m_kind))) {
+    if (!setKindOfNewRow()) {
         listwin::reportError(this, *m_record);
         m_record->cancel();
         return;
@@ -566,19 +573,6 @@ bool CustomerEditorWindow::saveCheck()
 
 void CustomerEditorWindow::bitbtn_saveClick()
 {
-    data::Dataset &q = *m_record;
-    // An empty result has no row to edit: saving adds the customer shown.
-    if (!q.isEditing() && q.isActive() && q.recordCount() == 0) {
-        if (!q.append()) {
-            listwin::reportError(this, q);
-            return;
-        }
-        if (!q.setValue(QStringLiteral("客户类别"), customers::kindText(m_kind))) {
-            listwin::reportError(this, q);
-            q.cancel();
-            return;
-        }
-    }
     const listwin::SaveResult result = m_editor->save();
     if (result == listwin::SaveResult::Refused)
         return;
@@ -792,24 +786,33 @@ void CustomerEditorWindow::pickClick(const QString &field)
         return;
     data::Dataset &q = *m_record;
     const listwin::PickMode mode = f->append ? listwin::PickMode::Append : listwin::PickMode::Replace;
+    // The pick goes into the shown row; over an empty result that row is added first,
+    // keeping what was typed (editRow).
+    const listwin::PickTarget into = listwin::PickTarget::field(q, field, mode);
+    const listwin::PickTarget target([this, into](const listwin::Pick &pick, QString *error) {
+        if (m_editor->editRow())
+            return into.take(pick, error);
+        *error = m_record->lastError();
+        return false;
+    });
     switch (f->picker) {
     case customers::PickerKind::CodeTree: {
         const refdata::CodeTreeChoice choice = refdata::openCodeTree(this, refdata::codeTreeConfig(f->codeTable), false);
-        if (choice.chosen() && !listwin::pickInto(q, field, choice.name, mode))
+        if (choice.chosen() && !(m_editor->editRow() && listwin::pickInto(q, field, choice.name, mode)))
             listwin::reportError(this, q);
         break;
     }
     case customers::PickerKind::Staff:
-        refdata::pickStaff(this, listwin::PickTarget::field(q, field, mode));
+        refdata::pickStaff(this, target);
         break;
     case customers::PickerKind::Hobbies:
-        refdata::pickHobbies(this, listwin::PickTarget::field(q, field, mode));
+        refdata::pickHobbies(this, target);
         break;
     case customers::PickerKind::Partner:
-        refdata::pickPartner(this, listwin::PickTarget::field(q, field, mode));
+        refdata::pickPartner(this, target);
         break;
     case customers::PickerKind::Insurer:
-        refdata::pickInsurer(this, listwin::PickTarget::field(q, field, mode));
+        refdata::pickInsurer(this, target);
         break;
     case customers::PickerKind::None:
         break;
@@ -820,7 +823,7 @@ void CustomerEditorWindow::pickClick(const QString &field)
 void CustomerEditorWindow::clearClick(const QString &field)
 {
     data::Dataset &q = *m_record;
-    if ((!q.isEditing() && !q.edit()) || !q.setValue(field, QStringLiteral("")))
+    if (!m_editor->editRow() || !q.setValue(field, QStringLiteral("")))
         listwin::reportError(this, q);
 }
 

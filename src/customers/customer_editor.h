@@ -115,6 +115,7 @@ private:
     bool leaveRow();
     bool moved();
     bool discardTyping();
+    bool setKindOfNewRow();
     QString photoName() const;
     void sexFromBox();
     bool hasEditRight() const;
