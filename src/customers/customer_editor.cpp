@@ -7,6 +7,7 @@
 #include "save_checks.h"
 #include "xstp.h"
 
+#include "data/db_error.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "listwin/date_box.h"
@@ -24,6 +25,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -37,6 +39,8 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace customers {
 
@@ -418,7 +422,7 @@ void CustomerEditorWindow::showEvent(QShowEvent *event)
 void CustomerEditorWindow::closeEvent(QCloseEvent *event)
 {
     // However the window goes, what was not saved goes with it.
-    m_editor->cancel();
+    dropChanges();
     QDialog::closeEvent(event);
 }
 
@@ -459,6 +463,11 @@ QString CustomerEditorWindow::photoName() const
 
 void CustomerEditorWindow::showPhoto()
 {
+    // A photo chosen for this row and not yet saved is the one the row is getting.
+    if (!m_chosenPhoto.isEmpty() && m_record->currentKey() == m_chosenFor) {
+        Image1->showFile(m_chosenPhoto);
+        return;
+    }
     const QString path = customers::photoPath(photoName());
     if (!path.isEmpty() && QFileInfo::exists(path))
         Image1->showFile(path);
@@ -502,11 +511,19 @@ void CustomerEditorWindow::setArrows(bool firstPrior, bool nextLast)
 
 // --- commands ---------------------------------------------------------------------------
 
+bool CustomerEditorWindow::hasChanges() const { return m_editor->isDirty() || !m_chosenPhoto.isEmpty(); }
+
 bool CustomerEditorWindow::discardTyping()
 {
-    if (!m_editor->isDirty())
+    if (!hasChanges())
         return true;
     return platform::ask(this, QStringLiteral("当前记录的修改还没有存盘，放弃这些修改吗? "));
+}
+
+void CustomerEditorWindow::dropChanges()
+{
+    m_chosenPhoto.clear();
+    m_editor->cancel();
 }
 
 bool CustomerEditorWindow::setKindOfNewRow()
@@ -520,7 +537,7 @@ void CustomerEditorWindow::bitbtn_addClick()
     if (!discardTyping())
         return;
     Image1->clear();
-    m_editor->cancel();
+    dropChanges();
     if (!m_record->append()) {
         listwin::reportError(this, *m_record);
         return;
@@ -577,6 +594,7 @@ void CustomerEditorWindow::bitbtn_saveClick()
     if (result == listwin::SaveResult::Refused)
         return;
     if (result == listwin::SaveResult::Saved) {
+        placeChosenPhoto();
         showPhoto();
         platform::warn(this, QStringLiteral("存盘完毕！"));
     }
@@ -585,7 +603,7 @@ void CustomerEditorWindow::bitbtn_saveClick()
 
 void CustomerEditorWindow::bitbtn_cancelClick()
 {
-    m_editor->cancel();
+    dropChanges();
     bitbtn_close->setEnabled(true);
     if (SpeedButton10->isEnabled())
         setArrows(true, true);
@@ -597,13 +615,15 @@ void CustomerEditorWindow::bitbtn_closeClick()
 {
     if (!discardTyping())
         return;
-    m_editor->cancel();
+    dropChanges();
     accept();
 }
 
 bool CustomerEditorWindow::leaveRow()
 {
-    // Moving on keeps what was typed, without the save checks or stamps.
+    // Moving on keeps what was typed and a chosen photo, without the save checks or stamps.
+    if (!placeChosenPhoto())
+        return false;
     if (!m_editor->isDirty())
         return true;
     data::Dataset &q = *m_record;
@@ -738,37 +758,97 @@ void CustomerEditorWindow::N_fullScreenClick()
     FormActivate();
 }
 
+// Photo commands work on a row the table holds, under the name the table holds (never a
+// typed card number, which may be another customer's), and only where the row may be saved.
+bool CustomerEditorWindow::photoRowReady(QString *path)
+{
+    if (!hasEditRight() || !bitbtn_save->isEnabled()) {
+        platform::warn(this, QStringLiteral("对不起，您没有操作权限！"));
+        return false;
+    }
+    const data::Dataset &q = *m_record;
+    if (!q.isActive() || q.state() == data::Dataset::State::Insert || q.recNo() < 0 || q.currentKey() < 0) {
+        platform::warn(this, QStringLiteral("当前记录还没有存盘,请先存盘再处理照片!"));
+        return false;
+    }
+    *path = storedPhotoPath(q.currentKey());
+    return !path->isEmpty();
+}
+
+QString CustomerEditorWindow::storedPhotoPath(qint64 key)
+{
+    data::DbError error;
+    const QString name = customers::storedPhotoName(*m_record->connection(), key, &error);
+    if (error.isError()) {
+        listwin::reportError(this, error);
+        return {};
+    }
+    if (name.isEmpty()) {
+        platform::warn(this, QStringLiteral("当前记录没有存盘的会员卡号,不能处理照片!"));
+        return {};
+    }
+    const QString path = customers::photoPath(name);
+    if (path.isEmpty())
+        platform::warn(this, customers::kUnsafeCardNumber);
+    return path;
+}
+
+bool CustomerEditorWindow::placeChosenPhoto()
+{
+    if (m_chosenPhoto.isEmpty())
+        return true;
+    // The row has been written: the choice is used now or told as failed, never kept on.
+    const QString source = std::exchange(m_chosenPhoto, QString());
+    if (m_record->currentKey() != m_chosenFor)
+        return true;
+    const QString target = storedPhotoPath(m_chosenFor);
+    if (target.isEmpty())
+        return false;
+    QString error;
+    if (!customers::storePhoto(source, target, &error)) {
+        platform::warn(this, error);
+        return false;
+    }
+    return true;
+}
+
 void CustomerEditorWindow::N_choosePhotoClick()
 {
-    const QString card = m_editor->binder().text(QStringLiteral("会员卡号"));
-    if (card.trimmed().isEmpty()) {
-        platform::warn(this, QStringLiteral("会员卡号不能为空,请重新输入!"));
+    QString path;
+    if (!photoRowReady(&path))
         return;
-    }
-    if (!customers::isSafeCardNumber(card)) {
-        platform::warn(this, customers::kUnsafeCardNumber);
-        return;
-    }
     platform::FileDialogRequest request;
     request.title = QStringLiteral("选择照片");
     request.filters = {QStringLiteral("图片文件 (*.jpg *.jpeg *.png)")};
     const QString source = platform::ui().openFileName(this, request);
     if (source.isEmpty())
         return;
-    const QString target = customers::photoFolder() + QLatin1Char('/') + customers::photoFileName(card);
-    QString error;
-    if (!customers::storePhoto(source, target, &error)) {
-        platform::warn(this, error);
+    Image1->showFile(source);
+    if (Image1->isEmpty()) {
+        platform::warn(this, customers::unreadablePicture(source));
+        showPhoto();
         return;
     }
-    Image1->showFile(target);
+    // Shown from now on; the photo file itself changes when the row is saved (取消 drops it).
+    m_chosenPhoto = source;
+    m_chosenFor = m_record->currentKey();
 }
 
 void CustomerEditorWindow::N_removePhotoClick()
 {
-    const QString path = customers::photoPath(photoName());
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    QString path;
+    if (!photoRowReady(&path))
         return;
+    if (!m_chosenPhoto.isEmpty()) {
+        // A chosen photo not yet in place: dropping the choice removes it.
+        m_chosenPhoto.clear();
+        showPhoto();
+        return;
+    }
+    if (!QFileInfo::exists(path)) {
+        platform::warn(this, QDir::toNativeSeparators(path) + QStringLiteral("图形文件不存在!"));
+        return;
+    }
     if (!platform::ask(this, QStringLiteral("要删除当前客户的照片吗? ")))
         return;
     QString error;
