@@ -704,13 +704,11 @@ void CustomerEditorWindow::bitbtn_nextClick()
 
 void CustomerEditorWindow::SpeedButton10Click()
 {
-    // The search replaces the rows; what was typed into this one is kept first.
-    if (!leaveRow())
+    // The search replaces the rows: what was not saved goes only on the operator's word (a
+    // 否 keeps it on screen for 存盘 and its checks).
+    if (!discardTyping())
         return;
-    if (m_record->isEditing() && !m_record->post()) {
-        listwin::reportError(this, *m_record);
-        return;
-    }
+    dropChanges();
     customers::runCustomerSearch(this, m_kind, customers::SearchOpener::Editor);
     showPhoto();
     FormActivate();

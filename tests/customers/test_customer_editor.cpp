@@ -5,6 +5,7 @@
 
 #include "customers/archive_print.h"
 #include "customers/customer_openers.h"
+#include "customers/hyzlb_cx.h"
 #include "customers/hyzlb_edit.h"
 #include "customers/hyzlb_fhy_cx.h"
 #include "customers/hyzlb_fhy_edit.h"
@@ -321,17 +322,44 @@ private slots:
         QCOMPARE(enabledOf(*w), QStringList({"增加", "存盘", "取消", "返回", "首", "上", "下", "尾", "查询", "打印档案", "设计档案"}));
     }
 
-    // Typing and then "增加" asks before anything typed is thrown away.
-    void addAsksBeforeDroppingTyping()
+    // 增加, 查询 and 返回 throw typing away only on the operator's word, and none of them
+    // stores it: 否 keeps it on screen for 存盘 and its checks. (查询 once stored it without
+    // checks or stamps, a name no save takes included.)
+    void commandsAskBeforeDroppingTyping_data()
     {
-        addCustomer(*db, {"会员卡号=A001", "会员姓名=甲"});
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("drop");
+        QTest::newRow("增加, 否") << "bitbtn_add" << false;
+        QTest::newRow("查询, 否") << "SpeedButton10" << false;
+        QTest::newRow("查询, 是") << "SpeedButton10" << true;
+        QTest::newRow("返回, 否") << "bitbtn_close" << false;
+    }
+    void commandsAskBeforeDroppingTyping()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, drop);
+        addCustomer(*db, {"会员卡号=A001", "会员姓名=甲", "操作员=张三"});
         auto w = open();
-        typeInto(w->box(QStringLiteral("会员姓名")), QStringLiteral("甲乙"));
-        ui->answer(false);
-        QTest::mouseClick(w->bitbtn_add, Qt::LeftButton);
-        QCOMPARE(ui->questions.size(), 1);
-        QCOMPARE(textOf(w->box(QStringLiteral("会员姓名"))), QStringLiteral("甲乙"));
-        QVERIFY(w->bitbtn_add->isEnabled());
+        typeInto(w->box(QStringLiteral("会员姓名")), QString());
+        const QStringList before = enabledOf(*w);
+        ui->answer(drop);
+        bool searched = false;
+        if (drop)
+            ui->onModal<customers::TForm_hyzlb_cx>([&searched](customers::TForm_hyzlb_cx *s) {
+                searched = true;
+                s->reject();
+            });
+        QTest::mouseClick(w->findChild<QPushButton *>(command), Qt::LeftButton);
+        QCOMPARE(ui->questions, QStringList{QStringLiteral("当前记录的修改还没有存盘，放弃这些修改吗? ")});
+        QCOMPARE(searched, drop);
+        QCOMPARE(stored(*db, "A001", "会员姓名").toString(), QStringLiteral("甲"));
+        QCOMPARE(stored(*db, "A001", "操作员").toString(), QStringLiteral("张三"));
+        QCOMPARE(textOf(w->box(QStringLiteral("会员姓名"))), drop ? QStringLiteral("甲") : QString());
+        QVERIFY(w->isVisible());
+        if (!drop) {
+            QCOMPARE(enabledOf(*w), before);
+            QVERIFY(data::Dm1()->q_hyzlb.isEditing() || w->editor()->isDirty());
+        }
     }
 
     // Moving on stores what was typed as it stands: no checks, no stamps.
