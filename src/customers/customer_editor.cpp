@@ -177,8 +177,13 @@ QWidget *CustomerEditorWindow::makeBox(const EditorField &f)
         m_sexValue->setObjectName(QStringLiteral("sexValue"));
         m_sexValue->hide();
         connect(m_sexValue, &QLineEdit::textChanged, this, [this] { sexFromBox(); });
+        // The checked state is the value, however the button came to be checked: a click,
+        // the keyboard, or a screen reader's press or toggle.
         for (QRadioButton *r : {RadioButton1, RadioButton2})
-            connect(r, &QRadioButton::clicked, this, [this, r] { m_sexValue->setText(r->text()); });
+            connect(r, &QRadioButton::toggled, this, [this, r](bool checked) {
+                if (checked)
+                    m_sexValue->setText(r->text());
+            });
         box = GroupBox_sex;
         break;
     }

@@ -26,6 +26,8 @@
 #include "scripted_ui.h"
 #include "typing.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -360,6 +362,43 @@ private slots:
             QCOMPARE(enabledOf(*w), before);
             QVERIFY(data::Dm1()->q_hyzlb.isEditing() || w->editor()->isDirty());
         }
+    }
+
+    // 性别 is the button checked, however it came to be: a click, the keyboard, a screen
+    // reader's toggle (QAccessible), or the program.
+    void sexStoredHoweverChosen_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("click") << "click";
+        QTest::newRow("space key") << "key";
+        QTest::newRow("accessible toggle") << "toggle";
+        QTest::newRow("set checked") << "set";
+    }
+    void sexStoredHoweverChosen()
+    {
+        QFETCH(QString, how);
+        addCustomer(*db, {"会员卡号=A001", "会员姓名=甲", "所属区域=东区", "性别=男", "档案编号=D1"});
+        auto w = open();
+        QVERIFY(w->RadioButton1->isChecked());
+        QRadioButton *woman = w->RadioButton2;
+        if (how == QLatin1String("click")) {
+            fixtures::clickRadio(woman);
+        } else if (how == QLatin1String("key")) {
+            woman->setFocus();
+            QTest::keyClick(woman, Qt::Key_Space);
+        } else if (how == QLatin1String("toggle")) {
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(woman);
+            QVERIFY(a && a->actionInterface());
+            QVERIFY(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+            a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        } else {
+            woman->setChecked(true);
+        }
+        QVERIFY(woman->isChecked());
+        QVERIFY(!w->RadioButton1->isChecked());
+        QTest::mouseClick(w->bitbtn_save, Qt::LeftButton);
+        QCOMPARE(ui->texts(), QStringList{QStringLiteral("存盘完毕！")});
+        QCOMPARE(stored(*db, "A001", "性别").toString(), QStringLiteral("女"));
     }
 
     // Moving on stores what was typed as it stands: no checks, no stamps.
