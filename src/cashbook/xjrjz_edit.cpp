@@ -77,6 +77,12 @@ TForm_xjrjz_edit::TForm_xjrjz_edit(data::Dataset &list, QWidget *owner)
     listwin::SaveRules rules;
     rules.check = [this] { return checkEntry(); };
     m_editor->setSaveRules(rules);
+    // Saving over an empty month adds the entry typed: the month's first, dated today where
+    // no date was typed.
+    m_editor->setNewRow([this] {
+        previousBalanceOfRun = 0;
+        return m_list.setValue(kDate, platform::ui().today());
+    });
 
     // Entering an amount box that does not match the summary goes where the summary says.
     DBEdit_jf->installEventFilter(this);

@@ -7,6 +7,7 @@
 #include "save_checks.h"
 #include "xstp.h"
 
+#include "data/db_error.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "listwin/date_box.h"
@@ -24,6 +25,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -37,6 +39,8 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace customers {
 
@@ -98,6 +102,8 @@ CustomerEditorWindow::CustomerEditorWindow(CustomerKind kind, QWidget *owner)
     listwin::SaveRules rules;
     rules.check = [this] { return saveCheck(); };
     m_editor->setSaveRules(rules);
+    // Over an empty result the save adds the customer shown, of this editor's kind.
+    m_editor->setNewRow([this] { return setKindOfNewRow(); });
     m_editor->setMemoOpener([this](QWidget *owner, data::Dataset &record, const QString &field) {
         refdata::openMemo(owner, record, field);
         FormActivate();
@@ -171,8 +177,13 @@ QWidget *CustomerEditorWindow::makeBox(const EditorField &f)
         m_sexValue->setObjectName(QStringLiteral("sexValue"));
         m_sexValue->hide();
         connect(m_sexValue, &QLineEdit::textChanged, this, [this] { sexFromBox(); });
+        // The checked state is the value, however the button came to be checked: a click,
+        // the keyboard, or a screen reader's press or toggle.
         for (QRadioButton *r : {RadioButton1, RadioButton2})
-            connect(r, &QRadioButton::clicked, this, [this, r] { m_sexValue->setText(r->text()); });
+            connect(r, &QRadioButton::toggled, this, [this, r](bool checked) {
+                if (checked)
+                    m_sexValue->setText(r->text());
+            });
         box = GroupBox_sex;
         break;
     }
@@ -416,7 +427,7 @@ void CustomerEditorWindow::showEvent(QShowEvent *event)
 void CustomerEditorWindow::closeEvent(QCloseEvent *event)
 {
     // However the window goes, what was not saved goes with it.
-    m_editor->cancel();
+    dropChanges();
     QDialog::closeEvent(event);
 }
 
@@ -457,6 +468,11 @@ QString CustomerEditorWindow::photoName() const
 
 void CustomerEditorWindow::showPhoto()
 {
+    // A photo chosen for this row and not yet saved is the one the row is getting.
+    if (!m_chosenPhoto.isEmpty() && m_record->currentKey() == m_chosenFor) {
+        Image1->showFile(m_chosenPhoto);
+        return;
+    }
     const QString path = customers::photoPath(photoName());
     if (!path.isEmpty() && QFileInfo::exists(path))
         Image1->showFile(path);
@@ -500,11 +516,24 @@ void CustomerEditorWindow::setArrows(bool firstPrior, bool nextLast)
 
 // --- commands ---------------------------------------------------------------------------
 
+bool CustomerEditorWindow::hasChanges() const { return m_editor->isDirty() || !m_chosenPhoto.isEmpty(); }
+
 bool CustomerEditorWindow::discardTyping()
 {
-    if (!m_editor->isDirty())
+    if (!hasChanges())
         return true;
     return platform::ask(this, QStringLiteral("当前记录的修改还没有存盘，放弃这些修改吗? "));
+}
+
+void CustomerEditorWindow::dropChanges()
+{
+    m_chosenPhoto.clear();
+    m_editor->cancel();
+}
+
+bool CustomerEditorWindow::setKindOfNewRow()
+{
+    return m_record->setValue(QStringLiteral("客户类别"), customers::kindText(m_kind));
 }
 
 void CustomerEditorWindow::bitbtn_addClick()
@@ -513,12 +542,12 @@ void CustomerEditorWindow::bitbtn_addClick()
     if (!discardTyping())
         return;
     Image1->clear();
-    m_editor->cancel();
+    dropChanges();
     if (!m_record->append()) {
         listwin::reportError(this, *m_record);
         return;
     }
-    if (!m_record->setValue(QStringLiteral("客户类别"), customers::kindText(m_kind))) {
+    if (!setKindOfNewRow()) {
         listwin::reportError(this, *m_record);
         m_record->cancel();
         return;
@@ -566,23 +595,11 @@ bool CustomerEditorWindow::saveCheck()
 
 void CustomerEditorWindow::bitbtn_saveClick()
 {
-    data::Dataset &q = *m_record;
-    // An empty result has no row to edit: saving adds the customer shown.
-    if (!q.isEditing() && q.isActive() && q.recordCount() == 0) {
-        if (!q.append()) {
-            listwin::reportError(this, q);
-            return;
-        }
-        if (!q.setValue(QStringLiteral("客户类别"), customers::kindText(m_kind))) {
-            listwin::reportError(this, q);
-            q.cancel();
-            return;
-        }
-    }
     const listwin::SaveResult result = m_editor->save();
     if (result == listwin::SaveResult::Refused)
         return;
     if (result == listwin::SaveResult::Saved) {
+        placeChosenPhoto();
         showPhoto();
         platform::warn(this, QStringLiteral("存盘完毕！"));
     }
@@ -591,7 +608,7 @@ void CustomerEditorWindow::bitbtn_saveClick()
 
 void CustomerEditorWindow::bitbtn_cancelClick()
 {
-    m_editor->cancel();
+    dropChanges();
     bitbtn_close->setEnabled(true);
     if (SpeedButton10->isEnabled())
         setArrows(true, true);
@@ -603,13 +620,15 @@ void CustomerEditorWindow::bitbtn_closeClick()
 {
     if (!discardTyping())
         return;
-    m_editor->cancel();
+    dropChanges();
     accept();
 }
 
 bool CustomerEditorWindow::leaveRow()
 {
-    // Moving on keeps what was typed, without the save checks or stamps.
+    // Moving on keeps what was typed and a chosen photo, without the save checks or stamps.
+    if (!placeChosenPhoto())
+        return false;
     if (!m_editor->isDirty())
         return true;
     data::Dataset &q = *m_record;
@@ -690,13 +709,11 @@ void CustomerEditorWindow::bitbtn_nextClick()
 
 void CustomerEditorWindow::SpeedButton10Click()
 {
-    // The search replaces the rows; what was typed into this one is kept first.
-    if (!leaveRow())
+    // The search replaces the rows: what was not saved goes only on the operator's word (a
+    // 否 keeps it on screen for 存盘 and its checks).
+    if (!discardTyping())
         return;
-    if (m_record->isEditing() && !m_record->post()) {
-        listwin::reportError(this, *m_record);
-        return;
-    }
+    dropChanges();
     customers::runCustomerSearch(this, m_kind, customers::SearchOpener::Editor);
     showPhoto();
     FormActivate();
@@ -744,37 +761,97 @@ void CustomerEditorWindow::N_fullScreenClick()
     FormActivate();
 }
 
+// Photo commands work on a row the table holds, under the name the table holds (never a
+// typed card number, which may be another customer's), and only where the row may be saved.
+bool CustomerEditorWindow::photoRowReady(QString *path)
+{
+    if (!hasEditRight() || !bitbtn_save->isEnabled()) {
+        platform::warn(this, QStringLiteral("对不起，您没有操作权限！"));
+        return false;
+    }
+    const data::Dataset &q = *m_record;
+    if (!q.isActive() || q.state() == data::Dataset::State::Insert || q.recNo() < 0 || q.currentKey() < 0) {
+        platform::warn(this, QStringLiteral("当前记录还没有存盘,请先存盘再处理照片!"));
+        return false;
+    }
+    *path = storedPhotoPath(q.currentKey());
+    return !path->isEmpty();
+}
+
+QString CustomerEditorWindow::storedPhotoPath(qint64 key)
+{
+    data::DbError error;
+    const QString name = customers::storedPhotoName(*m_record->connection(), key, &error);
+    if (error.isError()) {
+        listwin::reportError(this, error);
+        return {};
+    }
+    if (name.isEmpty()) {
+        platform::warn(this, QStringLiteral("当前记录没有存盘的会员卡号,不能处理照片!"));
+        return {};
+    }
+    const QString path = customers::photoPath(name);
+    if (path.isEmpty())
+        platform::warn(this, customers::kUnsafeCardNumber);
+    return path;
+}
+
+bool CustomerEditorWindow::placeChosenPhoto()
+{
+    if (m_chosenPhoto.isEmpty())
+        return true;
+    // The row has been written: the choice is used now or told as failed, never kept on.
+    const QString source = std::exchange(m_chosenPhoto, QString());
+    if (m_record->currentKey() != m_chosenFor)
+        return true;
+    const QString target = storedPhotoPath(m_chosenFor);
+    if (target.isEmpty())
+        return false;
+    QString error;
+    if (!customers::storePhoto(source, target, &error)) {
+        platform::warn(this, error);
+        return false;
+    }
+    return true;
+}
+
 void CustomerEditorWindow::N_choosePhotoClick()
 {
-    const QString card = m_editor->binder().text(QStringLiteral("会员卡号"));
-    if (card.trimmed().isEmpty()) {
-        platform::warn(this, QStringLiteral("会员卡号不能为空,请重新输入!"));
+    QString path;
+    if (!photoRowReady(&path))
         return;
-    }
-    if (!customers::isSafeCardNumber(card)) {
-        platform::warn(this, customers::kUnsafeCardNumber);
-        return;
-    }
     platform::FileDialogRequest request;
     request.title = QStringLiteral("选择照片");
     request.filters = {QStringLiteral("图片文件 (*.jpg *.jpeg *.png)")};
     const QString source = platform::ui().openFileName(this, request);
     if (source.isEmpty())
         return;
-    const QString target = customers::photoFolder() + QLatin1Char('/') + customers::photoFileName(card);
-    QString error;
-    if (!customers::storePhoto(source, target, &error)) {
-        platform::warn(this, error);
+    Image1->showFile(source);
+    if (Image1->isEmpty()) {
+        platform::warn(this, customers::unreadablePicture(source));
+        showPhoto();
         return;
     }
-    Image1->showFile(target);
+    // Shown from now on; the photo file itself changes when the row is saved (取消 drops it).
+    m_chosenPhoto = source;
+    m_chosenFor = m_record->currentKey();
 }
 
 void CustomerEditorWindow::N_removePhotoClick()
 {
-    const QString path = customers::photoPath(photoName());
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    QString path;
+    if (!photoRowReady(&path))
         return;
+    if (!m_chosenPhoto.isEmpty()) {
+        // A chosen photo not yet in place: dropping the choice removes it.
+        m_chosenPhoto.clear();
+        showPhoto();
+        return;
+    }
+    if (!QFileInfo::exists(path)) {
+        platform::warn(this, QDir::toNativeSeparators(path) + QStringLiteral("图形文件不存在!"));
+        return;
+    }
     if (!platform::ask(this, QStringLiteral("要删除当前客户的照片吗? ")))
         return;
     QString error;
@@ -792,24 +869,33 @@ void CustomerEditorWindow::pickClick(const QString &field)
         return;
     data::Dataset &q = *m_record;
     const listwin::PickMode mode = f->append ? listwin::PickMode::Append : listwin::PickMode::Replace;
+    // The pick goes into the shown row; over an empty result that row is added first,
+    // keeping what was typed (editRow).
+    const listwin::PickTarget into = listwin::PickTarget::field(q, field, mode);
+    const listwin::PickTarget target([this, into](const listwin::Pick &pick, QString *error) {
+        if (m_editor->editRow())
+            return into.take(pick, error);
+        *error = m_record->lastError();
+        return false;
+    });
     switch (f->picker) {
     case customers::PickerKind::CodeTree: {
         const refdata::CodeTreeChoice choice = refdata::openCodeTree(this, refdata::codeTreeConfig(f->codeTable), false);
-        if (choice.chosen() && !listwin::pickInto(q, field, choice.name, mode))
+        if (choice.chosen() && !(m_editor->editRow() && listwin::pickInto(q, field, choice.name, mode)))
             listwin::reportError(this, q);
         break;
     }
     case customers::PickerKind::Staff:
-        refdata::pickStaff(this, listwin::PickTarget::field(q, field, mode));
+        refdata::pickStaff(this, target);
         break;
     case customers::PickerKind::Hobbies:
-        refdata::pickHobbies(this, listwin::PickTarget::field(q, field, mode));
+        refdata::pickHobbies(this, target);
         break;
     case customers::PickerKind::Partner:
-        refdata::pickPartner(this, listwin::PickTarget::field(q, field, mode));
+        refdata::pickPartner(this, target);
         break;
     case customers::PickerKind::Insurer:
-        refdata::pickInsurer(this, listwin::PickTarget::field(q, field, mode));
+        refdata::pickInsurer(this, target);
         break;
     case customers::PickerKind::None:
         break;
@@ -820,7 +906,7 @@ void CustomerEditorWindow::pickClick(const QString &field)
 void CustomerEditorWindow::clearClick(const QString &field)
 {
     data::Dataset &q = *m_record;
-    if ((!q.isEditing() && !q.edit()) || !q.setValue(field, QStringLiteral("")))
+    if (!m_editor->editRow() || !q.setValue(field, QStringLiteral("")))
         listwin::reportError(this, q);
 }
 

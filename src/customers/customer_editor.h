@@ -55,7 +55,8 @@ public:
 
     // Fills the item list of 准驾车型 from its lookup table.
     void fillLicenceClasses();
-    // Shows the photo of the current row; a missing or unreadable file empties the box.
+    // Shows the photo of the current row (one chosen for it and not yet saved, else its
+    // file); a missing or unreadable file empties the box.
     void showPhoto();
 
     QLabel *Panel_title;
@@ -114,8 +115,18 @@ private:
     void setArrows(bool firstPrior, bool nextLast);
     bool leaveRow();
     bool moved();
+    bool hasChanges() const;
     bool discardTyping();
+    void dropChanges();
+    bool setKindOfNewRow();
     QString photoName() const;
+    bool photoRowReady(QString *path);
+    // The photo file of a stored row under the name the table holds; empty, with the reason
+    // told, when there is none to work on.
+    QString storedPhotoPath(qint64 key);
+    // Puts a chosen photo in place once its row is written; false, with the reason, when it
+    // could not.
+    bool placeChosenPhoto();
     void sexFromBox();
     bool hasEditRight() const;
 
@@ -127,6 +138,8 @@ private:
     QHash<QString, QAction *> m_pickActions;
     QHash<QString, QAction *> m_clearActions;
     QLineEdit *m_sexValue = nullptr;   // the bound text behind the two radio buttons
+    QString m_chosenPhoto;             // a picture chosen for the row m_chosenFor, not yet in place
+    qint64 m_chosenFor = -1;
     bool m_shownOnce = false;
 };
 

@@ -1,5 +1,7 @@
 #include "photo.h"
 
+#include "data/connection.h"
+#include "data/statement.h"
 #include "platform/places.h"
 
 #include <QDir>
@@ -38,18 +40,22 @@ QImage flattened(const QImage &image)
     return flat;
 }
 
-QString backupOf(const QString &target) { return target + QStringLiteral(".bak"); }
+// The first free backup name: target.bak, then target-2.bak, target-3.bak ...
+QString backupOf(const QString &target)
+{
+    QString name = target + QStringLiteral(".bak");
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = target + QStringLiteral("-%1.bak").arg(n);
+    return name;
+}
 
-// Keeps the file at target as its one backup, replacing an older backup.
+// Keeps the file at target as a backup of its own: an earlier backup is never replaced, so
+// a photo replaced twice is still there.
 bool keepBackup(const QString &target, bool move, QString *error)
 {
     if (!QFile::exists(target))
         return true;
     const QString bak = backupOf(target);
-    if (QFile::exists(bak) && !QFile::remove(bak)) {
-        *error = QStringLiteral("无法替换备份文件 %1").arg(QDir::toNativeSeparators(bak));
-        return false;
-    }
     const bool ok = move ? QFile::rename(target, bak) : QFile::copy(target, bak);
     if (!ok)
         *error = QStringLiteral("无法保留原照片 %1").arg(QDir::toNativeSeparators(bak));
@@ -80,6 +86,24 @@ QString shownPhotoPath(const QString &photo)
     return QDir::toNativeSeparators(photoFolder() + QLatin1Char('/')) + photo;
 }
 
+QString storedPhotoName(data::Connection &db, qint64 key, data::DbError *error)
+{
+    data::Statement st(db.handle(), QStringLiteral("select 照片, 会员卡号 from 会员资料 where id=?"));
+    st.bind(1, key);
+    if (!st.step()) {
+        *error = st.dbError();
+        return {};
+    }
+    if (!st.text(0).isEmpty() && st.text(0) != photoFileName(QString()))
+        return st.text(0);
+    return st.text(1).isEmpty() ? QString() : photoFileName(st.text(1));
+}
+
+QString unreadablePicture(const QString &path)
+{
+    return QStringLiteral("%1 不是可以读取的图片文件").arg(QDir::toNativeSeparators(path));
+}
+
 QImage readPhoto(const QString &path, const QSize &fit)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
@@ -108,7 +132,7 @@ bool storePhoto(const QString &source, const QString &target, QString *error)
     const QByteArray format = reader.format();
     const QImage image = reader.read();
     if (image.isNull()) {
-        *error = QStringLiteral("%1 不是可以读取的图片文件").arg(QDir::toNativeSeparators(source));
+        *error = unreadablePicture(source);
         return false;
     }
     if (!QDir().mkpath(QFileInfo(target).absolutePath())) {

@@ -8,6 +8,11 @@
 #include <QSize>
 #include <QString>
 
+namespace data {
+class Connection;
+struct DbError;
+}
+
 namespace customers {
 
 // "<data folder>/jpg"
@@ -27,6 +32,14 @@ QString photoPath(const QString &photo);
 // The path the messages name: the folder and the stored name as they are.
 QString shownPhotoPath(const QString &photo);
 
+// The photo name of a stored customer as the database holds it, never as typed: its 照片,
+// or its card number's name while 照片 is empty. Empty when the row is not in the table or
+// has no card number (".jpg" would be every such customer's photo); error tells a failed read.
+QString storedPhotoName(data::Connection &db, qint64 key, data::DbError *error);
+
+// "<path> 不是可以读取的图片文件"
+QString unreadablePicture(const QString &path);
+
 // The image of a file decoded to fit within the given size (aspect ratio kept; a smaller
 // image keeps its own size), turned as the camera recorded. A null image when the file is
 // missing or is not a readable image.
@@ -34,10 +47,11 @@ QImage readPhoto(const QString &path, const QSize &fit);
 
 // Makes an image file the photo at target: a JPEG is copied as it is, another readable
 // image (PNG...) is converted to JPEG. The file is replaced atomically and the one it
-// replaces is kept as target + ".bak". False with a message when nothing was changed.
+// replaces is kept as target + ".bak" (target-2.bak, -3 ... when earlier backups are
+// there: none is replaced). False with a message when nothing was changed.
 bool storePhoto(const QString &source, const QString &target, QString *error);
 
-// Removes the photo at target, keeping it as target + ".bak".
+// Removes the photo at target, keeping it as a backup as storePhoto does.
 bool removePhoto(const QString &target, QString *error);
 
 } // namespace customers

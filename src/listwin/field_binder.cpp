@@ -124,10 +124,17 @@ QString FieldBinder::valueText(const Binding &b) const
 
 void FieldBinder::show(Binding &b)
 {
-    QWidget *box = b.box;
-    if (!box)
+    if (!b.box)
         return;
     const QString text = valueText(b);
+    put(b, text);
+    b.loaded = shownText(b);
+    b.loadedValue = text;
+}
+
+void FieldBinder::put(const Binding &b, const QString &text)
+{
+    QWidget *box = b.box;
     if (auto *e = qobject_cast<QLineEdit *>(box)) {
         e->setText(text);
         e->setCursorPosition(0);
@@ -146,8 +153,6 @@ void FieldBinder::show(Binding &b)
         else
             c->setCurrentIndex(c->findText(text));
     }
-    b.loaded = shownText(b);
-    b.loadedValue = text;
 }
 
 void FieldBinder::load()
@@ -288,6 +293,22 @@ bool FieldBinder::store()
     }
     m_storing = false;
     return !m_invalid;
+}
+
+bool FieldBinder::keepTyping(const std::function<bool()> &change)
+{
+    QVector<QPair<QPointer<QWidget>, QString>> typed;
+    for (const Binding &b : m_bindings)
+        if (b.box && shownText(b) != b.loaded)
+            typed.append({b.box, shownText(b)});
+    const bool done = change();
+    load();
+    // Put back as typing: each box still counts as changed against what the row now holds.
+    for (const auto &[box, text] : typed)
+        for (const Binding &b : m_bindings)
+            if (box && b.box == box)
+                put(b, text);
+    return done;
 }
 
 QList<QWidget *> FieldBinder::changedBoxes() const

@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QVector>
 
+#include <functional>
+
 class QWidget;
 
 namespace data {
@@ -52,6 +54,10 @@ public:
     // tells which, nothing is stored.
     bool store();
     QWidget *invalidBox() const { return m_invalid; }
+    // Runs a change of the row that shows another row in the boxes (adding one makes it
+    // current) and puts back what the operator had typed: those boxes keep their text as
+    // typing for the next store(), the others show the row. Returns what the change returned.
+    bool keepTyping(const std::function<bool()> &change);
     // Boxes whose text the operator changed since they were last loaded.
     QList<QWidget *> changedBoxes() const;
 
@@ -79,6 +85,7 @@ private:
     QString shownText(const Binding &b) const;    // text of the box
     QString valueText(const Binding &b) const;    // text of the dataset's value
     void show(Binding &b);
+    void put(const Binding &b, const QString &text);   // shows text in the box as it is
     QVariant boxValue(const Binding &b, bool *ok) const;
     bool isDateField(const QString &field) const;
 

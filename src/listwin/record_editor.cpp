@@ -193,7 +193,7 @@ SaveResult RecordEditor::save()
     if (!m_dataset)
         return SaveResult::Failed;
     data::Dataset &q = *m_dataset;
-    if (!q.isEditing() && !q.edit()) {
+    if (!editRow()) {
         reportError(m_window, q);
         return SaveResult::Failed;
     }
@@ -221,6 +221,27 @@ SaveResult RecordEditor::save()
     return SaveResult::Saved;
 }
 
+bool RecordEditor::editRow()
+{
+    if (!m_dataset)
+        return false;
+    data::Dataset &q = *m_dataset;
+    if (q.isEditing())
+        return true;
+    if (!q.isActive() || q.recNo() >= 0 || !q.isEmpty())
+        return q.edit();
+    // The added row becomes current and the binder would show it blank over the typing.
+    return m_binder->keepTyping([this, &q] {
+        if (!q.append())
+            return false;
+        if (m_newRow && !m_newRow()) {
+            q.cancel();
+            return false;
+        }
+        return true;
+    });
+}
+
 void RecordEditor::cancel()
 {
     if (m_dataset)
@@ -235,7 +256,7 @@ void RecordEditor::openMemo(const QString &field, bool editable)
     data::Dataset &q = *m_dataset;
     // The memo window types straight into the row; the row goes into edit only now,
     // keeping what the other boxes already show.
-    if (!q.isEditing() && !q.edit()) {
+    if (!editRow()) {
         reportError(m_window, q);
         return;
     }

@@ -108,6 +108,14 @@ public:
     using MemoOpener = std::function<void(QWidget *owner, data::Dataset &record, const QString &field)>;
     void setMemoOpener(MemoOpener opener) { m_memo = std::move(opener); }
 
+    // What a row added by editRow() holds before the typing goes in, e.g. a customer's
+    // 客户类别. False refuses the edit with the dataset's failure.
+    void setNewRow(std::function<bool()> fill) { m_newRow = std::move(fill); }
+    // Puts the record into edit, as a save, a pick or the memo window does. An editor opened
+    // over an empty list has no row to edit: one is added (setNewRow) and what was typed
+    // stays in the boxes to become that row. False, not yet told, with the dataset's failure.
+    [[nodiscard]] bool editRow();
+
     void setSaveRules(const SaveRules &rules) { m_rules = rules; }
     SaveRules &saveRules() { return m_rules; }
 
@@ -116,7 +124,8 @@ public:
     bool isDirty() const;
 
     // The save sequence above. Adding (the row is new) any row with the key is a
-    // duplicate; editing, any row other than the one edited.
+    // duplicate; editing, any row other than the one edited. Over an empty list the row
+    // is added first (editRow) and what was typed becomes that row.
     SaveResult save();
     // Drops the row's pending changes and shows the row again.
     void cancel();
@@ -145,6 +154,7 @@ private:
     QList<QPointer<QWidget>> m_boxes;
     SaveRules m_rules;
     MemoOpener m_memo;
+    std::function<bool()> m_newRow;
     bool m_ignoreEscape = false;
     std::function<void()> m_whenShown;
     bool m_watching = false;

@@ -193,6 +193,37 @@ private slots:
         QCOMPARE(j.footer(QStringLiteral("日期")), QStringLiteral("记录数"));
     }
 
+    // "编辑" over a month without entries: what the clerk types and saves without "增加"
+    // becomes the month's first entry, dated today where no date was typed.
+    void entryTypedOverAnEmptyMonthIsSaved()
+    {
+        Journal j;
+        j.open();
+        j.edit([&j](cashbook::TForm_xjrjz_edit *e) {
+            e->DBEdit_pzh->setFocus();
+            QTest::keyClicks(e->DBEdit_pzh, QStringLiteral("pz-9"));
+            e->DBComboBox_zy->setFocus();
+            type(QStringLiteral("收入"));
+            e->DBEdit_mx->setFocus();
+            type(QStringLiteral("场地"));
+            e->DBEdit_jf->setFocus();
+            QTest::keyClicks(e->DBEdit_jf, QStringLiteral("5"));
+            e->bitbtn_save->click();
+            QVERIFY2(j.ui.messages.isEmpty(), qPrintable(j.ui.lastText()));
+            QVERIFY2(j.ui.errors.isEmpty(), qPrintable(j.ui.errors.join(QLatin1Char('\n'))));
+            QCOMPARE(e->DBEdit_mx->text(), QStringLiteral("场地"));
+            QCOMPARE(e->DBEdit_ye->text(), QStringLiteral("5.00"));
+            e->bitbtn_return->click();
+        });
+        const QList<Entry> all = entries(j.db);
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(all.at(0).day, kAccounting.toString(Qt::ISODate));
+        QCOMPARE(all.at(0).summary, QStringLiteral("收入"));
+        QCOMPARE(all.at(0).detail, QStringLiteral("场地"));
+        QCOMPARE(all.at(0).debit, 50000);
+        QCOMPARE(all.at(0).balance, 50000);
+    }
+
     void amountBoxFollowsTheSummary_data()
     {
         QTest::addColumn<QString>("summary");

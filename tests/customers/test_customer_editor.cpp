@@ -5,6 +5,7 @@
 
 #include "customers/archive_print.h"
 #include "customers/customer_openers.h"
+#include "customers/hyzlb_cx.h"
 #include "customers/hyzlb_edit.h"
 #include "customers/hyzlb_fhy_cx.h"
 #include "customers/hyzlb_fhy_edit.h"
@@ -25,10 +26,13 @@
 #include "scripted_ui.h"
 #include "typing.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
@@ -320,17 +324,81 @@ private slots:
         QCOMPARE(enabledOf(*w), QStringList({"增加", "存盘", "取消", "返回", "首", "上", "下", "尾", "查询", "打印档案", "设计档案"}));
     }
 
-    // Typing and then "增加" asks before anything typed is thrown away.
-    void addAsksBeforeDroppingTyping()
+    // 增加, 查询 and 返回 throw typing away only on the operator's word, and none of them
+    // stores it: 否 keeps it on screen for 存盘 and its checks. (查询 once stored it without
+    // checks or stamps, a name no save takes included.)
+    void commandsAskBeforeDroppingTyping_data()
     {
-        addCustomer(*db, {"会员卡号=A001", "会员姓名=甲"});
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("drop");
+        QTest::newRow("增加, 否") << "bitbtn_add" << false;
+        QTest::newRow("查询, 否") << "SpeedButton10" << false;
+        QTest::newRow("查询, 是") << "SpeedButton10" << true;
+        QTest::newRow("返回, 否") << "bitbtn_close" << false;
+    }
+    void commandsAskBeforeDroppingTyping()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, drop);
+        addCustomer(*db, {"会员卡号=A001", "会员姓名=甲", "操作员=张三"});
         auto w = open();
-        typeInto(w->box(QStringLiteral("会员姓名")), QStringLiteral("甲乙"));
-        ui->answer(false);
-        QTest::mouseClick(w->bitbtn_add, Qt::LeftButton);
-        QCOMPARE(ui->questions.size(), 1);
-        QCOMPARE(textOf(w->box(QStringLiteral("会员姓名"))), QStringLiteral("甲乙"));
-        QVERIFY(w->bitbtn_add->isEnabled());
+        typeInto(w->box(QStringLiteral("会员姓名")), QString());
+        const QStringList before = enabledOf(*w);
+        ui->answer(drop);
+        bool searched = false;
+        if (drop)
+            ui->onModal<customers::TForm_hyzlb_cx>([&searched](customers::TForm_hyzlb_cx *s) {
+                searched = true;
+                s->reject();
+            });
+        QTest::mouseClick(w->findChild<QPushButton *>(command), Qt::LeftButton);
+        QCOMPARE(ui->questions, QStringList{QStringLiteral("当前记录的修改还没有存盘，放弃这些修改吗? ")});
+        QCOMPARE(searched, drop);
+        QCOMPARE(stored(*db, "A001", "会员姓名").toString(), QStringLiteral("甲"));
+        QCOMPARE(stored(*db, "A001", "操作员").toString(), QStringLiteral("张三"));
+        QCOMPARE(textOf(w->box(QStringLiteral("会员姓名"))), drop ? QStringLiteral("甲") : QString());
+        QVERIFY(w->isVisible());
+        if (!drop) {
+            QCOMPARE(enabledOf(*w), before);
+            QVERIFY(data::Dm1()->q_hyzlb.isEditing() || w->editor()->isDirty());
+        }
+    }
+
+    // 性别 is the button checked, however it came to be: a click, the keyboard, a screen
+    // reader's toggle (QAccessible), or the program.
+    void sexStoredHoweverChosen_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("click") << "click";
+        QTest::newRow("space key") << "key";
+        QTest::newRow("accessible toggle") << "toggle";
+        QTest::newRow("set checked") << "set";
+    }
+    void sexStoredHoweverChosen()
+    {
+        QFETCH(QString, how);
+        addCustomer(*db, {"会员卡号=A001", "会员姓名=甲", "所属区域=东区", "性别=男", "档案编号=D1"});
+        auto w = open();
+        QVERIFY(w->RadioButton1->isChecked());
+        QRadioButton *woman = w->RadioButton2;
+        if (how == QLatin1String("click")) {
+            fixtures::clickRadio(woman);
+        } else if (how == QLatin1String("key")) {
+            woman->setFocus();
+            QTest::keyClick(woman, Qt::Key_Space);
+        } else if (how == QLatin1String("toggle")) {
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(woman);
+            QVERIFY(a && a->actionInterface());
+            QVERIFY(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+            a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        } else {
+            woman->setChecked(true);
+        }
+        QVERIFY(woman->isChecked());
+        QVERIFY(!w->RadioButton1->isChecked());
+        QTest::mouseClick(w->bitbtn_save, Qt::LeftButton);
+        QCOMPARE(ui->texts(), QStringList{QStringLiteral("存盘完毕！")});
+        QCOMPARE(stored(*db, "A001", "性别").toString(), QStringLiteral("女"));
     }
 
     // Moving on stores what was typed as it stands: no checks, no stamps.
@@ -405,7 +473,7 @@ private slots:
         broken.close();
         addCustomer(*db, {"会员卡号=A001", "照片=A001.jpg"});
         addCustomer(*db, {"会员卡号=A002", "照片=A002.jpg"});
-        addCustomer(*db, {"会员卡号=A003"});
+        addCustomer(*db, {"会员卡号=A003", "会员姓名=丙", "所属区域=东区", "性别=男", "档案编号=D3"});
         auto w = open();
         QVERIFY(!w->Image1->isEmpty());
         QVERIFY(w->Image1->image().width() <= w->Image1->width() * w->Image1->devicePixelRatioF());
@@ -435,15 +503,120 @@ private slots:
         w->N_fullScreen->trigger();
         QVERIFY(ui->lastText().endsWith(QStringLiteral("图形文件不存在!")));
 
-        // A chosen picture becomes the customer's photo file.
+        // A chosen picture is shown at once and becomes the customer's photo file when the
+        // row is saved (照片 empty: the name of the stored card number).
         const QString png = work->filePath(QStringLiteral("chosen.png"));
         QImage img(300, 200, QImage::Format_ARGB32);
         img.fill(Qt::blue);
         QVERIFY(img.save(png, "PNG"));
         ui->chooseFile(png);
         w->N_choosePhoto->trigger();
-        QVERIFY(QFileInfo::exists(QStringLiteral("jpg/A003.jpg")));
         QVERIFY(!w->Image1->isEmpty());
+        QVERIFY(!QFileInfo::exists(QStringLiteral("jpg/A003.jpg")));
+        ui->clear();
+        QTest::mouseClick(w->bitbtn_save, Qt::LeftButton);
+        QCOMPARE(ui->texts(), QStringList{QStringLiteral("存盘完毕！")});
+        QCOMPARE(QImageReader(QStringLiteral("jpg/A003.jpg")).format(), QByteArray("jpeg"));
+        QVERIFY(!w->Image1->isEmpty());
+    }
+
+    // The photo commands work on the row the table holds, under the name the table holds: a
+    // card number typed over another customer's never reaches that customer's photo. A chosen
+    // picture replaces the photo when the row is saved, 取消 drops it, and every photo that
+    // is replaced or removed is kept.
+    void chosenPhotoWaitsForTheSave()
+    {
+        QDir().mkpath(QStringLiteral("jpg"));
+        saveImage(QStringLiteral("jpg/A001.jpg"), 80, 60);
+        saveImage(QStringLiteral("jpg/A002.jpg"), 40, 30);
+        const QByteArray own = contentsOf(QStringLiteral("jpg/A001.jpg"));
+        const QByteArray other = contentsOf(QStringLiteral("jpg/A002.jpg"));
+        addCustomer(*db, {"会员卡号=A001", "会员姓名=甲", "所属区域=东区", "性别=男", "档案编号=D1", "照片=A001.jpg"});
+        addCustomer(*db, {"会员卡号=A002", "会员姓名=乙", "所属区域=东区", "性别=男", "档案编号=D2", "照片=A002.jpg"});
+        const QString first = work->filePath(QStringLiteral("first.png"));
+        QImage blue(300, 200, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        QVERIFY(blue.save(first, "PNG"));
+        const QString second = work->filePath(QStringLiteral("second.jpg"));
+        saveImage(second, 120, 90);
+        auto w = open();
+
+        typeInto(w->box(QStringLiteral("会员卡号")), QStringLiteral("A002"));
+        ui->chooseFile(first);
+        w->N_choosePhoto->trigger();
+        QCOMPARE(w->Image1->file(), first);
+        QTest::mouseClick(w->bitbtn_save, Qt::LeftButton);
+        QCOMPARE(ui->texts(), QStringList{QStringLiteral("会员卡号重复,请重新输入!")});
+        QTest::mouseClick(w->bitbtn_cancel, Qt::LeftButton);
+        QVERIFY(w->Image1->file().endsWith(QStringLiteral("/jpg/A001.jpg")));
+        QCOMPARE(contentsOf(QStringLiteral("jpg/A002.jpg")), other);
+        QCOMPARE(contentsOf(QStringLiteral("jpg/A001.jpg")), own);
+
+        ui->clear();
+        QByteArray shown = own;
+        for (const QString &chosen : {first, second}) {
+            ui->chooseFile(chosen);
+            w->N_choosePhoto->trigger();
+            QCOMPARE(contentsOf(QStringLiteral("jpg/A001.jpg")), shown);   // not before the save
+            QTest::mouseClick(w->bitbtn_save, Qt::LeftButton);
+            shown = contentsOf(QStringLiteral("jpg/A001.jpg"));
+        }
+        QCOMPARE(ui->texts(), QStringList(2, QStringLiteral("存盘完毕！")));
+        QCOMPARE(shown, contentsOf(second));                                 // a JPEG as it is
+        QCOMPARE(contentsOf(QStringLiteral("jpg/A001.jpg.bak")), own);
+        QCOMPARE(QImage(QStringLiteral("jpg/A001.jpg-2.bak")).size(), QSize(300, 200));
+
+        // Removing asks first and keeps the photo too.
+        ui->clear();
+        ui->answer(true);
+        w->N_removePhoto->trigger();
+        QCOMPARE(ui->questions, QStringList{QStringLiteral("要删除当前客户的照片吗? ")});
+        QVERIFY(!QFileInfo::exists(QStringLiteral("jpg/A001.jpg")));
+        QVERIFY(w->Image1->isEmpty());
+        QCOMPARE(contentsOf(QStringLiteral("jpg/A001.jpg-3.bak")), contentsOf(second));
+        QCOMPARE(contentsOf(QStringLiteral("jpg/A002.jpg")), other);
+    }
+
+    // The photo commands refuse, with their message and before any dialog, where the row
+    // cannot be saved by this operator, is not stored yet, or has no stored card number.
+    void photoCommandsRefused_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<bool>("editRight");
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("message");
+        const QString noRight = QStringLiteral("对不起，您没有操作权限！");
+        const QString unsaved = QStringLiteral("当前记录还没有存盘,请先存盘再处理照片!");
+        QTest::newRow("choose without the edit right") << "A001" << false << false << "N_choosePhoto" << noRight;
+        QTest::newRow("remove without the edit right") << "A001" << false << false << "N_removePhoto" << noRight;
+        QTest::newRow("choose while adding") << "A001" << true << true << "N_choosePhoto" << unsaved;
+        QTest::newRow("remove while adding") << "A001" << true << true << "N_removePhoto" << unsaved;
+        QTest::newRow("choose without a stored card number")
+            << "" << true << false << "N_choosePhoto" << "当前记录没有存盘的会员卡号,不能处理照片!";
+    }
+    void photoCommandsRefused()
+    {
+        QFETCH(QString, card);
+        QFETCH(bool, editRight);
+        QFETCH(bool, adding);
+        QFETCH(QString, command);
+        QFETCH(QString, message);
+        if (!editRight)
+            TestDb::loginAs(QStringLiteral("录入员"), {QStringLiteral("日常业务增加权")});
+        QDir().mkpath(QStringLiteral("jpg"));
+        const QString file = QStringLiteral("jpg/") + card + QStringLiteral(".jpg");
+        saveImage(file, 80, 60);
+        const QByteArray photo = contentsOf(file);
+        addCustomer(*db, {"会员卡号=" + card, "会员姓名=甲", "照片=" + card + ".jpg"});
+        auto w = open();
+        if (adding)
+            QTest::mouseClick(w->bitbtn_add, Qt::LeftButton);
+        w->findChild<QAction *>(command)->trigger();
+        QCOMPARE(ui->texts(), QStringList{message});
+        QVERIFY(ui->fileRequests.isEmpty());
+        QVERIFY(ui->questions.isEmpty());
+        QCOMPARE(contentsOf(file), photo);
     }
 
     // 打印档案 prints the sheet in effect through the preview titled 借款单. 设计档案 opens it in

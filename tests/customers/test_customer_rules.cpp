@@ -317,9 +317,11 @@ private slots:
         QVERIFY(!error.isEmpty());
         QCOMPARE(QImage(target).size(), QSize(80, 60));
 
+        // Removed, it is kept beside the earlier backup, which stays: no backup replaces another.
         QVERIFY(customers::removePhoto(target, &error));
         QVERIFY(!QFile::exists(target));
-        QCOMPARE(QImage(target + QStringLiteral(".bak")).size(), QSize(80, 60));
+        QCOMPARE(QImage(target + QStringLiteral("-2.bak")).size(), QSize(80, 60));
+        QCOMPARE(QImage(target + QStringLiteral(".bak")).size(), QSize(64, 48));
     }
 };
 

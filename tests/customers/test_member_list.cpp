@@ -14,6 +14,7 @@
 #include "listwin/date_box.h"
 
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QTableView>
 
 using fixtures::addCustomer;
@@ -224,6 +225,54 @@ private slots:
             QCOMPARE(q->asString(QStringLiteral("会员卡号")), QStringLiteral("B"));
             QCOMPARE(q->asString(QStringLiteral("会员姓名")), QStringLiteral("乙二"));
         });
+    }
+
+    // 查询 that finds nothing, 返回, 编辑: the editor has no row to show, and what the clerk
+    // types there and saves becomes a new member (the pick of the zone included).
+    void editorOverAnEmptySearchAddsWhatWasTyped()
+    {
+        fixtures::addCodes(*db, QStringLiteral("会员区域"), QStringLiteral("区域名称"), {"001=东区"});
+        addCustomer(*db, {"会员卡号=A", "会员姓名=甲", "客户类别=会员"});
+        runList([this](customers::TForm_hyzlb *w) {
+            ui->onModal<customers::TForm_hyzlb_cx>([](customers::TForm_hyzlb_cx *s) {
+                fixtures::typeInto(s->criterionBox(QStringLiteral("会员卡号")), QStringLiteral("NONE"));
+                QTest::mouseClick(s->bitbtn_search, Qt::LeftButton);
+                QTest::mouseClick(s->bitbtn_return, Qt::LeftButton);
+            });
+            QTest::mouseClick(w->command(QStringLiteral("SpeedButton6")), Qt::LeftButton);
+            QCOMPARE(w->grid()->dataset()->recordCount(), 0);
+            ui->clear();
+            ui->onModal<customers::TForm_hyzlb_edit>([this](customers::TForm_hyzlb_edit *e) {
+                QWidget *card = e->box(QStringLiteral("会员卡号"));
+                card->setFocus();
+                QTest::keyClicks(card, QStringLiteral("b200"));
+                QWidget *name = e->box(QStringLiteral("会员姓名"));
+                name->setFocus();
+                fixtures::typeText(name, QStringLiteral("钱七"));
+                QWidget *phone = e->box(QStringLiteral("会员联系电话"));
+                phone->setFocus();
+                QTest::keyClicks(phone, QStringLiteral("13900000000"));
+                ui->onModal<refdata::TfrmTreeEditBase>([](refdata::TfrmTreeEditBase *t) {
+                    fixtures::chooseCode(t, QStringLiteral("001"));
+                });
+                e->pickAction(QStringLiteral("所属区域"))->trigger();
+                fixtures::clickRadio(e->RadioButton2);
+                QCOMPARE(fixtures::textOf(card), QStringLiteral("B200"));
+                QCOMPARE(fixtures::textOf(name), QStringLiteral("钱七"));
+                QTest::mouseClick(e->bitbtn_save, Qt::LeftButton);
+                QCOMPARE(ui->texts(), QStringList{QStringLiteral("存盘完毕！")});
+                QTest::mouseClick(e->bitbtn_close, Qt::LeftButton);
+            });
+            QTest::mouseClick(w->command(QStringLiteral("bitbtn_edit")), Qt::LeftButton);
+            QCOMPARE(w->grid()->dataset()->recordCount(), 1);
+        });
+        QCOMPARE(fixtures::customerCount(*db), 2);
+        const QStringList fields{"会员姓名", "会员联系电话", "所属区域", "性别", "客户类别", "照片"};
+        QStringList kept;
+        for (const QString &f : fields)
+            kept << stored(*db, QStringLiteral("B200"), f).toString();
+        QCOMPARE(kept, QStringList({"钱七", "13900000000", "东区", "女", "会员", "B200.jpg"}));
+        QCOMPARE(stored(*db, QStringLiteral("B200"), QStringLiteral("操作日期")).toString(), QStringLiteral("2024-05-20 09:00:00"));
     }
 
     // A double-click opens the editor also without the edit right; the editor then cannot save.

@@ -7,10 +7,12 @@
 #include "listwin/field_binder.h"
 #include "listwin/list_window.h"
 #include "listwin/pick.h"
+#include "listwin/record_editor.h"
 #include "listwin/record_navigator.h"
 #include "listwin/value_box.h"
 
 #include "data/sql_values.h"
+#include "data/statement.h"
 #include "scripted_ui.h"
 #include "test_db.h"
 #include "typing.h"
@@ -167,6 +169,7 @@ private slots:
     void closingDiscardsPendingChange();
 
     void pickerWriteShowsWithoutWipingTypedText();
+    void editorOverAnEmptyListSavesTheTyping();
     void untouchedBoxesKeepTheirValues_data();
     void untouchedBoxesKeepTheirValues();
     void datesEmptyAndInvalid();
@@ -455,6 +458,59 @@ void TestEditModes::pickerWriteShowsWithoutWipingTypedText()
     QCOMPARE(w.name.text(), QStringLiteral("李四"));
     QCOMPARE(w.joined.date(), QDate(2009, 1, 1));
     QVERIFY(w.phone.text().isEmpty());
+}
+
+// A stand-alone editor opened over an empty list has no row until its save adds one: what
+// was typed becomes that row (a box left alone shows what the new row starts with), also
+// across a refused save.
+void TestEditModes::editorOverAnEmptyListSavesTheTyping()
+{
+    platform::ScriptedUi ui;
+    TestDb db;
+    data::Dataset &ds = db.dm().q_change;
+    QVERIFY(data::TDm1::load(ds, {QStringLiteral("select * from 公司员工 "), QStringLiteral("order by 入职日期")}));
+    QCOMPARE(ds.recordCount(), 0);
+    QDialog window;
+    auto *box = new QVBoxLayout(&window);
+    QLineEdit name, phone, address;
+    DateBox joined;
+    for (QWidget *w : std::initializer_list<QWidget *>{&name, &phone, &address, &joined})
+        box->addWidget(w);
+    auto *editor = new RecordEditor(&window, ds);
+    editor->setBoxes({{&name, QStringLiteral("员工姓名")},
+                      {&phone, QStringLiteral("联系电话")},
+                      {&address, QStringLiteral("家庭住址")},
+                      {&joined, QStringLiteral("入职日期")}});
+    SaveRules rules;
+    rules.required = {QStringLiteral("员工姓名")};
+    editor->setSaveRules(rules);
+    editor->setNewRow([&ds] {
+        return ds.setValue(QStringLiteral("联系电话"), QStringLiteral("000"))
+               && ds.setValue(QStringLiteral("家庭住址"), QStringLiteral("未填"));
+    });
+    window.show();
+
+    address.setFocus();
+    typeText(&address, QStringLiteral("南街4号"));
+    joined.setFocus();
+    QTest::keyClicks(&joined, QStringLiteral("2024-1-2"));
+    QVERIFY(editor->isDirty());
+    QCOMPARE(editor->save(), SaveResult::Refused);
+    QCOMPARE(ui.texts(), QStringList{QStringLiteral("员工姓名不能为空,请重新输入!")});
+    QCOMPARE(address.text(), QStringLiteral("南街4号"));
+    QCOMPARE(joined.text(), QStringLiteral("2024-1-2"));
+    QCOMPARE(phone.text(), QStringLiteral("000"));
+
+    name.setFocus();
+    typeText(&name, QStringLiteral("王五"));
+    QCOMPARE(editor->save(), SaveResult::Saved);
+    QCOMPARE(ds.recordCount(), 1);
+    data::Statement st(db.dm().ADO_system.handle(),
+                       QStringLiteral("select 员工姓名, 联系电话, 家庭住址, 入职日期, 操作员 from 公司员工"));
+    QVERIFY(st.step());
+    QCOMPARE(QStringList({st.text(0), st.text(1), st.text(2), st.text(3)}),
+             QStringList({"王五", "000", "南街4号", "2024-01-02 00:00:00"}));
+    QVERIFY(!st.text(4).isEmpty());   // stamped as every save is
 }
 
 void TestEditModes::untouchedBoxesKeepTheirValues_data()
