@@ -103,7 +103,17 @@ void DesktopServices::printPreview(QWidget *parent, const std::function<void(QPr
 void DesktopServices::printPreview(QWidget *parent, const QString &title,
                                    const std::function<void(QPrinter *)> &paint)
 {
+    printPreview(parent, title, {}, paint);
+}
+
+void DesktopServices::printPreview(QWidget *parent, const QString &title,
+                                   const std::function<void(QPrinter *)> &prepare,
+                                   const std::function<void(QPrinter *)> &paint)
+{
     QPrinter printer(QPrinter::HighResolution);
+    // Before the dialog exists: it shows the page orientation the printer has when it opens.
+    if (prepare)
+        prepare(&printer);
     QPrintPreviewDialog preview(&printer, parent);
     if (!title.isEmpty()) {
         preview.setWindowTitle(title);
