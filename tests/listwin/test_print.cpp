@@ -4,6 +4,7 @@
 #include "listwin/print/grid_printer.h"
 #include "platform/desktop_services.h"
 
+#include <QImage>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -114,6 +115,7 @@ class TestPrint : public QObject {
 private slots:
     void previewOpensLargeEnoughToReadAPage();
     void everyPageCarriesHeaderAndTitles();
+    void columnRulesLeaveGroupTitlesClear();
     void memoTextWrapsInsideItsColumn_data();
     void memoTextWrapsInsideItsColumn();
     void wideGridIsScaledToThePage();
@@ -170,6 +172,42 @@ void TestPrint::everyPageCarriesHeaderAndTitles()
     static const QRegularExpression closing(
         QStringLiteral("打印时间:2024-01-02 03:04:05 {3,}制表:张三 ?\\."));
     QVERIFY2(closing.match(doc.pages.last()).hasMatch(), qPrintable(doc.pages.last().right(300)));
+}
+
+// The rule between two columns under one group title ran up through the group's title
+// ("车辆" struck through between 车 and 辆): the rules of the rows stop under the titles.
+void TestPrint::columnRulesLeaveGroupTitlesClear()
+{
+    MemoryTable t;
+    t.cols = {{QStringLiteral("编号"), CellKind::Text, 70},
+              {QStringLiteral("车辆年审|年审时间"), CellKind::Date, 90},
+              {QStringLiteral("车辆年审|截止时间"), CellKind::Date, 90}};
+    t.rows = {{QStringLiteral("R1"), QDate(2024, 3, 1), QDate(2025, 3, 1)}};
+    const QString path = pdfPath("rules.pdf");
+    const PdfDoc doc = printAndRead(makePrinter(), t, path);
+    const Word *group = firstWord(doc, QStringLiteral("车辆年审"));
+    const Word *left = firstWord(doc, QStringLiteral("年审时间"));
+    const Word *right = firstWord(doc, QStringLiteral("截止时间"));
+    QVERIFY(group && left && right);
+    // The two titles stand centred in cells of one width: the rule lies halfway between them.
+    const double rule = ((left->x0 + left->x1) / 2 + (right->x0 + right->x1) / 2) / 2;
+    constexpr int dpi = 288;
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(dpi),
+                                               QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                               QStringLiteral("1"), QStringLiteral("-singlefile"), path,
+                                               m_dir.filePath(QStringLiteral("rules"))});
+    QVERIFY(render.waitForFinished(60000) && render.exitCode() == 0);
+    const QImage page(m_dir.filePath(QStringLiteral("rules.pgm")));
+    QVERIFY(!page.isNull());
+    const double px = dpi / 72.0;
+    // No pixel column near the rule is dark all the way down the group title's text.
+    for (int x = int((rule - 2) * px); x <= int((rule + 2) * px); ++x) {
+        bool dark = true;
+        for (int y = int(group->y0 * px) + 1; y < int(group->y1 * px) && dark; ++y)
+            dark = qGray(page.pixel(x, y)) < 128;
+        QVERIFY2(!dark, qPrintable(QString::number(x / px)));
+    }
 }
 
 void TestPrint::memoTextWrapsInsideItsColumn_data()

@@ -407,9 +407,11 @@ private:
         ++m_page;
         drawPageHeader();
         m_y = m_headerH;
-        m_gridTop = m_y;
         m_gridOpen = withTitles && m_c1 > m_c0;
         if (m_gridOpen) drawTitles();
+        // The title cells have their own borders: a column rule through them would strike
+        // out a group title spanning the columns.
+        m_gridTop = m_y;
         m_rowsOnPage = 0;
     }
 
