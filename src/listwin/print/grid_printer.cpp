@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -217,23 +218,25 @@ public:
         const bool footer = hasFooter();
         // Bands are printed one after the other, each over all rows (as spreadsheets print
         // "down, then over"). A row is as tall as its tallest cell in any band, so that the
-        // pages of every band break between the same rows and lie side by side.
-        if (m_bands.size() > 1)
-            measureRows(rows, footer);
+        // pages of every band break between the same rows and lie side by side: the first
+        // band lays out every cell of a row and keeps its height for the bands after it.
+        std::vector<int> heights;
+        auto place = [&](int line, const std::function<QString(int column)> &text, const QColor &fill) {
+            const bool first = m_band == 0;
+            for (int c = first ? 0 : m_c0, end = first ? m_cols : m_c1; c < end; ++c)
+                setCell(c, text(c));
+            if (first)
+                heights.push_back(lineCount(0, m_cols));
+            placeRow(heights[line], fill);
+        };
         for (size_t b = 0; b < m_bands.size(); ++b) {
             closeGrid();
             selectBand(b);
             startPage(b == 0);
-            for (int r = 0; r < rows; ++r) {
-                for (int c = m_c0; c < m_c1; ++c)
-                    setCell(c, cellText(m_src.cell(r, c), m_kinds[c]));
-                placeRow(m_rowLines.empty() ? bandLines() : m_rowLines[r], QColor());
-            }
-            if (footer) {
-                for (int c = m_c0; c < m_c1; ++c)
-                    setCell(c, m_src.footer(c));
-                placeRow(m_rowLines.empty() ? bandLines() : m_footerLines, kFooterFill);
-            }
+            for (int r = 0; r < rows; ++r)
+                place(r, [&](int c) { return cellText(m_src.cell(r, c), m_kinds[c]); }, QColor());
+            if (footer)
+                place(rows, [&](int c) { return m_src.footer(c); }, kFooterFill);
         }
         drawClosingLine();
         m_painter.end();
@@ -365,28 +368,11 @@ private:
                        alignmentFor(m_kinds[c]));
     }
 
-    int bandLines() const
+    int lineCount(int from, int to) const
     {
         int lines = 1;
-        for (int c = m_c0; c < m_c1; ++c) lines = std::max(lines, m_cells[c].lines());
+        for (int c = from; c < to; ++c) lines = std::max(lines, m_cells[c].lines());
         return lines;
-    }
-
-    void measureRows(int rows, bool footer)
-    {
-        selectBand(0);
-        m_c1 = m_cols;
-        m_rowLines.resize(rows);
-        for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < m_cols; ++c)
-                setCell(c, cellText(m_src.cell(r, c), m_kinds[c]));
-            m_rowLines[r] = bandLines();
-        }
-        if (footer) {
-            for (int c = 0; c < m_cols; ++c)
-                setCell(c, m_src.footer(c));
-            m_footerLines = bandLines();
-        }
     }
 
     bool hasFooter() const
@@ -522,8 +508,6 @@ private:
     std::vector<BandTitles> m_bandTitles;
     size_t m_band = 0;
     int m_c0 = 0, m_c1 = 0;             // the columns of the band being printed
-    std::vector<int> m_rowLines;        // with several bands: each row's lines in its tallest cell
-    int m_footerLines = 1;
 
     std::vector<double> m_levelH;
     double m_titlesH = 0, m_headerH = 0;
