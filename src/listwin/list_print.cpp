@@ -30,7 +30,9 @@ void printList(DbGrid *grid, const QString &printTitle, QWidget *window, QCheckB
     printer.setTitle(printTitle);
     printer.setSubstitutions(printSubstitutions());
     const GridTableSource source(*grid);
-    platform::ui().printPreview(window, [&](QPrinter *device) { printer.print(device, source); });
+    platform::ui().printPreview(
+        window, QString(), [&](QPrinter *device) { printer.choosePageOrientation(device, source); },
+        [&](QPrinter *device) { printer.print(device, source); });
     if (dichromatic) {
         dichromatic->setChecked(true);
         grid->repaintCells();

@@ -1,5 +1,6 @@
 #include "desktop_services.h"
 
+#include "file_list_texts.h"
 #include "page_preview.h"
 
 #include <QDesktopServices>
@@ -57,6 +58,7 @@ static QString runFileDialog(QWidget *parent, FileDialogRequest &request, QFileD
     dlg.setAcceptMode(mode);
     // A desktop's own dialog speaks the machine's language; Qt's speaks the program's Chinese.
     dlg.setOption(QFileDialog::DontUseNativeDialog);
+    speakChinese(dlg);
     dlg.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!request.filters.isEmpty()) {
         dlg.setNameFilters(request.filters);
@@ -103,7 +105,17 @@ void DesktopServices::printPreview(QWidget *parent, const std::function<void(QPr
 void DesktopServices::printPreview(QWidget *parent, const QString &title,
                                    const std::function<void(QPrinter *)> &paint)
 {
+    printPreview(parent, title, {}, paint);
+}
+
+void DesktopServices::printPreview(QWidget *parent, const QString &title,
+                                   const std::function<void(QPrinter *)> &prepare,
+                                   const std::function<void(QPrinter *)> &paint)
+{
     QPrinter printer(QPrinter::HighResolution);
+    // Before the dialog exists: it shows the page orientation the printer has when it opens.
+    if (prepare)
+        prepare(&printer);
     QPrintPreviewDialog preview(&printer, parent);
     if (!title.isEmpty()) {
         preview.setWindowTitle(title);

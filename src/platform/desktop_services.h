@@ -22,6 +22,8 @@ public:
     void printPreview(QWidget *parent, const std::function<void(QPrinter *)> &paint) override;
     void printPreview(QWidget *parent, const QString &title,
                       const std::function<void(QPrinter *)> &paint) override;
+    void printPreview(QWidget *parent, const QString &title, const std::function<void(QPrinter *)> &prepare,
+                      const std::function<void(QPrinter *)> &paint) override;
     void pagePreview(QWidget *parent, const QString &title, const PagedDocument &doc) override;
     bool openWithShell(const QString &target) override;
     void reportError(QWidget *parent, const QString &text) override;

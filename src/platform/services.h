@@ -62,6 +62,15 @@ public:
         Q_UNUSED(title);
         printPreview(parent, paint);
     }
+    // The same with the printer set up by prepare before the preview first paints (the page
+    // orientation the document reads best in); the operator may still change it there.
+    virtual void printPreview(QWidget *parent, const QString &title,
+                              const std::function<void(QPrinter *)> &prepare,
+                              const std::function<void(QPrinter *)> &paint)
+    {
+        Q_UNUSED(prepare);
+        printPreview(parent, title, paint);
+    }
     // Shows a paged document, painting only the page in view, and prints it from there. By
     // default the print preview above, which lays out every page first.
     virtual void pagePreview(QWidget *parent, const QString &title, const PagedDocument &doc)

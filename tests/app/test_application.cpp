@@ -4,11 +4,15 @@
 #include "platform/desktop_services.h"
 #include "platform/places.h"
 
+#include "drawn_texts.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +20,8 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QTest>
 #include <QTimer>
 
@@ -132,10 +138,80 @@ private slots:
         }
         for (const QString &text : expected)
             QVERIFY2(texts.contains(text), qPrintable(texts.join(QLatin1Char('|'))));
-        // Nothing in English: a word of Latin letters outside a file pattern or a path.
-        static const QRegularExpression english(QStringLiteral("(^|[^*./\\w])[A-Za-z]{3,}"));
         for (const QString &text : texts)
-            QVERIFY2(!english.match(text).hasMatch(), qPrintable(text));
+            QVERIFY2(!english().match(text).hasMatch(), qPrintable(text));
+    }
+
+    void fileListReadsChineseAndWhole_data()
+    {
+        QTest::addColumn<QFileDialog::AcceptMode>("mode");
+        QTest::newRow("save") << QFileDialog::AcceptSave;
+        QTest::newRow("open") << QFileDialog::AcceptOpen;
+    }
+    // The file list read "Folder", sizes in bytes and dates such as "5 Mar 2024 14:07:00"
+    // (the machine's locale), and cut its type and date columns to fit English samples.
+    // Every text the dialog draws is now Chinese, or a name or path, and whole.
+    void fileListReadsChineseAndWhole()
+    {
+        QFETCH(QFileDialog::AcceptMode, mode);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("子文件夹")));
+        QFile file(dir.filePath(QStringLiteral("会员资料.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("1") == 1 && file.flush());
+        const QDateTime modified(QDate(2024, 3, 5), QTime(14, 7));
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        file.close();
+
+        platform::DesktopServices desk;
+        platform::FileDialogRequest request{QStringLiteral("导出"), dir.filePath(QStringLiteral("会员资料")),
+                                            {QStringLiteral("文本文件 (*.txt)")}, 1, {}};
+        QVector<DrawnText> drawn;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            dialog->setViewMode(QFileDialog::Detail);
+            auto *list = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+            QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 2);
+            QTest::qWait(50);
+            drawn = drawnTexts(dialog);
+            dialog->close();
+        });
+        if (mode == QFileDialog::AcceptSave)
+            desk.saveFileName(nullptr, request);
+        else
+            desk.openFileName(nullptr, request);
+
+        // Runs of one script are drawn apart ("会员资料." and "txt"): pieces touching on a line
+        // are one text.
+        std::sort(drawn.begin(), drawn.end(), [](const DrawnText &a, const DrawnText &b) {
+            return std::abs(a.box.top() - b.box.top()) > 1 ? a.box.top() < b.box.top() : a.box.left() < b.box.left();
+        });
+        QStringList texts;
+        for (int i = 0; i < drawn.size(); ++i) {
+            const bool continues = i > 0 && std::abs(drawn[i].box.top() - drawn[i - 1].box.top()) <= 1
+                                   && std::abs(drawn[i].box.left() - drawn[i - 1].box.right()) < 1;
+            if (continues)
+                texts.last() += drawn[i].text;
+            else
+                texts << drawn[i].text;
+        }
+        const QString all = texts.join(QLatin1Char('|'));
+        QVERIFY2(all.contains(QStringLiteral("文件夹")), qPrintable(all));
+        QVERIFY2(all.contains(QLocale().toString(modified, QLocale::ShortFormat)), qPrintable(all));
+        QVERIFY2(!all.contains(QChar(0x2026)), qPrintable(all));
+        for (const QString &text : texts) {
+            if (text.contains(QLatin1Char('/')) || text == QDir::home().dirName())
+                continue;   // a path, the home folder's name in the side bar
+            QVERIFY2(!english().match(text).hasMatch(), qPrintable(text));
+        }
+    }
+
+private:
+    // A word of Latin letters outside a file pattern or a path: English left in a window.
+    static const QRegularExpression &english()
+    {
+        static const QRegularExpression word(QStringLiteral("(^|[^*./\\w])[A-Za-z]{3,}"));
+        return word;
     }
 };
 

@@ -6,12 +6,16 @@
 #include "customers/hyzlb.h"
 #include "customers/hyzlb_cx.h"
 #include "customers/hyzlb_edit.h"
+#include "customers/member_columns.h"
 
 #include "customer_fixtures.h"
 #include "listwin/db_grid.h"
 #include "scripted_ui.h"
 
 #include "listwin/date_box.h"
+#include "data/schema.h"
+
+#include "../report/pdf_words.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -109,6 +113,78 @@ private slots:
             QVERIFY(w->isVisible());
         });
         QVERIFY(!data::Dm1()->q_hyzlb.isActive());
+    }
+
+    // The 65 columns printed upright at 5 pt broke every date and number one character a
+    // line and cut the last column at the paper's edge. Now the page is turned, the columns
+    // stand in bands no smaller than 6 pt, and every title and every value of the row is
+    // printed whole on one line inside the margins.
+    void printShowsEveryColumnWhole()
+    {
+        QStringList pairs{"客户类别=会员", "停用=1"};
+        QStringList shown{"会员", "√", "记录数", "1"};
+        int n = 0;
+        for (const listwin::GridColumn &c : customers::memberListColumns()) {
+            if (c.field == QStringLiteral("客户类别") || c.field == QStringLiteral("停用"))
+                continue;
+            ++n;
+            switch (data::fieldType(QStringLiteral("会员资料"), c.field)) {
+            case data::FieldType::Date:
+                pairs << c.field + "=" + QDate(2020, 1, 1).addDays(n).toString(Qt::ISODate) + " 00:00:00";
+                shown << QDate(2020, 1, 1).addDays(n).toString(Qt::ISODate);
+                break;
+            case data::FieldType::DateTime:
+                pairs << c.field + "=2024-05-20 09:08:07";
+                shown << QStringLiteral("2024-05-20") << QStringLiteral("09:08:07");
+                break;
+            case data::FieldType::Number:
+                pairs << c.field + "=" + QString::number(10000 + n);
+                shown << QString::number(10000 + n);   // the footer's sum, too
+                break;
+            default:
+                pairs << c.field + "=" + QStringLiteral("W%1").arg(n);
+                shown << QStringLiteral("W%1").arg(n);
+                break;
+            }
+        }
+        addCustomer(*db, pairs);
+        runList([](customers::TForm_hyzlb *w) { w->runCommand(QStringLiteral("SpeedButton3")); });
+        QCOMPARE(ui->printedPdfs.size(), 1);
+        const PdfDoc doc = PdfDoc::read(ui->printedPdfs.first());
+        QVERIFY(!doc.pageSizes.isEmpty());
+        for (const QSizeF &page : doc.pageSizes)
+            QVERIFY(page.width() > page.height());
+        for (const listwin::GridColumn &c : customers::memberListColumns())
+            for (const QString &level : c.title().split(QLatin1Char('|')))
+                QVERIFY2(!doc.find(level).isEmpty(), qPrintable(level));
+        for (const QString &text : shown)
+            QVERIFY2(!doc.find(text).isEmpty(), qPrintable(text));
+        // A pair of dates under one group title stays together in one band.
+        for (const char *group : {"车辆年审", "养路费", "路桥票", "保险", "车船税", "驾证年审"}) {
+            const QVector<PdfWord> over = doc.find(QString::fromUtf8(group));
+            QCOMPARE(over.size(), 1);
+            // Its two titles stand either side of its middle, half a date column away each.
+            const double mid = (over[0].x0 + over[0].x1) / 2;
+            bool left = false, right = false;
+            for (const PdfWord &w : doc.words) {
+                if (w.page != over[0].page || w.y0 < over[0].y1 || w.y0 > over[0].y1 + 15
+                    || !w.text.endsWith(QStringLiteral("时间")) || std::abs((w.x0 + w.x1) / 2 - mid) > 35)
+                    continue;
+                left = left || w.x1 < mid;
+                right = right || w.x0 > mid;
+            }
+            QVERIFY2(left && right, group);
+        }
+        // No smaller than 6 pt: the page label is 9 pt.
+        const QVector<PdfWord> label = doc.find(QStringLiteral("第1页"));
+        QCOMPARE(label.size(), 1);
+        const double perPoint = (label[0].y1 - label[0].y0) / 9;
+        const PdfWord value = doc.find(QStringLiteral("W1")).value(0);
+        QVERIFY2(value.y1 - value.y0 >= 6 * perPoint * 0.97, qPrintable(QString::number((value.y1 - value.y0) / perPoint)));
+        // Nothing beyond the right margin, as wide as the left one where the page label starts.
+        const double margin = label[0].x0;
+        for (const PdfWord &w : doc.words)
+            QVERIFY2(w.x0 >= margin - 0.5 && w.x1 <= doc.pageSizes[w.page].width() - margin + 0.5, qPrintable(w.text));
     }
 
     void expiryFilter()

@@ -10,6 +10,7 @@
 #include "listwin/grid_options.h"
 #include "listwin/grid_table_source.h"
 
+#include "drawn_texts.h"
 #include "test_db.h"
 
 #include <QCheckBox>
@@ -102,6 +103,8 @@ private slots:
     void scrollingRunsNoStatementPerRow();
     void stretchFillsTheWidthInProportion();
     void stackedTitles();
+    void titlesShowWhole_data();
+    void titlesShowWhole();
     void currentRowFollowsBothWays();
     void tableSourceOffersVisibleColumnsAndAllRows();
 };
@@ -492,6 +495,82 @@ void TestGrid::stackedTitles()
     grid.setColumns({GridColumn::of(QStringLiteral("员工姓名"), 100, QStringLiteral("a|b|c"))});
     QCOMPARE(h->levelCount(), 3);
     QCOMPARE(h->height(), 3 * h->levelHeight());
+}
+
+void TestGrid::titlesShowWhole_data()
+{
+    QTest::addColumn<QVector<GridColumn>>("columns");
+    QTest::addColumn<int>("narrowTo");      // the first column resized by the operator; 0: as designed
+    QTest::addColumn<bool>("marked");       // the first column's title clicked: its sort marker takes room
+    QTest::addColumn<bool>("stretched");    // "满屏显示" in a narrow grid
+    const QVector<GridColumn> nonMember{
+        GridColumn::of(QStringLiteral("员工姓名"), 100, QStringLiteral("车辆初次登记日期")),
+        GridColumn::of(QStringLiteral("入职日期"), 84, QStringLiteral("车辆年审|年审时间")),
+        GridColumn::of(QStringLiteral("联系电话"), 84, QStringLiteral("车辆年审|截止时间")),
+        GridColumn::of(QStringLiteral("家庭住址"), 100)};
+    QTest::newRow("a title a little wider than its column") << nonMember << 0 << false << false;
+    QTest::newRow("narrowed by the operator") << nonMember << 40 << false << false;
+    QTest::newRow("with its sort marker") << nonMember << 0 << true << false;
+    QTest::newRow("stretched into a narrow grid") << nonMember << 0 << false << true;
+    QTest::newRow("a long group title over narrow columns")
+        << QVector<GridColumn>{GridColumn::of(QStringLiteral("员工姓名"), 100),
+                               GridColumn::of(QStringLiteral("入职日期"), 40, QStringLiteral("驾驶证年审情况|年审")),
+                               GridColumn::of(QStringLiteral("联系电话"), 40, QStringLiteral("驾驶证年审情况|截止"))}
+        << 0 << false << false;
+}
+
+// The non-member list's header read "车辆初次登记…": a title wider than its cell was cut.
+// Every title level now stands whole inside its cell, in as many lines as it needs.
+void TestGrid::titlesShowWhole()
+{
+    QFETCH(QVector<GridColumn>, columns);
+    QFETCH(int, narrowTo);
+    QFETCH(bool, marked);
+    QFETCH(bool, stretched);
+    TestDb db;
+    addStaff(db);
+    DbGrid grid;
+    grid.setDataSource(&db.dm().ds_change);
+    grid.setColumns(columns);
+    grid.resize(stretched ? 200 : 700, 300);
+    grid.setStretch(stretched);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    GridHeader *h = grid.header();
+    if (narrowTo > 0)
+        h->resizeSection(0, narrowTo);
+    if (marked)
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 5, h->height() - 4));
+    QTRY_COMPARE(h->height(), h->sizeHint().height());
+
+    const QVector<DrawnText> drawn = drawnTexts(h);
+    for (const DrawnText &t : drawn)
+        QVERIFY2(!t.text.contains(QChar(0x2026)) && t.box.bottom() <= h->height() + 0.5, qPrintable(t.text));
+    // Each level's lines, read top to bottom, among the texts drawn inside the columns it
+    // spans (a group level: every column under it).
+    for (int c = 0; c < columns.size(); ++c) {
+        const QStringList caption = GridHeader::levels(columns[c].title());
+        for (int level = 0; level < caption.size(); ++level) {
+            int left = h->sectionViewportPosition(c), right = left + h->sectionSize(c);
+            for (int o = 0; o < columns.size() && level < caption.size() - 1; ++o) {
+                if (GridHeader::levels(columns[o].title()).mid(0, level + 1) == caption.mid(0, level + 1)) {
+                    left = qMin(left, h->sectionViewportPosition(o));
+                    right = qMax(right, h->sectionViewportPosition(o) + h->sectionSize(o));
+                }
+            }
+            QVector<DrawnText> inside;
+            for (const DrawnText &t : drawn)
+                if (t.box.left() >= left - 0.5 && t.box.right() <= right + 0.5)
+                    inside << t;
+            std::sort(inside.begin(), inside.end(), [](const DrawnText &a, const DrawnText &b) {
+                return std::abs(a.box.top() - b.box.top()) > 1 ? a.box.top() < b.box.top() : a.box.left() < b.box.left();
+            });
+            QString read;
+            for (const DrawnText &t : inside)
+                read += t.text;
+            QVERIFY2(read.contains(caption[level]), qPrintable(read + QStringLiteral(" / ") + caption[level]));
+        }
+    }
 }
 
 void TestGrid::currentRowFollowsBothWays()

@@ -4,6 +4,7 @@
 #include "listwin/print/grid_printer.h"
 #include "platform/desktop_services.h"
 
+#include <QImage>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -15,6 +16,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <optional>
 
 using namespace listwin;
 
@@ -30,6 +32,7 @@ struct PdfDoc {
     QStringList pages;          // pdftotext -layout, one entry per page
     QVector<Word> words;        // pdftotext -bbox
     double pageWidth = 0;
+    double pageHeight = 0;
 };
 
 QString run(const QStringList &args)
@@ -41,7 +44,8 @@ QString run(const QStringList &args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-PdfDoc printAndRead(const GridPrinter &gp, const TableSource &src, const QString &path)
+// Prints on A4 with 10 mm margins, upright or turned as the printer chooses for the list.
+PdfDoc printAndRead(const GridPrinter &gp, const TableSource &src, const QString &path, bool chooseOrientation = false)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -49,6 +53,8 @@ PdfDoc printAndRead(const GridPrinter &gp, const TableSource &src, const QString
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    if (chooseOrientation)
+        gp.choosePageOrientation(&printer, src);
     gp.print(&printer, src);
 
     PdfDoc doc;
@@ -63,6 +69,7 @@ PdfDoc printAndRead(const GridPrinter &gp, const TableSource &src, const QString
         if (xml.name() == QLatin1String("page")) {
             ++page;
             doc.pageWidth = a.value(QLatin1String("width")).toDouble();
+            doc.pageHeight = a.value(QLatin1String("height")).toDouble();
         } else if (xml.name() == QLatin1String("word")) {
             Word w{page, a.value(QLatin1String("xMin")).toDouble(), a.value(QLatin1String("yMin")).toDouble(),
                    a.value(QLatin1String("xMax")).toDouble(), a.value(QLatin1String("yMax")).toDouble(),
@@ -108,9 +115,12 @@ class TestPrint : public QObject {
 private slots:
     void previewOpensLargeEnoughToReadAPage();
     void everyPageCarriesHeaderAndTitles();
+    void columnRulesLeaveGroupTitlesClear();
     void memoTextWrapsInsideItsColumn_data();
     void memoTextWrapsInsideItsColumn();
     void wideGridIsScaledToThePage();
+    void wideGridStaysLegible_data();
+    void wideGridStaysLegible();
 };
 
 // A list of several pages: every page has the title, its page number and the column titles
@@ -162,6 +172,42 @@ void TestPrint::everyPageCarriesHeaderAndTitles()
     static const QRegularExpression closing(
         QStringLiteral("打印时间:2024-01-02 03:04:05 {3,}制表:张三 ?\\."));
     QVERIFY2(closing.match(doc.pages.last()).hasMatch(), qPrintable(doc.pages.last().right(300)));
+}
+
+// The rule between two columns under one group title ran up through the group's title
+// ("车辆" struck through between 车 and 辆): the rules of the rows stop under the titles.
+void TestPrint::columnRulesLeaveGroupTitlesClear()
+{
+    MemoryTable t;
+    t.cols = {{QStringLiteral("编号"), CellKind::Text, 70},
+              {QStringLiteral("车辆年审|年审时间"), CellKind::Date, 90},
+              {QStringLiteral("车辆年审|截止时间"), CellKind::Date, 90}};
+    t.rows = {{QStringLiteral("R1"), QDate(2024, 3, 1), QDate(2025, 3, 1)}};
+    const QString path = pdfPath("rules.pdf");
+    const PdfDoc doc = printAndRead(makePrinter(), t, path);
+    const Word *group = firstWord(doc, QStringLiteral("车辆年审"));
+    const Word *left = firstWord(doc, QStringLiteral("年审时间"));
+    const Word *right = firstWord(doc, QStringLiteral("截止时间"));
+    QVERIFY(group && left && right);
+    // The two titles stand centred in cells of one width: the rule lies halfway between them.
+    const double rule = ((left->x0 + left->x1) / 2 + (right->x0 + right->x1) / 2) / 2;
+    constexpr int dpi = 288;
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(dpi),
+                                               QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                               QStringLiteral("1"), QStringLiteral("-singlefile"), path,
+                                               m_dir.filePath(QStringLiteral("rules"))});
+    QVERIFY(render.waitForFinished(60000) && render.exitCode() == 0);
+    const QImage page(m_dir.filePath(QStringLiteral("rules.pgm")));
+    QVERIFY(!page.isNull());
+    const double px = dpi / 72.0;
+    // No pixel column near the rule is dark all the way down the group title's text.
+    for (int x = int((rule - 2) * px); x <= int((rule + 2) * px); ++x) {
+        bool dark = true;
+        for (int y = int(group->y0 * px) + 1; y < int(group->y1 * px) && dark; ++y)
+            dark = qGray(page.pixel(x, y)) < 128;
+        QVERIFY2(!dark, qPrintable(QString::number(x / px)));
+    }
 }
 
 void TestPrint::memoTextWrapsInsideItsColumn_data()
@@ -228,13 +274,14 @@ void TestPrint::memoTextWrapsInsideItsColumn()
     }
 }
 
-// A grid far wider than the paper keeps every column on the page, in screen proportions.
+// A grid wider than the paper that stays legible when shrunk keeps every column on the page,
+// in screen proportions.
 void TestPrint::wideGridIsScaledToThePage()
 {
     MemoryTable t;
     QVector<QVariant> row;
     for (int c = 0; c < 18; ++c) {
-        t.cols.push_back({QStringLiteral("列%1").arg(c + 1), CellKind::Text, c == 0 ? 240 : 120});
+        t.cols.push_back({QStringLiteral("列%1").arg(c + 1), CellKind::Text, c == 0 ? 100 : 50});
         row.push_back(QStringLiteral("值%1").arg(c + 1));
     }
     t.rows = {row};
@@ -253,6 +300,131 @@ void TestPrint::wideGridIsScaledToThePage()
     const double step = left[2] - left[1];
     QVERIFY(std::abs((left[1] - left[0]) - 2 * step) < 1.0);
     QVERIFY(std::abs((left[17] - left[16]) - step) < 1.0);
+}
+
+namespace {
+
+// Columns of the kinds a customer list has, each title and value its own word: names, dates,
+// amounts, date-times and a long title over a narrow column.
+MemoryTable customerLikeTable(int columns, int rows)
+{
+    MemoryTable t;
+    for (int c = 0; c < columns; ++c) {
+        switch (c % 5) {
+        case 0: t.cols.push_back({QStringLiteral("姓名%1").arg(c), CellKind::Text, 80}); break;
+        case 1: t.cols.push_back({QStringLiteral("组%1|截止时间").arg(c), CellKind::Date, 84}); break;
+        case 2: t.cols.push_back({QStringLiteral("会费%1").arg(c), CellKind::Currency, 80}); break;
+        case 3: t.cols.push_back({QStringLiteral("操作日期%1").arg(c), CellKind::DateTime, 130}); break;
+        default: t.cols.push_back({QStringLiteral("车辆初次登记日期%1").arg(c), CellKind::Date, 100}); break;
+        }
+    }
+    for (int r = 0; r < rows; ++r) {
+        QVector<QVariant> row;
+        for (int c = 0; c < columns; ++c) {
+            const int n = r * 97 + c;
+            switch (t.cols[c].kind) {
+            case CellKind::Text: row.push_back(QStringLiteral("R%1C%2").arg(r).arg(c)); break;
+            case CellKind::Currency: row.push_back(qint64(1234567 + n) * 100); break;
+            case CellKind::DateTime:
+                row.push_back(QDateTime(QDate(2020, 1, 1).addDays(n), QTime(0, 0).addSecs(n))); break;
+            default: row.push_back(QDate(2020, 1, 1).addDays(n)); break;
+            }
+        }
+        t.rows.push_back(row);
+    }
+    return t;
+}
+
+} // namespace
+
+void TestPrint::wideGridStaysLegible_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<bool>("bands");
+    QTest::addColumn<double>("minPoints");
+    QTest::newRow("narrow: upright at full size") << 5 << 3 << false << false << 9.0;
+    QTest::newRow("a little wide and long: upright, shrunk") << 9 << 200 << false << false << 7.0;
+    QTest::newRow("a little wide and short: turned, at full size") << 9 << 3 << true << false << 9.0;
+    QTest::newRow("as wide as the member list: turned, in bands") << 65 << 60 << true << true << 6.0;
+}
+
+// A wide grid came out upright at 5 pt with every date broken one character a line and the
+// last column cut at the paper's edge. Now every title and every value stands whole on one
+// line inside the margins, no smaller than 6 pt; a grid too wide for that is printed in bands
+// of columns, each over all rows, band after band, with the same rows at the same places on
+// the pages of each band.
+void TestPrint::wideGridStaysLegible()
+{
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(bool, landscape);
+    QFETCH(bool, bands);
+    QFETCH(double, minPoints);
+    const MemoryTable t = customerLikeTable(columns, rows);
+    const PdfDoc doc = printAndRead(makePrinter(), t, pdfPath("legible.pdf"), true);
+    QVERIFY(!doc.pages.isEmpty());
+    QCOMPARE(doc.pageWidth > doc.pageHeight, landscape);
+
+    // The page label is always 9 pt: the height of a word per point of its size.
+    const Word *label = firstWord(doc, QStringLiteral("第1页"));
+    QVERIFY(label);
+    const double perPoint = (label->y1 - label->y0) / 9.0;
+
+    const double margin = 10 / 25.4 * 72;
+    for (const Word &w : doc.words)
+        QVERIFY2(w.x0 >= margin - 0.5 && w.x1 <= doc.pageWidth - margin + 0.5 && w.y1 <= doc.pageHeight - margin + 0.5,
+                 qPrintable(w.text));
+
+    // Each title on every page of its band, whole.
+    for (const TableColumn &c : t.cols)
+        for (const QString &level : c.caption.split(QLatin1Char('|')))
+            QVERIFY2(firstWord(doc, level), qPrintable(level));
+
+    int firstBandPages = 0;
+    for (int r = 0; r < rows; ++r) {
+        std::optional<Word> first;
+        for (int c = 0; c < columns; ++c) {
+            const QString text = cellText(t.rows[r][c], t.cols[c].kind);
+            const QStringList parts = text.split(QLatin1Char(' '));
+            // The last part is the cell's own word (a date-time's time); the parts before it
+            // stand just left of it on the same line.
+            QVector<Word> found;
+            for (const Word &w : doc.words)
+                if (w.text == parts.last()) found.push_back(w);
+            QVERIFY2(found.size() == 1, qPrintable(text));
+            const Word &word = found.first();
+            QVERIFY2(word.y1 - word.y0 >= minPoints * perPoint * 0.97, qPrintable(text));
+            if (parts.size() > 1) {
+                const auto before = wordsOnPage(doc, word.page, parts.first());
+                QVERIFY2(std::any_of(before.begin(), before.end(), [&](const Word &b) {
+                             return std::abs(b.y0 - word.y0) < 0.5 && b.x1 < word.x0 && word.x0 - b.x1 < 10;
+                         }),
+                         qPrintable(text));
+            }
+            if (!first) {
+                first = word;
+                continue;
+            }
+            // The row's cells in every band at the same height of a page.
+            QVERIFY2(std::abs(word.y0 - first->y0) < 0.5, qPrintable(text));
+        }
+        firstBandPages = first->page + 1;
+    }
+    // Band after band: the first band's pages hold every row, then the next band's.
+    const int bandPages = firstBandPages;
+    const Word *lastCell = firstWord(doc, cellText(t.rows.last().last(), t.cols.last().kind).section(QLatin1Char(' '), -1));
+    QVERIFY(lastCell);
+    QCOMPARE(lastCell->page >= bandPages, bands);
+    if (bands) {
+        QCOMPARE((lastCell->page + 1) % bandPages, 0);
+        for (int r = 0; r < rows; ++r) {
+            const Word *a = firstWord(doc, t.rows[r][0].toString());
+            const Word *b = firstWord(doc, cellText(t.rows[r].last(), t.cols.last().kind).section(QLatin1Char(' '), -1));
+            QCOMPARE(b->page % bandPages, a->page);
+        }
+    }
 }
 
 // Before, the preview opened 749x109 pixels at 5% zoom where maximize was not honoured.

@@ -3,6 +3,7 @@
 // text of each page, and the number of images (pdfimages -list).
 
 #include <QProcess>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -18,6 +19,7 @@ struct PdfWord {
 struct PdfDoc {
     QStringList pages;
     QVector<PdfWord> words;
+    QVector<QSizeF> pageSizes;      // in points
     int images = 0;
 
     static QString run(const QString &tool, const QStringList &args)
@@ -44,6 +46,7 @@ struct PdfDoc {
             const auto a = xml.attributes();
             if (xml.name() == QLatin1String("page")) {
                 ++page;
+                doc.pageSizes.push_back({a.value(QLatin1String("width")).toDouble(), a.value(QLatin1String("height")).toDouble()});
             } else if (xml.name() == QLatin1String("word")) {
                 doc.words.push_back({page, a.value(QLatin1String("xMin")).toDouble(), a.value(QLatin1String("yMin")).toDouble(),
                                      a.value(QLatin1String("xMax")).toDouble(), a.value(QLatin1String("yMax")).toDouble(),

@@ -115,11 +115,19 @@ void ScriptedUi::printPreview(QWidget *parent, const std::function<void(QPrinter
     printPreview(parent, QString(), paint);
 }
 
-void ScriptedUi::printPreview(QWidget *, const QString &title, const std::function<void(QPrinter *)> &paint)
+void ScriptedUi::printPreview(QWidget *parent, const QString &title, const std::function<void(QPrinter *)> &paint)
+{
+    printPreview(parent, title, {}, paint);
+}
+
+void ScriptedUi::printPreview(QWidget *, const QString &title, const std::function<void(QPrinter *)> &prepare,
+                              const std::function<void(QPrinter *)> &paint)
 {
     previewTitles << title;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
+    if (prepare)
+        prepare(&printer);
     const QString path = pdfDir + QStringLiteral("/preview-%1.pdf").arg(printedPdfs.size() + 1);
     printer.setOutputFileName(path);
     paint(&printer);

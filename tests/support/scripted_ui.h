@@ -75,6 +75,8 @@ public:
     void printPreview(QWidget *parent, const std::function<void(QPrinter *)> &paint) override;
     void printPreview(QWidget *parent, const QString &title,
                       const std::function<void(QPrinter *)> &paint) override;
+    void printPreview(QWidget *parent, const QString &title, const std::function<void(QPrinter *)> &prepare,
+                      const std::function<void(QPrinter *)> &paint) override;
     bool openWithShell(const QString &target) override;
     void reportError(QWidget *parent, const QString &text) override;
     QStringList inputMethods() override { return offeredInputMethods; }

@@ -1,4 +1,5 @@
 #include "grid_printer.h"
+#include "column_bands.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -7,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace listwin {
@@ -20,8 +23,12 @@ constexpr double kMmPerInch = 25.4;
 constexpr double kGridPointSize = 12.0 * 72.0 / kScreenDpi;
 constexpr double kTitlePointSize = 16.0 * 72.0 / kScreenDpi;
 constexpr double kClosingPointSize = 8.0;
-// A wide grid shrinks with its columns, but never below what stays legible; text wraps instead.
-constexpr double kMinGridPointSize = 5.0;
+// A wide grid shrinks with its columns, but never below what stays legible: a grid wider
+// still is printed in bands of columns.
+constexpr double kMinGridPointSize = 6.0;
+// Room for the rounding of scaled glyph widths, so that a date that fits on screen never
+// breaks in print.
+constexpr double kTextSlack = 1.03;
 constexpr double kCellPadXMm = 0.8;
 constexpr double kCellPadYMm = 0.4;
 constexpr double kRuleMm = 0.15;
@@ -153,6 +160,48 @@ private:
     std::unique_ptr<QTextLayout> m_layout;
 };
 
+// The sizes a grid is laid out from, at the normal font on the printer.
+struct NormalSizes {
+    NormalSizes(const QString &family, QPrinter *printer)
+        : font(family)
+        , dpi(printer->resolution())
+    {
+        font.setPointSizeF(kGridPointSize);
+        fm = std::make_unique<QFontMetricsF>(font, printer);
+        padX = dpi * kCellPadXMm / kMmPerInch;
+        padY = dpi * kCellPadYMm / kMmPerInch;
+    }
+    double rowHeight() const { return fm->height() + 2 * padY; }
+
+    // Each column's width at the normal font: its screen width, but never less than its own
+    // title, its footer, or a date of its kind take on one line.
+    std::vector<double> naturalWidths(const QVector<TableColumn> &cols, const TableSource &src) const
+    {
+        std::vector<double> out;
+        for (int c = 0; c < cols.size(); ++c) {
+            double text = fm->horizontalAdvance(cols[c].caption.section(QLatin1Char('|'), -1));
+            text = std::max(text, fm->horizontalAdvance(src.footer(c)));
+            if (cols[c].kind == CellKind::Date)
+                text = std::max(text, fm->horizontalAdvance(QStringLiteral("0000-00-00")));
+            else if (cols[c].kind == CellKind::DateTime)
+                text = std::max(text, fm->horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")));
+            out.push_back(std::max(std::max(cols[c].width, 0) * dpi / kScreenDpi, text * kTextSlack + 2 * padX));
+        }
+        return out;
+    }
+
+    QFont font;
+    double dpi;
+    std::unique_ptr<QFontMetricsF> fm;
+    double padX, padY;
+};
+
+// The title cells of one band and their text.
+struct BandTitles {
+    std::vector<TitleCell> cells;
+    std::vector<CellText> texts;
+};
+
 class Renderer {
 public:
     Renderer(QPrinter *printer, const TableSource &src, const GridPrinter &settings)
@@ -165,16 +214,29 @@ public:
         if (!m_painter.begin(m_printer))
             return;
         setUp();
-        startPage(true);
-        for (int r = 0, n = m_src.rowCount(); r < n; ++r) {
-            for (int c = 0; c < m_cols; ++c)
-                setCell(c, cellText(m_src.cell(r, c), m_kinds[c]));
-            placeRow(QColor());
-        }
-        if (hasFooter()) {
-            for (int c = 0; c < m_cols; ++c)
-                setCell(c, m_src.footer(c));
-            placeRow(kFooterFill);
+        const int rows = m_src.rowCount();
+        const bool footer = hasFooter();
+        // Bands are printed one after the other, each over all rows (as spreadsheets print
+        // "down, then over"). A row is as tall as its tallest cell in any band, so that the
+        // pages of every band break between the same rows and lie side by side: the first
+        // band lays out every cell of a row and keeps its height for the bands after it.
+        std::vector<int> heights;
+        auto place = [&](int line, const std::function<QString(int column)> &text, const QColor &fill) {
+            const bool first = m_band == 0;
+            for (int c = first ? 0 : m_c0, end = first ? m_cols : m_c1; c < end; ++c)
+                setCell(c, text(c));
+            if (first)
+                heights.push_back(lineCount(0, m_cols));
+            placeRow(heights[line], fill);
+        };
+        for (size_t b = 0; b < m_bands.size(); ++b) {
+            closeGrid();
+            selectBand(b);
+            startPage(b == 0);
+            for (int r = 0; r < rows; ++r)
+                place(r, [&](int c) { return cellText(m_src.cell(r, c), m_kinds[c]); }, QColor());
+            if (footer)
+                place(rows, [&](int c) { return m_src.footer(c); }, kFooterFill);
         }
         drawClosingLine();
         m_painter.end();
@@ -189,20 +251,28 @@ private:
         const QRectF paint = m_printer->pageLayout().paintRectPixels(m_printer->resolution());
         m_pageW = paint.width();
         m_pageH = paint.height();
+        m_pen = QPen(Qt::black, mm(kRuleMm));
+        // The outer rules lie wholly on the paper.
+        m_inset = m_pen.widthF() / 2;
 
         const QVector<TableColumn> cols = m_src.columns();
         m_cols = int(cols.size());
-        double screenW = 0;
-        for (const TableColumn &c : cols)
-            screenW += std::max(c.width, 0);
-        // Columns keep their screen proportions across the page width; the text shrinks with
-        // them only when the grid is wider than the page.
-        const double screenMm = screenW * kMmPerInch / kScreenDpi;
-        const double scale = screenMm > 0 ? (m_pageW / mm(screenMm)) : 1.0;
-
         const QString family = m_settings.fontFamily();
+        const NormalSizes normal(family, m_printer);
+        // A column under the same group title as the one before it ("保险|购买时间",
+        // "保险|截止时间") is kept in its band.
+        std::vector<bool> grouped(m_cols, false);
+        for (int c = 1; c < m_cols; ++c) {
+            const QString group = cols[c].caption.section(QLatin1Char('|'), 0, -2);
+            grouped[c] = !group.isEmpty() && group == cols[c - 1].caption.section(QLatin1Char('|'), 0, -2);
+        }
+        const ColumnBands fit = fitColumns(normal.naturalWidths(cols, m_src), m_pageW - 2 * m_inset,
+                                           kMinGridPointSize / kGridPointSize, grouped);
+        m_bands = fit.bands;
+        const double shrink = std::min(1.0, fit.scale);
+
         m_gridFont = QFont(family);
-        m_gridFont.setPointSizeF(std::max(kMinGridPointSize, kGridPointSize * std::min(1.0, scale)));
+        m_gridFont.setPointSizeF(kGridPointSize * shrink);
         m_labelFont = QFont(family);
         m_labelFont.setPointSizeF(kGridPointSize);
         m_titleFont = QFont(family);
@@ -214,16 +284,12 @@ private:
         const QFontMetricsF &fm = *m_fm;
         m_pitch = fm.height();
         m_ascent = fm.ascent();
-        m_padX = mm(kCellPadXMm);
-        m_padY = mm(kCellPadYMm);
+        m_padX = normal.padX * shrink;
+        m_padY = normal.padY * shrink;
 
-        m_x.resize(m_cols + 1);
-        m_x[0] = 0;
-        double acc = 0;
-        for (int c = 0; c < m_cols; ++c) {
-            acc += std::max(cols[c].width, 0);
-            m_x[c + 1] = screenW > 0 ? m_pageW * acc / screenW : 0;
-        }
+        m_x.assign(m_cols + 1, 0);
+        for (int c = 0; c < m_cols; ++c)
+            m_x[c + 1] = m_x[c] + fit.widths[c];
         m_kinds.resize(m_cols);
         for (int c = 0; c < m_cols; ++c)
             m_kinds[c] = cols[c].kind;
@@ -233,9 +299,10 @@ private:
 
         const QFontMetricsF tfm(m_titleFont, m_printer), lfm(m_labelFont, m_printer);
         m_headerH = std::max(tfm.height(), 2 * lfm.height()) + mm(kHeaderGapMm);
-        m_pen = QPen(Qt::black, mm(kRuleMm));
     }
 
+    // Every band stacks its titles in the same rows of the same heights, so that all pages
+    // hold their rows at the same places.
     void setUpTitles(const QVector<TableColumn> &cols, const QFontMetricsF &fm)
     {
         QVector<QStringList> levels;
@@ -245,23 +312,36 @@ private:
             levels.push_back(parts);
             depth = std::max(depth, int(parts.size()));
         }
-        m_titles = titleCells(levels, depth);
+        m_levelH.assign(depth, m_pitch + 2 * m_padY);
+        m_bandTitles.clear();
+        m_bandTitles.resize(m_bands.size());
+        std::vector<std::pair<size_t, size_t>> order;       // band, cell
+        for (size_t b = 0; b < m_bands.size(); ++b) {
+            const auto [c0, c1] = m_bands[b];
+            BandTitles &titles = m_bandTitles[b];
+            titles.cells = titleCells(levels.mid(c0, c1 - c0), depth);
+            for (TitleCell &t : titles.cells) {
+                t.col0 += c0;
+                t.col1 += c0;
+            }
+            titles.texts.resize(titles.cells.size());
+            for (size_t i = 0; i < titles.cells.size(); ++i)
+                order.emplace_back(b, i);
+        }
         // Each title row is as tall as its tallest single-row cell; a cell spanning rows that
         // still lacks room makes the lowest row it covers taller.
-        m_levelH.assign(depth, m_pitch + 2 * m_padY);
-        m_titleLayouts.clear();
-        m_titleLayouts.resize(m_titles.size());
-        std::vector<int> order(m_titles.size());
-        for (size_t i = 0; i < m_titles.size(); ++i) order[i] = int(i);
-        std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-            return m_titles[a].level1 - m_titles[a].level0 < m_titles[b].level1 - m_titles[b].level0;
-        });
-        for (int i : order) {
-            const TitleCell &t = m_titles[i];
+        auto span = [this](const std::pair<size_t, size_t> &at) {
+            const TitleCell &t = m_bandTitles[at.first].cells[at.second];
+            return t.level1 - t.level0;
+        };
+        std::stable_sort(order.begin(), order.end(),
+                         [&span](const auto &a, const auto &b) { return span(a) < span(b); });
+        for (const auto &[b, i] : order) {
+            const TitleCell &t = m_bandTitles[b].cells[i];
+            CellText &text = m_bandTitles[b].texts[i];
             const double w = m_x[t.col1 + 1] - m_x[t.col0] - 2 * m_padX;
-            m_titleLayouts[i].set(t.text, m_gridFont, fm, m_printer, std::max(w, 1.0), m_pitch,
-                                  Qt::AlignHCenter);
-            const double need = m_titleLayouts[i].lines() * m_pitch + 2 * m_padY;
+            text.set(t.text, m_gridFont, fm, m_printer, std::max(w, 1.0), m_pitch, Qt::AlignHCenter);
+            const double need = text.lines() * m_pitch + 2 * m_padY;
             double have = 0;
             for (int lv = t.level0; lv <= t.level1; ++lv) have += m_levelH[lv];
             if (need > have) m_levelH[t.level1] += need - have;
@@ -270,11 +350,29 @@ private:
         for (double h : m_levelH) m_titlesH += h;
     }
 
+    void selectBand(size_t b)
+    {
+        m_band = b;
+        m_c0 = m_bands[b].first;
+        m_c1 = m_bands[b].second;
+    }
+
+    // Page position of a column's left edge in the band being printed (c up to its end).
+    double left(int c) const { return m_inset + m_x[c] - m_x[m_c0]; }
+    double bandRight() const { return left(m_c1); }
+
     void setCell(int c, const QString &text)
     {
         const double w = m_x[c + 1] - m_x[c] - 2 * m_padX;
         m_cells[c].set(text, m_gridFont, *m_fm, m_printer, std::max(w, 1.0), m_pitch,
                        alignmentFor(m_kinds[c]));
+    }
+
+    int lineCount(int from, int to) const
+    {
+        int lines = 1;
+        for (int c = from; c < to; ++c) lines = std::max(lines, m_cells[c].lines());
+        return lines;
     }
 
     bool hasFooter() const
@@ -295,9 +393,11 @@ private:
         ++m_page;
         drawPageHeader();
         m_y = m_headerH;
-        m_gridTop = m_y;
-        m_gridOpen = withTitles && m_cols > 0;
+        m_gridOpen = withTitles && m_c1 > m_c0;
         if (m_gridOpen) drawTitles();
+        // The title cells have their own borders: a column rule through them would strike
+        // out a group title spanning the columns.
+        m_gridTop = m_y;
         m_rowsOnPage = 0;
     }
 
@@ -317,18 +417,18 @@ private:
         m_painter.setFont(m_gridFont);
         std::vector<double> levelY(m_levelH.size() + 1, m_y);
         for (size_t lv = 0; lv < m_levelH.size(); ++lv) levelY[lv + 1] = levelY[lv] + m_levelH[lv];
-        for (size_t i = 0; i < m_titles.size(); ++i) {
-            const TitleCell &t = m_titles[i];
-            const QRectF r(m_x[t.col0], levelY[t.level0], m_x[t.col1 + 1] - m_x[t.col0],
+        const BandTitles &titles = m_bandTitles[m_band];
+        for (size_t i = 0; i < titles.cells.size(); ++i) {
+            const TitleCell &t = titles.cells[i];
+            const QRectF r(left(t.col0), levelY[t.level0], left(t.col1 + 1) - left(t.col0),
                            levelY[t.level1 + 1] - levelY[t.level0]);
             m_painter.fillRect(r, kTitleFill);
             m_painter.setPen(m_pen);
             m_painter.drawRect(r);
-            const double textH = m_titleLayouts[i].lines() * m_pitch;
+            const double textH = titles.texts[i].lines() * m_pitch;
             m_painter.setPen(Qt::black);
-            m_titleLayouts[i].draw(m_painter,
-                                   QPointF(r.left() + m_padX, r.top() + (r.height() - textH) / 2),
-                                   r.width() - 2 * m_padX, m_ascent, 0, textH);
+            titles.texts[i].draw(m_painter, QPointF(r.left() + m_padX, r.top() + (r.height() - textH) / 2),
+                                 r.width() - 2 * m_padX, m_ascent, 0, textH);
         }
         m_y += m_titlesH;
     }
@@ -338,16 +438,14 @@ private:
     {
         if (!m_gridOpen) return;
         m_painter.setPen(m_pen);
-        for (int c = 0; c <= m_cols; ++c)
-            m_painter.drawLine(QPointF(m_x[c], m_gridTop), QPointF(m_x[c], m_y));
-        m_painter.drawLine(QPointF(0, m_y), QPointF(m_pageW, m_y));
+        for (int c = m_c0; c <= m_c1; ++c)
+            m_painter.drawLine(QPointF(left(c), m_gridTop), QPointF(left(c), m_y));
+        m_painter.drawLine(QPointF(left(m_c0), m_y), QPointF(bandRight(), m_y));
         m_gridOpen = false;
     }
 
-    void placeRow(const QColor &fill)
+    void placeRow(int lines, const QColor &fill)
     {
-        int lines = 1;
-        for (int c = 0; c < m_cols; ++c) lines = std::max(lines, m_cells[c].lines());
         if (m_y + lines * m_pitch + 2 * m_padY > bodyBottom() && m_rowsOnPage > 0)
             startPage(false);
         // A row taller than a whole page breaks between text lines and continues under
@@ -364,19 +462,19 @@ private:
         }
     }
 
-    // Draws text lines [first, end) of the current row as one band at page position y.
+    // Draws text lines [first, end) of the current row as one strip at page position y.
     void drawRowPart(double y, int first, int end, const QColor &fill)
     {
         const double h = (end - first) * m_pitch + 2 * m_padY;
-        if (fill.isValid()) m_painter.fillRect(QRectF(0, y, m_pageW, h), fill);
+        if (fill.isValid()) m_painter.fillRect(QRectF(left(m_c0), y, bandRight() - left(m_c0), h), fill);
         m_painter.setFont(m_gridFont);
         m_painter.setPen(Qt::black);
         const double top = y + m_padY - first * m_pitch;
-        for (int c = 0; c < m_cols; ++c)
-            m_cells[c].draw(m_painter, QPointF(m_x[c] + m_padX, top), m_x[c + 1] - m_x[c] - 2 * m_padX,
+        for (int c = m_c0; c < m_c1; ++c)
+            m_cells[c].draw(m_painter, QPointF(left(c) + m_padX, top), left(c + 1) - left(c) - 2 * m_padX,
                             m_ascent, first * m_pitch, end * m_pitch);
         m_painter.setPen(m_pen);
-        m_painter.drawLine(QPointF(0, y + h), QPointF(m_pageW, y + h));
+        m_painter.drawLine(QPointF(left(m_c0), y + h), QPointF(bandRight(), y + h));
     }
 
     void drawClosingLine()
@@ -397,17 +495,20 @@ private:
     const GridPrinter &m_settings;
     QPainter m_painter;
 
-    double m_dpi = 72, m_pageW = 0, m_pageH = 0;
+    double m_dpi = 72, m_pageW = 0, m_pageH = 0, m_inset = 0;
     QFont m_gridFont, m_labelFont, m_titleFont, m_closingFont;
     std::unique_ptr<QFontMetricsF> m_fm;
     double m_pitch = 0, m_ascent = 0, m_padX = 0, m_padY = 0;
     int m_cols = 0;
-    std::vector<double> m_x;
+    std::vector<double> m_x;            // left edges as if every band stood in one row
     std::vector<CellKind> m_kinds;
     std::vector<CellText> m_cells;
 
-    std::vector<TitleCell> m_titles;
-    std::vector<CellText> m_titleLayouts;
+    std::vector<std::pair<int, int>> m_bands;
+    std::vector<BandTitles> m_bandTitles;
+    size_t m_band = 0;
+    int m_c0 = 0, m_c1 = 0;             // the columns of the band being printed
+
     std::vector<double> m_levelH;
     double m_titlesH = 0, m_headerH = 0;
     QPen m_pen;
@@ -442,6 +543,25 @@ QString GridPrinter::closingLine() const
         }
     }
     return line;
+}
+
+void GridPrinter::choosePageOrientation(QPrinter *printer, const TableSource &src) const
+{
+    if (!printer) return;
+    QPageLayout upright = printer->pageLayout();
+    upright.setOrientation(QPageLayout::Portrait);
+    const QRectF page = upright.paintRectPixels(printer->resolution());
+    const NormalSizes normal(m_fontFamily, printer);
+    const QVector<TableColumn> cols = src.columns();
+    const std::vector<double> widths = normal.naturalWidths(cols, src);
+    const double width = std::accumulate(widths.begin(), widths.end(), 0.0);
+    int levels = 1;
+    for (const TableColumn &c : cols)
+        levels = std::max(levels, int(c.caption.count(QLatin1Char('|'))) + 1);
+    // The grid as it stands on its first page: the titles and as many one-line rows as fit.
+    const double height = std::min(page.height(), (levels + src.rowCount() + 1) * normal.rowHeight());
+    printer->setPageOrientation(width > page.width() && width > height ? QPageLayout::Landscape
+                                                                       : QPageLayout::Portrait);
 }
 
 void GridPrinter::print(QPrinter *printer, const TableSource &src) const

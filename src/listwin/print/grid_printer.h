@@ -1,7 +1,9 @@
 #pragma once
 // Prints a list as a paper grid: page header with the print title and page number, the column
 // titles repeated on every page, rows that grow to fit their wrapped text, the footer row, and
-// a closing line with the print time and the operator.
+// a closing line with the print time and the operator. Font and columns shrink together to
+// the page's width down to a legible 6 pt; a grid wider still is printed in bands of columns,
+// each band over all rows before the next, with the same rows on the same pages of each band.
 
 #include "../table_source.h"
 
@@ -27,6 +29,10 @@ public:
 
     // The closing line after the grid, with the substitutions applied.
     QString closingLine() const;
+
+    // Turns the page to landscape when the grid at its normal size is wider than the upright
+    // page and wider than it is tall (as far as one page shows it); upright otherwise.
+    void choosePageOrientation(QPrinter *printer, const TableSource &src) const;
 
     // Lays the list out on the printer's page (its paper size and margins) and prints it.
     void print(QPrinter *printer, const TableSource &src) const;
