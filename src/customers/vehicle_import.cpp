@@ -1,5 +1,4 @@
 #include "vehicle_import.h"
-#include "csv_records.h"
 #include "customer_kind.h"
 
 #include "data/connection.h"
@@ -11,17 +10,21 @@
 #include <QHash>
 
 #include <sqlite3.h>
+#include <algorithm>
 #include <memory>
 
 namespace customers {
 
 namespace {
 
-// Every this many records the reader reports; the writing statements work on this many lines
-// at a time and report between them. (Never from inside a statement: the window may read
-// through the same connection while it paints, which SQLite allows only between statements.)
+// Every this many records the reader reports; the overwriting statements work on this many
+// lines at a time and report between them. (Never from inside a statement: the window may
+// read through the same connection while it paints, which SQLite allows only between
+// statements.)
 constexpr int kReportEvery = 512;
 constexpr int kLinesPerStatement = 8192;
+// Line numbers a message names before "等".
+constexpr int kLinesNamed = 10;
 
 QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
@@ -57,10 +60,13 @@ const QVector<Written> &written()
     return list;
 }
 
-const QString &plateField()
+int columnOf(const QString &field)
 {
-    static const QString plate = QStringLiteral("车牌号");
-    return plate;
+    const QVector<VehicleColumn> &cols = vehicleColumns();
+    for (int i = 0; i < cols.size(); ++i)
+        if (cols.at(i).field == field)
+            return i;
+    return -1;
 }
 
 // The plate as the database compares it (NOCASE: ASCII letters without case).
@@ -73,32 +79,55 @@ QString plateKey(QStringView plate)
     return key;
 }
 
-// One import run: the file's records go into a scratch table, each with the customer row it
-// writes (found when it is read, as the lines before it left the table); then a few
-// statements over that table write them, all inside the caller's transaction.
+// What the field rule did to one record: given dates that are no date, emptied, and
+// whether its last value went to 备注 from the place it stood (a record of fewer values than
+// columns).
+struct LineNotes {
+    int emptied = 0;
+    bool moved = false;
+};
+
+// "第3、4、5行", the first ten lines and then "等".
+QString lineList(const QVector<int> &lines)
+{
+    QStringList named;
+    for (int i = 0; i < lines.size() && i < kLinesNamed; ++i)
+        named << QString::number(lines.at(i));
+    return QStringLiteral("第") + named.join(QStringLiteral("、")) + QStringLiteral("行")
+           + (lines.size() > kLinesNamed ? QStringLiteral("等") : QString());
+}
+
+// One import run: new vehicles are written as their lines are read, each line that matches a
+// vehicle goes into a scratch table with the customer row it would overwrite (found when it
+// is read, as the lines before it left the table); after the questions a few statements over
+// that table overwrite, all inside the caller's transaction.
 class Run {
 public:
-    Run(data::Connection &db, const VehicleImportHooks &hooks, VehicleImportResult &result)
-        : m_db(db.handle()), m_hooks(hooks), m_result(result)
+    Run(data::Connection &db, const ImportStamp &stamp, const VehicleImportHooks &hooks, VehicleImportResult &result)
+        : m_db(db.handle()), m_stamp(stamp), m_hooks(hooks), m_result(result)
     {
     }
 
-    bool stageRecords(QStringView text);
+    bool chooseQuotes(QStringView text, csv::Quotes *quotes);
+    bool readAndAdd(QStringView text, csv::Quotes quotes);
     bool askOverwrites();
-    bool write();
+    bool overwrite();
 
 private:
-    bool exec(const QString &sql, const QVariantList &values = {}, int *changes = nullptr);
+    bool exec(const QString &sql, const QVariantList &values = {});
     // Runs a statement over the lines from ?98 to ?99, a slice at a time, reporting between.
-    bool execInSlices(const QString &sql, const QVariantList &values = {}, int *changes = nullptr);
+    bool execInSlices(const QString &sql, const QVariantList &values = {});
     bool fail(const QString &error, int line = 0);
+    bool unclosedQuote(int line);
     // False when the operator cancelled.
     bool report(const ImportProgress &progress);
     bool createStage();
     // The customer row a line with this plate writes, and whether the line adds it.
     bool target(QStringView plate, qint64 *key, bool *adds);
+    void note(int line, const LineNotes &notes);
 
     sqlite3 *m_db;
+    const ImportStamp &m_stamp;
     const VehicleImportHooks &m_hooks;
     VehicleImportResult &m_result;
     bool m_cancelled = false;
@@ -106,8 +135,17 @@ private:
     int m_rounds = 0;
     qint64 m_nextKey = 0;
     QHash<QString, qint64> m_plates;              // plates met so far and the row they found
+    QHash<int, LineNotes> m_waiting;              // notes of the lines waiting for their question
     std::unique_ptr<data::Statement> m_lookup;
 };
+
+bool Run::unclosedQuote(int line)
+{
+    m_result.outcome = VehicleImportResult::Outcome::BadLine;
+    m_result.line = line;
+    m_result.reason = QStringLiteral("有引号没有结束");
+    return false;
+}
 
 bool Run::fail(const QString &error, int line)
 {
@@ -121,24 +159,21 @@ bool Run::fail(const QString &error, int line)
     return false;
 }
 
-bool Run::exec(const QString &sql, const QVariantList &values, int *changes)
+bool Run::exec(const QString &sql, const QVariantList &values)
 {
     data::Statement st(m_db, sql);
     for (int i = 0; st.ok() && i < values.size(); ++i)
         st.bind(i + 1, values.at(i));
     if (!st.ok() || !st.run())
         return fail(st.error());
-    if (changes)
-        *changes = st.changes();
     return true;
 }
 
-bool Run::execInSlices(const QString &sql, const QVariantList &values, int *changes)
+bool Run::execInSlices(const QString &sql, const QVariantList &values)
 {
     data::Statement st(m_db, sql);
     if (!st.ok())
         return fail(st.error());
-    int total = 0;
     for (int from = 1; from <= m_lastLine; from += kLinesPerStatement) {
         const int to = qMin(m_lastLine, from + kLinesPerStatement - 1);
         st.reset();
@@ -148,12 +183,9 @@ bool Run::execInSlices(const QString &sql, const QVariantList &values, int *chan
         st.bind(99, to);
         if (!st.run())
             return fail(st.error());
-        total += st.changes();
         if (!report({ImportProgress::Stage::Writing, to, m_lastLine, to}))
             return fail({});
     }
-    if (changes)
-        *changes = total;
     return true;
 }
 
@@ -165,15 +197,40 @@ bool Run::report(const ImportProgress &progress)
     return false;
 }
 
+void Run::note(int line, const LineNotes &notes)
+{
+    if (notes.emptied > 0) {
+        m_result.emptiedDates += notes.emptied;
+        m_result.emptiedLines.append(line);
+    }
+    if (notes.moved)
+        m_result.movedLines.append(line);
+}
+
+bool Run::chooseQuotes(QStringView text, csv::Quotes *quotes)
+{
+    *quotes = csv::Quotes::WithinLine;
+    const csv::QuotedSpans found = csv::quotedSpans(text);
+    if (found.unclosedLine > 0)
+        return unclosedQuote(found.unclosedLine);
+    if (found.spans.isEmpty() || !m_hooks.joinLines)
+        return true;
+    if (!report({ImportProgress::Stage::Asking, 0, 1, found.spans.constFirst().first}))
+        return fail({});
+    if (m_hooks.joinLines(found.spans))
+        *quotes = csv::Quotes::AcrossLines;
+    return true;
+}
+
 bool Run::createStage()
 {
     QStringList columns{QStringLiteral("\"行号\" INTEGER PRIMARY KEY")};
     for (const Written &w : written())
         columns << quoted(w.field) + QStringLiteral(" TEXT");
-    // 目标: the customer row the line writes; 新: the line adds it; 覆盖: the operator said
-    // Yes; 轮次: the how-manieth overwrite of its row the line is.
-    columns << QStringLiteral("\"目标\" INTEGER") << QStringLiteral("\"新\" INTEGER NOT NULL DEFAULT 0")
-            << QStringLiteral("\"覆盖\" INTEGER NOT NULL DEFAULT 0") << QStringLiteral("\"轮次\" INTEGER");
+    // 目标: the customer row the line overwrites; 覆盖: the operator said Yes; 轮次: the
+    // how-manieth overwrite of its row the line is.
+    columns << QStringLiteral("\"目标\" INTEGER") << QStringLiteral("\"覆盖\" INTEGER NOT NULL DEFAULT 0")
+            << QStringLiteral("\"轮次\" INTEGER");
     return exec(QStringLiteral("DROP TABLE IF EXISTS ") + stage())
            && exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(stage(), columns.join(QStringLiteral(", "))));
 }
@@ -205,82 +262,107 @@ bool Run::target(QStringView plate, qint64 *key, bool *adds)
     return true;
 }
 
-bool Run::stageRecords(QStringView text)
+bool Run::readAndAdd(QStringView text, csv::Quotes quotes)
 {
     if (!createStage())
         return false;
-    QStringList names{QStringLiteral("\"行号\"")};
+    QStringList fields;
     for (const Written &w : written())
-        names << quoted(w.field);
-    names << QStringLiteral("\"目标\"") << QStringLiteral("\"新\"");
-    data::Statement insert(m_db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(stage(), names.join(QLatin1Char(',')),
-                                          QStringLiteral("?,").repeated(names.size()).chopped(1)));
+        fields << quoted(w.field);
+    const auto places = [](int n) { return QStringLiteral("?,").repeated(n).chopped(1); };
+    // A new vehicle: its key, its kind, the file's values (a date that is no date is NULL),
+    // the stamp.
+    data::Statement add(m_db, QStringLiteral("INSERT INTO main.%1 (%2, \"客户类别\", %3, \"操作员\", \"操作日期\") VALUES (%4)")
+                                  .arg(quoted(customerTable()), quoted(keyField()), fields.join(QLatin1Char(',')),
+                                       places(int(fields.size()) + 4)));
+    // A match waits for its question: its line, the file's values (a date that is no date is
+    // '', told apart from a date not given, NULL), the row it would overwrite.
+    data::Statement wait(m_db, QStringLiteral("INSERT INTO %1 (\"行号\", %2, \"目标\") VALUES (%3)")
+                                   .arg(stage(), fields.join(QLatin1Char(',')), places(int(fields.size()) + 2)));
     m_lookup = std::make_unique<data::Statement>(
         m_db, QStringLiteral("SELECT min(%1) FROM main.%2 WHERE \"客户类别\" = ?1 AND \"车牌号\" = ?2")
                   .arg(quoted(keyField()), quoted(customerTable())));
     data::Statement last(m_db, QStringLiteral("SELECT ifnull(max(%1), 0) FROM main.%2").arg(quoted(keyField()), quoted(customerTable())));
-    if (!insert.ok() || !m_lookup->ok() || !last.ok() || !last.step())
-        return fail(!insert.ok() ? insert.error() : !m_lookup->ok() ? m_lookup->error() : last.error());
+    for (const data::Statement *st : {&add, &wait, m_lookup.get(), &last})
+        if (!st->ok())
+            return fail(st->error());
+    if (!last.step())
+        return fail(last.error());
     m_nextKey = last.int64(0);
+    const QByteArray nonMember = kindText(CustomerKind::NonMember).toUtf8();
+    const QByteArray operatorName = m_stamp.operatorName.toUtf8();
+    const QByteArray stampTime = data::dateTimeText(m_stamp.time).toUtf8();
 
-    sqlite3_stmt *st = insert.raw();
     if (!report({ImportProgress::Stage::Reading, 0, text.size(), 1}))
         return fail({});
-    csv::RecordReader reader(text);
+    static const int plateColumn = columnOf(QStringLiteral("车牌号"));
+    static const int nameColumn = columnOf(QStringLiteral("会员姓名"));
+    static const int archiveColumn = columnOf(QStringLiteral("档案编号"));
+    csv::RecordReader reader(text, quotes);
     reader.next();   // the header
     csv::Columns values;
     int records = 0;
-    int plateColumn = 0;
-    while (vehicleColumns().at(plateColumn).field != plateField())
-        ++plateColumn;
-    while (!reader.failed() && reader.next()) {
+    while (reader.next()) {
         csv::columnsOf(reader.values(), values);
+        // The program's own export ends with the grid's footer: the row count under 档案编号
+        // and "记录数" under the name. It is no vehicle, so a list exported and imported again
+        // stays as it was.
+        if (reader.position() >= text.size() && values[nameColumn] == QStringLiteral("记录数") && values[plateColumn].isEmpty()
+            && values[archiveColumn] == QString::number(records))
+            break;
+        ++records;
         qint64 key = 0;
         bool adds = false;
         if (!target(values[plateColumn], &key, &adds))
             return fail(m_lookup->error(), reader.line());
+        LineNotes notes;
+        notes.moved = reader.values().size() < csv::kColumns && !values[csv::kColumns - 1].isEmpty();
+        sqlite3_stmt *st = adds ? add.raw() : wait.raw();
         sqlite3_reset(st);
-        sqlite3_bind_int(st, 1, reader.line());
-        int place = 2;
+        int place = 1;
+        if (adds) {
+            sqlite3_bind_int64(st, place++, key);
+            sqlite3_bind_text(st, place++, nonMember.constData(), int(nonMember.size()), SQLITE_STATIC);
+        } else {
+            sqlite3_bind_int(st, place++, reader.line());
+        }
         for (const Written &w : written()) {
             const QStringView v = values[w.column];
             if (v.isEmpty()) {
                 sqlite3_bind_null(st, place++);
             } else if (!w.date) {
                 sqlite3_bind_text16(st, place++, v.utf16(), int(v.size() * 2), SQLITE_STATIC);
-            } else {
-                // Given but no date: the field is emptied, told apart from "not given" (NULL).
-                const QDate d = data::typedDate(v);
-                const QByteArray stored = d.isValid() ? data::dateText(d).toUtf8() : QByteArray("");
+            } else if (const QDate d = data::typedDate(v); d.isValid()) {
+                const QByteArray stored = data::dateText(d).toLatin1();
                 sqlite3_bind_text(st, place++, stored.constData(), int(stored.size()), SQLITE_TRANSIENT);
+            } else {
+                ++notes.emptied;
+                if (adds)
+                    sqlite3_bind_null(st, place++);
+                else
+                    sqlite3_bind_text(st, place++, "", 0, SQLITE_STATIC);
             }
         }
-        sqlite3_bind_int64(st, place++, key);
-        sqlite3_bind_int(st, place, adds ? 1 : 0);
+        if (adds) {
+            sqlite3_bind_text(st, place++, operatorName.constData(), int(operatorName.size()), SQLITE_STATIC);
+            sqlite3_bind_text(st, place++, stampTime.constData(), int(stampTime.size()), SQLITE_STATIC);
+        } else {
+            sqlite3_bind_int64(st, place++, key);
+        }
         if (sqlite3_step(st) != SQLITE_DONE)
             return fail(QString::fromUtf8(sqlite3_errmsg(m_db)), reader.line());
+        if (adds) {
+            ++m_result.added;
+            note(reader.line(), notes);
+        } else if (notes.emptied > 0 || notes.moved) {
+            m_waiting.insert(reader.line(), notes);
+        }
         m_lastLine = reader.line();
-        if (++records % kReportEvery == 0
-            && !report({ImportProgress::Stage::Reading, reader.position(), text.size(), reader.line()}))
+        if (records % kReportEvery == 0 && !report({ImportProgress::Stage::Reading, reader.position(), text.size(), reader.line()}))
             return fail({});
     }
     m_lookup.reset();
-    if (reader.failed()) {
-        m_result.outcome = VehicleImportResult::Outcome::BadLine;
-        m_result.line = reader.line();
-        m_result.reason = QStringLiteral("有引号没有结束");
-        return false;
-    }
-    // The program's own export ends with the grid's footer: the row count under 档案编号 and
-    // "记录数" under the name. It is no vehicle, so a list exported and imported again stays
-    // as it was. (Being last, it leaves no gap in the numbers of the rows it would have added.)
-    if (!exec(QStringLiteral("DELETE FROM %1 WHERE \"行号\" = (SELECT max(\"行号\") FROM %1) AND \"会员姓名\" = ?1 "
-                             "AND \"车牌号\" IS NULL AND \"档案编号\" = CAST((SELECT count(*) - 1 FROM %1) AS TEXT)")
-                  .arg(stage()),
-              {QStringLiteral("记录数")}))
-        return false;
-    return report({ImportProgress::Stage::Writing, 0, m_lastLine, 0}) || fail({});
+    return !reader.failed() || unclosedQuote(reader.line());   // (chooseQuotes found every quote closed)
 }
 
 bool Run::askOverwrites()
@@ -292,8 +374,7 @@ bool Run::askOverwrites()
     };
     QVector<Match> matches;
     {
-        data::Statement st(m_db, QStringLiteral("SELECT \"行号\", \"车牌号\", \"目标\" FROM %1 WHERE \"新\" = 0 ORDER BY \"行号\"")
-                                     .arg(stage()));
+        data::Statement st(m_db, QStringLiteral("SELECT \"行号\", \"车牌号\", \"目标\" FROM %1 ORDER BY \"行号\"").arg(stage()));
         while (st.ok() && st.step())
             matches.append({int(st.int64(0)), st.text(1), st.int64(2)});
         if (!st.ok())
@@ -304,12 +385,17 @@ bool Run::askOverwrites()
         return fail(yes.error());
     // Lines overwriting the same vehicle apply in the order of the file, one round each.
     QHash<qint64, int> rounds;
-    for (const Match &m : std::as_const(matches)) {
+    for (int i = 0; i < matches.size(); ++i) {
+        const Match &m = matches.at(i);
+        if (!report({ImportProgress::Stage::Asking, i, matches.size(), m.line}))
+            return fail({});
         if (!m_hooks.overwrite || !m_hooks.overwrite(m.plate))
             continue;   // "No": the line is left, counted nowhere
         const int round = ++rounds[m.key];
         m_rounds = qMax(m_rounds, round);
         ++m_result.updated;
+        if (const auto notes = m_waiting.constFind(m.line); notes != m_waiting.constEnd())
+            note(m.line, notes.value());
         yes.reset();
         yes.bind(1, m.line);
         yes.bind(2, round);
@@ -319,32 +405,32 @@ bool Run::askOverwrites()
     return true;
 }
 
-bool Run::write()
+bool Run::overwrite()
 {
-    const QString nonMember = kindText(CustomerKind::NonMember);
-    QStringList targets{quoted(keyField()), QStringLiteral("\"客户类别\"")};
-    QStringList sources{QStringLiteral("\"目标\""), QStringLiteral("?1")};
-    QStringList sets{QStringLiteral("\"客户类别\" = ?1")};
-    for (const Written &w : written()) {
-        const QString f = quoted(w.field);
-        targets << f;
-        sources << (w.date ? QStringLiteral("NULLIF(%1, '')").arg(f) : f);
-        sets << (w.date ? QStringLiteral("%1 = CASE WHEN s.%1 IS NULL THEN m.%1 ELSE NULLIF(s.%1, '') END").arg(f)
-                        : QStringLiteral("%1 = s.%1").arg(f));
-    }
-    if (!execInSlices(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4 WHERE \"新\" = 1 "
-                                     "AND \"行号\" BETWEEN ?98 AND ?99 ORDER BY \"行号\"")
-                          .arg(quoted(customerTable()), targets.join(QLatin1Char(',')), sources.join(QLatin1Char(',')), stage()),
-                      {nonMember}, &m_result.added))
-        return false;
-    if (m_rounds > 1 && !exec(QStringLiteral("CREATE INDEX temp.\"导入车辆_轮次\" ON \"导入车辆\"(\"轮次\", \"行号\")")))
-        return false;
-    const QString overwrite = QStringLiteral("UPDATE main.%1 AS m SET %2 FROM %3 AS s WHERE s.\"轮次\" = ?2 "
-                                             "AND s.\"行号\" BETWEEN ?98 AND ?99 AND m.%4 = s.\"目标\"")
-                                  .arg(quoted(customerTable()), sets.join(QStringLiteral(", ")), stage(), quoted(keyField()));
-    for (int round = 1; round <= m_rounds; ++round)
-        if (!execInSlices(overwrite, {nonMember, round}))
+    if (m_rounds > 0) {
+        QStringList sets{QStringLiteral("\"客户类别\" = ?1"), QStringLiteral("\"操作员\" = ?3"), QStringLiteral("\"操作日期\" = ?4")};
+        for (const Written &w : written()) {
+            const QString f = quoted(w.field);
+            sets << (w.date ? QStringLiteral("%1 = CASE WHEN s.%1 IS NULL THEN m.%1 ELSE NULLIF(s.%1, '') END").arg(f)
+                            : QStringLiteral("%1 = s.%1").arg(f));
+        }
+        if (!report({ImportProgress::Stage::Writing, 0, m_lastLine, 0}))
+            return fail({});
+        if (m_rounds > 1 && !exec(QStringLiteral("CREATE INDEX temp.\"导入车辆_轮次\" ON \"导入车辆\"(\"轮次\", \"行号\")")))
             return false;
+        const QString statement = QStringLiteral("UPDATE main.%1 AS m SET %2 FROM %3 AS s WHERE s.\"轮次\" = ?2 "
+                                                 "AND s.\"行号\" BETWEEN ?98 AND ?99 AND m.%4 = s.\"目标\"")
+                                      .arg(quoted(customerTable()), sets.join(QStringLiteral(", ")), stage(), quoted(keyField()));
+        const QVariantList values{kindText(CustomerKind::NonMember), 0, m_stamp.operatorName, data::dateTimeText(m_stamp.time)};
+        for (int round = 1; round <= m_rounds; ++round) {
+            QVariantList bound = values;
+            bound[1] = round;
+            if (!execInSlices(statement, bound))
+                return false;
+        }
+    }
+    std::sort(m_result.emptiedLines.begin(), m_result.emptiedLines.end());
+    std::sort(m_result.movedLines.begin(), m_result.movedLines.end());
     return exec(QStringLiteral("DROP TABLE ") + stage());
 }
 
@@ -381,7 +467,8 @@ bool vehicleHeaderAccepted(QStringView text)
     return comma >= 0 && line.first(comma) == QStringLiteral("档案编号");
 }
 
-VehicleImportResult importVehicles(data::Connection &db, const QString &path, const VehicleImportHooks &hooks)
+VehicleImportResult importVehicles(data::Connection &db, const QString &path, const ImportStamp &stamp,
+                                   const VehicleImportHooks &hooks)
 {
     using Outcome = VehicleImportResult::Outcome;
     VehicleImportResult result;
@@ -417,8 +504,10 @@ VehicleImportResult importVehicles(data::Connection &db, const QString &path, co
     }
     bool done = false;
     {
-        Run run(db, hooks, result);
-        done = run.stageRecords(decoded.text) && run.askOverwrites() && run.write();
+        Run run(db, stamp, hooks, result);
+        csv::Quotes quotes = csv::Quotes::WithinLine;
+        done = run.chooseQuotes(decoded.text, &quotes) && run.readAndAdd(decoded.text, quotes) && run.askOverwrites()
+               && run.overwrite();
     }
     if (done && db.commit()) {
         result.outcome = Outcome::Imported;
@@ -429,8 +518,20 @@ VehicleImportResult importVehicles(data::Connection &db, const QString &path, co
         result.reason = db.lastError();
     }
     db.rollback();
-    result.added = result.updated = 0;
+    result.added = result.updated = result.emptiedDates = 0;
+    result.emptiedLines.clear();
+    result.movedLines.clear();
     return result;
+}
+
+QString joinQuestion(const QVector<csv::LineSpan> &spans)
+{
+    QStringList named;
+    for (int i = 0; i < spans.size() && i < kLinesNamed; ++i)
+        named << QStringLiteral("第%1至%2行").arg(spans.at(i).first).arg(spans.at(i).last);
+    return QStringLiteral("文件中有引号括起的内容跨越多行，每处的各行将合并为一条记录：") + named.join(QStringLiteral("、"))
+           + (spans.size() > kLinesNamed ? QStringLiteral("等") : QString())
+           + QStringLiteral("。\n确实要这样合并吗？选择“否”则每一行各导入为一条记录，引号作为文字保留。");
 }
 
 QString importMessage(const VehicleImportResult &result)
@@ -438,8 +539,14 @@ QString importMessage(const VehicleImportResult &result)
     using Outcome = VehicleImportResult::Outcome;
     const QString nothing = QStringLiteral("，没有导入任何记录！");
     switch (result.outcome) {
-    case Outcome::Imported:
-        return QStringLiteral("导入完毕，共导入%1条新记录，更新%2条记录！").arg(result.added).arg(result.updated);
+    case Outcome::Imported: {
+        QString text = QStringLiteral("导入完毕，共导入%1条新记录，更新%2条记录！").arg(result.added).arg(result.updated);
+        if (result.emptiedDates > 0)
+            text += QStringLiteral("\n有%1个日期不是有效的日期，已置为空：%2。").arg(result.emptiedDates).arg(lineList(result.emptiedLines));
+        if (!result.movedLines.isEmpty())
+            text += QStringLiteral("\n有%1行不足33列，其最后一个值已放入备注：%2。").arg(result.movedLines.size()).arg(lineList(result.movedLines));
+        return text;
+    }
     case Outcome::BadHeader:
         return QStringLiteral("需要导入的CSV文件列表必须按照显示表格的格式一致!");
     case Outcome::CannotOpen:
