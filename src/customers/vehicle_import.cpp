@@ -279,8 +279,12 @@ bool Run::readAndAdd(QStringView text, csv::Quotes quotes)
     // '', told apart from a date not given, NULL), the row it would overwrite.
     data::Statement wait(m_db, QStringLiteral("INSERT INTO %1 (\"行号\", %2, \"目标\") VALUES (%3)")
                                    .arg(stage(), fields.join(QLatin1Char(',')), places(int(fields.size()) + 2)));
+    // The values are bound as +?: a bare ? that the planner weighs against the statistics of
+    // an analysed file makes SQLite prepare the statement again whenever it gets a new value,
+    // and every line brings a new plate (100k lines: a third of the import). The plate's
+    // index is taken either way.
     m_lookup = std::make_unique<data::Statement>(
-        m_db, QStringLiteral("SELECT min(%1) FROM main.%2 WHERE \"客户类别\" = ?1 AND \"车牌号\" = ?2")
+        m_db, QStringLiteral("SELECT min(%1) FROM main.%2 WHERE \"客户类别\" = +?1 AND \"车牌号\" = +?2")
                   .arg(quoted(keyField()), quoted(customerTable())));
     data::Statement last(m_db, QStringLiteral("SELECT ifnull(max(%1), 0) FROM main.%2").arg(quoted(keyField()), quoted(customerTable())));
     for (const data::Statement *st : {&add, &wait, m_lookup.get(), &last})
