@@ -19,9 +19,9 @@
 //
 // The whole file is one transaction: a line that is not text, a quote never closed, a
 // refused write, a cancel or a killed program leaves the database exactly as it was. New
-// vehicles are written as their lines are read; the lines that match a stored vehicle wait in
-// a scratch table of the connection for their question, and their overwrites are a few
-// statements over that table.
+// vehicles are written as their lines are read; the lines that match a vehicle wait, as views
+// into the file's text, for their question, and those answered Yes overwrite in the order of
+// the file, one statement each.
 //
 //     customers::VehicleImportHooks hooks;
 //     hooks.joinLines = [&](const QVector<customers::csv::LineSpan> &spans) { return platform::ask(..., joinQuestion(spans)); };
