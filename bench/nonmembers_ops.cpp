@@ -127,6 +127,13 @@ void exec(sqlite3 *db, const QString &sql, const QVariantList &values = {})
         qFatal("%s: %s", qPrintable(sql), qPrintable(st.error()));
 }
 
+// The stamp both sides write: the importing operator and the time of the import.
+customers::ImportStamp importStamp()
+{
+    static const customers::ImportStamp stamp{QStringLiteral("系统管理员"), QDateTime(QDate(2024, 3, 1), QTime(9, 30))};
+    return stamp;
+}
+
 customers::VehicleImportHooks yesToAll()
 {
     customers::VehicleImportHooks hooks;
@@ -152,14 +159,19 @@ struct Shared {
 void runRaw(sqlite3 *db, const QString &sql, const RawRows &raw, bool keyed)
 {
     exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+    const QByteArray operatorName = importStamp().operatorName.toUtf8();
+    const QByteArray time = data::dateTimeText(importStamp().time).toUtf8();
     data::Statement st(db, sql);
     sqlite3_stmt *s = st.raw();
     for (int r = 0; r < raw.rows(); ++r) {
         sqlite3_reset(s);
         sqlite3_bind_text(s, 1, "非会员", -1, SQLITE_STATIC);
         bindRaw(s, raw, r, 2);
+        const int stamp = raw.fieldsPerRow + 2;
+        sqlite3_bind_text(s, stamp, operatorName.constData(), int(operatorName.size()), SQLITE_STATIC);
+        sqlite3_bind_text(s, stamp + 1, time.constData(), int(time.size()), SQLITE_STATIC);
         if (keyed)
-            sqlite3_bind_int64(s, raw.fieldsPerRow + 2, raw.keys.at(r));
+            sqlite3_bind_int64(s, stamp + 2, raw.keys.at(r));
         if (sqlite3_step(s) != SQLITE_DONE)
             qFatal("raw: %s", sqlite3_errmsg(db));
     }
@@ -175,14 +187,16 @@ QVector<Operation> nonMembersOperations(data::TDm1 &dm)
     auto s = std::make_shared<Shared>();
     const QString insertSql = [] {
         const QStringList f = writtenFields();
-        return QStringLiteral("INSERT INTO 会员资料 (客户类别,%1) VALUES (?%2)")
-            .arg(f.join(QLatin1Char(',')), QStringLiteral(",?").repeated(f.size()));
+        return QStringLiteral("INSERT INTO 会员资料 (客户类别,%1,操作员,操作日期) VALUES (?%2)")
+            .arg(f.join(QLatin1Char(',')), QStringLiteral(",?").repeated(f.size() + 2));
     }();
     const QString updateSql = [] {
         QStringList sets{QStringLiteral("客户类别=?1")};
         int i = 2;
         for (const QString &f : writtenFields())
             sets << QStringLiteral("%1=?%2").arg(f).arg(i++);
+        sets << QStringLiteral("操作员=?%1").arg(i) << QStringLiteral("操作日期=?%1").arg(i + 1);
+        i += 2;
         return QStringLiteral("UPDATE 会员资料 SET %1 WHERE id=?%2").arg(sets.join(QLatin1Char(','))).arg(i);
     }();
 
@@ -210,7 +224,7 @@ QVector<Operation> nonMembersOperations(data::TDm1 &dm)
     QVector<Operation> ops;
     ops << Operation{
         QStringLiteral("import_csv_100k"),
-        [s, &dm] { check(customers::importVehicles(dm.ADO_system, s->freshFile, yesToAll()), 100000, 0); },
+        [s, &dm] { check(customers::importVehicles(dm.ADO_system, s->freshFile, importStamp(), yesToAll()), 100000, 0); },
         [s, db, insertSql] { runRaw(db(), insertSql, s->freshRaw, false); },
         [ensureFiles, dropImported] {
             ensureFiles();
@@ -218,7 +232,7 @@ QVector<Operation> nonMembersOperations(data::TDm1 &dm)
         }};
     ops << Operation{
         QStringLiteral("import_csv_overwrite_10k"),
-        [s, &dm] { check(customers::importVehicles(dm.ADO_system, s->knownFile, yesToAll()), 0, s->knownRaw.rows()); },
+        [s, &dm] { check(customers::importVehicles(dm.ADO_system, s->knownFile, importStamp(), yesToAll()), 0, s->knownRaw.rows()); },
         [s, db, updateSql] { runRaw(db(), updateSql, s->knownRaw, true); },
         [ensureFiles] { ensureFiles(); }};
     ops << Operation{

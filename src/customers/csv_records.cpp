@@ -113,10 +113,23 @@ QStringView trimmedValue(QStringView value)
     return value.sliced(begin, end - begin);
 }
 
+QStringView RecordReader::plainValue(qsizetype start)
+{
+    m_pos = start;
+    while (m_pos < m_text.size()) {
+        const char16_t c = m_text.at(m_pos).unicode();
+        if (c == kComma || c == kCr || c == kLf)
+            break;
+        ++m_pos;
+    }
+    return m_text.sliced(start, m_pos - start);
+}
+
 QStringView RecordReader::quotedValue()
 {
     // m_pos is on the opening quote.
     const qsizetype open = m_pos;
+    const int openLine = m_nextLine;
     ++m_pos;
     qsizetype start = m_pos;
     QString *built = nullptr;
@@ -124,13 +137,24 @@ QStringView RecordReader::quotedValue()
         qsizetype q = start;
         while (q < m_text.size() && m_text.at(q).unicode() != kQuote) {
             const char16_t c = m_text.at(q).unicode();
-            if (c == kLf || (c == kCr && (q + 1 >= m_text.size() || m_text.at(q + 1).unicode() != kLf)))
-                ++m_nextLine;
+            if (c == kLf || c == kCr) {
+                if (m_quotes == Quotes::WithinLine)
+                    break;
+                if (c == kLf || q + 1 >= m_text.size() || m_text.at(q + 1).unicode() != kLf)
+                    ++m_nextLine;
+            }
             ++q;
         }
-        if (q >= m_text.size()) {
+        const bool closed = q < m_text.size() && m_text.at(q).unicode() == kQuote;
+        if (!closed && m_quotes == Quotes::WithinLine) {
+            // Not closed on its line: the quote is text, the value ends as any other.
+            if (built)
+                m_unquoted.pop_back();
+            return plainValue(open);
+        }
+        if (!closed) {
             m_failed = true;
-            m_line = lineAt(m_text, open);
+            m_line = openLine;
             return {};
         }
         if (q + 1 < m_text.size() && m_text.at(q + 1).unicode() == kQuote) {
@@ -140,22 +164,15 @@ QStringView RecordReader::quotedValue()
             start = q + 2;
             continue;
         }
-        m_pos = q + 1;
         QStringView inside = m_text.sliced(start, q - start);
         // Text between the closing quote and the next separator is kept as it stands.
-        const qsizetype restStart = m_pos;
-        while (m_pos < m_text.size()) {
-            const char16_t c = m_text.at(m_pos).unicode();
-            if (c == kComma || c == kCr || c == kLf)
-                break;
-            ++m_pos;
-        }
-        if (!built && m_pos == restStart)
+        const QStringView rest = plainValue(q + 1);
+        if (!built && rest.isEmpty())
             return inside;
         if (!built)
             built = &m_unquoted.emplace_back();
         built->append(inside);
-        built->append(m_text.sliced(restStart, m_pos - restStart));
+        built->append(rest);
         return *built;
     }
 }
@@ -174,17 +191,11 @@ bool RecordReader::next()
             if (m_failed)
                 return false;
         } else {
-            const qsizetype start = m_pos;
-            while (m_pos < m_text.size()) {
-                const char16_t c = m_text.at(m_pos).unicode();
-                if (c == kComma || c == kCr || c == kLf)
-                    break;
-                ++m_pos;
-            }
-            value = m_text.sliced(start, m_pos - start);
+            value = plainValue(m_pos);
         }
         if (m_values.size() < kKeptValues)
             m_values.append(value);
+        m_lastLine = m_nextLine;
         if (m_pos < m_text.size() && m_text.at(m_pos).unicode() == kComma) {
             ++m_pos;
             if (m_pos >= m_text.size()) {   // a last empty value at the very end
@@ -204,6 +215,20 @@ bool RecordReader::next()
         }
         return true;
     }
+}
+
+QuotedSpans quotedSpans(QStringView text)
+{
+    QuotedSpans out;
+    if (!text.contains(QChar(kQuote)))
+        return out;
+    RecordReader reader(text, Quotes::AcrossLines);
+    while (reader.next())
+        if (reader.lastLine() > reader.line())
+            out.spans.append({reader.line(), reader.lastLine()});
+    if (reader.failed())
+        out.unclosedLine = reader.line();
+    return out;
 }
 
 void columnsOf(const RecordReader::Values &values, Columns &columns)

@@ -9,6 +9,8 @@
 
 namespace customers {
 
+const QString kNoCardNumber = QStringLiteral("该客户没有会员卡号，不能选中！请先编辑该客户资料，填写会员卡号并存盘后再选中。");
+
 void runMemberList(QWidget *owner)
 {
     TForm_hyzlb window(owner);
@@ -55,7 +57,17 @@ void pickCustomer(QWidget *owner, PickScope scope, const listwin::PickTarget &ta
     else
         window = std::make_unique<TForm_hyzlb>(owner);
     window->setModeLabel(modeLabel);
-    window->setPickTarget(target);
+    // A service or complaint is kept under the card number, and its save refuses a record
+    // without one: a customer who has none (an imported vehicle, most often) is refused here,
+    // where the clerk can still open the customer and give it one, and the list stays open.
+    CustomerListWindow *list = window.get();
+    window->setPickTarget(listwin::PickTarget([list, target](const listwin::Pick &pick, QString *error) {
+        if (pick.row.asString(QStringLiteral("会员卡号")).trimmed().isEmpty()) {
+            platform::warn(list, kNoCardNumber);
+            return false;
+        }
+        return target.take(pick, error);
+    }));
     window->showOver(pickSql(scope), {}, listwin::UnreadList::DoNotOpen);
 }
 

@@ -44,7 +44,9 @@ const QStringList &pickedFields();
 listwin::PickTarget customerFields(data::Dataset &record);
 
 // Opens the customer list as a picker over the scope's customers: the non-member list for
-// NonMembers, the member list otherwise.
+// NonMembers, the member list otherwise. A customer without a card number is not handed
+// over: the clerk is told (kNoCardNumber) and the list stays open.
+extern const QString kNoCardNumber;
 void pickCustomer(QWidget *owner, PickScope scope, const listwin::PickTarget &target, const QString &modeLabel = {});
 
 } // namespace customers

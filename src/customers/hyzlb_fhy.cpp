@@ -16,10 +16,28 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
+#include <memory>
+
 namespace customers {
 
 using listwin::ListAction;
 using listwin::ListCommand;
+
+namespace {
+
+std::unique_ptr<QProgressDialog> importProgress(QWidget *window)
+{
+    auto progress = std::make_unique<QProgressDialog>(QStringLiteral("正在读取文件..."), QStringLiteral("取消"), 0, 1000, window);
+    progress->setObjectName(QStringLiteral("ProgressImport"));
+    progress->setWindowTitle(QStringLiteral("导入"));
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(500);
+    progress->setAutoReset(false);
+    progress->setAutoClose(false);
+    return progress;
+}
+
+} // namespace
 
 TForm_hyzlb_fhy::TForm_hyzlb_fhy(QWidget *owner)
     : CustomerListWindow(CustomerKind::NonMember, owner)
@@ -69,35 +87,43 @@ void TForm_hyzlb_fhy::SpeedButton9Click()
         return;
 
     // The window keeps painting while the file is read and written; Cancel undoes it all.
-    QProgressDialog progress(QStringLiteral("正在读取文件..."), QStringLiteral("取消"), 0, 0, this);
-    progress.setObjectName(QStringLiteral("ProgressImport"));
-    progress.setWindowTitle(QStringLiteral("导入"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
+    // The progress window is made when there is progress to show and goes before every
+    // question: window-modal, it would stand over a question and take its keys and clicks
+    // (its own timer shows it a moment after it is made, a question's loop included).
+    std::unique_ptr<QProgressDialog> progress;
     customers::VehicleImportHooks hooks;
-    hooks.progress = [&progress](const customers::ImportProgress &p) {
-        progress.setLabelText(p.stage == customers::ImportProgress::Stage::Reading
-                                  ? QStringLiteral("正在读取第%1行...").arg(p.line)
-                                  : QStringLiteral("正在写入数据库..."));
-        progress.setMaximum(1000);
-        progress.setValue(p.total > 0 ? int(p.done * 1000 / p.total) : 0);
+    hooks.progress = [this, &progress](const customers::ImportProgress &p) {
+        if (p.stage == customers::ImportProgress::Stage::Asking) {
+            const bool cancelled = progress && progress->wasCanceled();
+            progress.reset();
+            return !cancelled;
+        }
+        if (!progress)
+            progress = importProgress(this);
+        progress->setLabelText(p.stage == customers::ImportProgress::Stage::Reading
+                                   ? QStringLiteral("正在读取第%1行...").arg(p.line)
+                                   : QStringLiteral("正在写入数据库..."));
+        progress->setValue(p.total > 0 ? int(p.done * 1000 / p.total) : 0);
         QCoreApplication::processEvents();
-        return !progress.wasCanceled();
+        return !progress->wasCanceled();
     };
-    hooks.overwrite = [this](const QString &plate) {
+    const auto ask = [this](const QString &question) {
         QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
-        const bool yes = platform::ask(this, QStringLiteral("车牌号为：") + plate + QStringLiteral("已经存在了，是否覆盖以前的记录？"));
+        const bool yes = platform::ask(this, question);
         QGuiApplication::restoreOverrideCursor();
         return yes;
+    };
+    hooks.joinLines = [&ask](const QVector<customers::csv::LineSpan> &spans) { return ask(customers::joinQuestion(spans)); };
+    hooks.overwrite = [&ask](const QString &plate) {
+        return ask(QStringLiteral("车牌号为：") + plate + QStringLiteral("已经存在了，是否覆盖以前的记录？"));
     };
     customers::VehicleImportResult result;
     {
         platform::WaitCursor wait;
-        result = customers::importVehicles(data::Dm1()->ADO_system, path, hooks);
+        result = customers::importVehicles(data::Dm1()->ADO_system, path,
+                                           {data::CurrentOperator().OperatorName, platform::ui().now()}, hooks);
     }
-    progress.close();
+    progress.reset();
     const QString message = customers::importMessage(result);
     if (result.outcome == customers::VehicleImportResult::Outcome::Imported
         || result.outcome == customers::VehicleImportResult::Outcome::BadHeader)

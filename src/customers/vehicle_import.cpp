@@ -1,5 +1,4 @@
 #include "vehicle_import.h"
-#include "csv_records.h"
 #include "customer_kind.h"
 
 #include "data/connection.h"
@@ -12,25 +11,23 @@
 #include <QHash>
 
 #include <sqlite3.h>
+#include <algorithm>
+#include <deque>
 #include <memory>
+#include <vector>
 
 namespace customers {
 
 namespace {
 
-// Every this many records the reader reports; the writing statements work on this many lines
-// at a time and report between them. (Never from inside a statement: the window may read
-// through the same connection while it paints, which SQLite allows only between statements.)
+// Every this many lines the reading and the overwriting report. (Never from inside a
+// statement: the window may read through the same connection while it paints, which SQLite
+// allows only between statements.)
 constexpr int kReportEvery = 512;
-constexpr int kLinesPerStatement = 8192;
+// Line numbers a message names before "等".
+constexpr int kLinesNamed = 10;
 
 QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
-
-const QString &stage()
-{
-    static const QString name = QStringLiteral("temp.\"导入车辆\"");
-    return name;
-}
 
 const QString &keyField()
 {
@@ -58,10 +55,13 @@ const QVector<Written> &written()
     return list;
 }
 
-const QString &plateField()
+int columnOf(const QString &field)
 {
-    static const QString plate = QStringLiteral("车牌号");
-    return plate;
+    const QVector<VehicleColumn> &cols = vehicleColumns();
+    for (int i = 0; i < cols.size(); ++i)
+        if (cols.at(i).field == field)
+            return i;
+    return -1;
 }
 
 // The plate as the database compares it (NOCASE: ASCII letters without case).
@@ -74,41 +74,110 @@ QString plateKey(QStringView plate)
     return key;
 }
 
-// One import run: the file's records go into a scratch table, each with the customer row it
-// writes (found when it is read, as the lines before it left the table); then a few
-// statements over that table write them, all inside the caller's transaction.
+// What the field rule did to one record: given dates that are no date, emptied, and
+// whether its last value went to 备注 from the place it stood (a record of fewer values than
+// columns).
+struct LineNotes {
+    int emptied = 0;
+    bool moved = false;
+};
+
+// "第3、4、5行", the first ten lines and then "等".
+QString lineList(const QVector<int> &lines)
+{
+    QStringList named;
+    for (int i = 0; i < lines.size() && i < kLinesNamed; ++i)
+        named << QString::number(lines.at(i));
+    return QStringLiteral("第") + named.join(QStringLiteral("、")) + QStringLiteral("行")
+           + (lines.size() > kLinesNamed ? QStringLiteral("等") : QString());
+}
+
+// A given text that is no date: NULL for a new row; '' for an overwrite, which empties the
+// field where NULL (a date not given) keeps the stored one.
+enum class BadDate { Null, Empty };
+
+// Binds the written columns of a record from `place` on; returns the next place.
+int bindColumns(sqlite3_stmt *st, int place, const csv::Columns &values, BadDate bad, LineNotes *notes)
+{
+    for (const Written &w : written()) {
+        const QStringView v = values[w.column];
+        if (v.isEmpty()) {
+            sqlite3_bind_null(st, place++);
+        } else if (!w.date) {
+            sqlite3_bind_text16(st, place++, v.utf16(), int(v.size() * 2), SQLITE_STATIC);
+        } else if (const QDate d = data::typedDate(v); d.isValid()) {
+            const QByteArray stored = data::dateText(d).toLatin1();
+            sqlite3_bind_text(st, place++, stored.constData(), int(stored.size()), SQLITE_TRANSIENT);
+        } else {
+            if (notes)
+                ++notes->emptied;
+            if (bad == BadDate::Null)
+                sqlite3_bind_null(st, place++);
+            else
+                sqlite3_bind_text(st, place++, "", 0, SQLITE_STATIC);
+        }
+    }
+    return place;
+}
+
+// One import run: new vehicles are written as their lines are read; a line that matches a
+// vehicle (stored, or added by an earlier line) waits, with the row it would overwrite, for
+// its question; the lines answered Yes then overwrite in the order of the file, all inside
+// the caller's transaction.
 class Run {
 public:
-    Run(data::Connection &db, const VehicleImportHooks &hooks, VehicleImportResult &result)
-        : m_db(db.handle()), m_hooks(hooks), m_result(result)
+    Run(data::Connection &db, QStringView text, const ImportStamp &stamp, const VehicleImportHooks &hooks,
+        VehicleImportResult &result)
+        : m_db(db.handle()), m_text(text), m_hooks(hooks), m_result(result),
+          m_operatorName(stamp.operatorName.toUtf8()), m_stampTime(data::dateTimeText(stamp.time).toUtf8())
     {
     }
 
-    bool stageRecords(QStringView text);
+    bool chooseQuotes(csv::Quotes *quotes);
+    bool readAndAdd(csv::Quotes quotes);
     bool askOverwrites();
-    bool write();
+    bool overwrite();
 
 private:
-    bool exec(const QString &sql, const QVariantList &values = {}, int *changes = nullptr);
-    // Runs a statement over the lines from ?98 to ?99, a slice at a time, reporting between.
-    bool execInSlices(const QString &sql, const QVariantList &values = {}, int *changes = nullptr);
+    struct Waiting {
+        int line;
+        qint64 key;
+        LineNotes notes;
+        csv::Columns values;   // views into the text, or into m_kept
+        bool yes = false;
+    };
+
     bool fail(const QString &error, int line = 0);
+    bool unclosedQuote(int line);
     // False when the operator cancelled.
     bool report(const ImportProgress &progress);
-    bool createStage();
     // The customer row a line with this plate writes, and whether the line adds it.
     bool target(QStringView plate, qint64 *key, bool *adds);
+    void note(int line, const LineNotes &notes);
+    void bindStamp(sqlite3_stmt *st, int place) const;
+    void wait(int line, qint64 key, const LineNotes &notes, const csv::Columns &values);
 
     sqlite3 *m_db;
+    QStringView m_text;
     const VehicleImportHooks &m_hooks;
     VehicleImportResult &m_result;
+    const QByteArray m_operatorName;
+    const QByteArray m_stampTime;
     bool m_cancelled = false;
-    int m_lastLine = 0;
-    int m_rounds = 0;
     qint64 m_nextKey = 0;
-    QHash<QString, qint64> m_plates;              // plates met so far and the row they found
+    QHash<QString, qint64> m_plates;   // plates met so far and the row they found
     std::unique_ptr<data::Statement> m_lookup;
+    std::vector<Waiting> m_waiting;    // in the order of the file
+    std::deque<QString> m_kept;        // values of waiting lines that are no part of the text
 };
+
+bool Run::unclosedQuote(int line)
+{
+    m_result.outcome = VehicleImportResult::Outcome::BadLine;
+    m_result.line = line;
+    m_result.reason = QStringLiteral("有引号没有结束");
+    return false;
+}
 
 bool Run::fail(const QString &error, int line)
 {
@@ -122,39 +191,6 @@ bool Run::fail(const QString &error, int line)
     return false;
 }
 
-bool Run::exec(const QString &sql, const QVariantList &values, int *changes)
-{
-    data::Statement st(m_db, sql, values);
-    if (!st.ok() || !st.run())
-        return fail(st.error());
-    if (changes)
-        *changes = st.changes();
-    return true;
-}
-
-bool Run::execInSlices(const QString &sql, const QVariantList &values, int *changes)
-{
-    data::Statement st(m_db, sql);
-    if (!st.ok())
-        return fail(st.error());
-    int total = 0;
-    for (int from = 1; from <= m_lastLine; from += kLinesPerStatement) {
-        const int to = qMin(m_lastLine, from + kLinesPerStatement - 1);
-        st.reset();
-        st.bind(values);
-        st.bind(98, from);
-        st.bind(99, to);
-        if (!st.run())
-            return fail(st.error());
-        total += st.changes();
-        if (!report({ImportProgress::Stage::Writing, to, m_lastLine, to}))
-            return fail({});
-    }
-    if (changes)
-        *changes = total;
-    return true;
-}
-
 bool Run::report(const ImportProgress &progress)
 {
     if (!m_hooks.progress || m_hooks.progress(progress))
@@ -163,17 +199,46 @@ bool Run::report(const ImportProgress &progress)
     return false;
 }
 
-bool Run::createStage()
+void Run::note(int line, const LineNotes &notes)
 {
-    QStringList columns{QStringLiteral("\"行号\" INTEGER PRIMARY KEY")};
-    for (const Written &w : written())
-        columns << quoted(w.field) + QStringLiteral(" TEXT");
-    // 目标: the customer row the line writes; 新: the line adds it; 覆盖: the operator said
-    // Yes; 轮次: the how-manieth overwrite of its row the line is.
-    columns << QStringLiteral("\"目标\" INTEGER") << QStringLiteral("\"新\" INTEGER NOT NULL DEFAULT 0")
-            << QStringLiteral("\"覆盖\" INTEGER NOT NULL DEFAULT 0") << QStringLiteral("\"轮次\" INTEGER");
-    return exec(QStringLiteral("DROP TABLE IF EXISTS ") + stage())
-           && exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(stage(), columns.join(QStringLiteral(", "))));
+    if (notes.emptied > 0) {
+        m_result.emptiedDates += notes.emptied;
+        m_result.emptiedLines.append(line);
+    }
+    if (notes.moved)
+        m_result.movedLines.append(line);
+}
+
+void Run::bindStamp(sqlite3_stmt *st, int place) const
+{
+    sqlite3_bind_text(st, place, m_operatorName.constData(), int(m_operatorName.size()), SQLITE_STATIC);
+    sqlite3_bind_text(st, place + 1, m_stampTime.constData(), int(m_stampTime.size()), SQLITE_STATIC);
+}
+
+void Run::wait(int line, qint64 key, const LineNotes &notes, const csv::Columns &values)
+{
+    Waiting &w = m_waiting.emplace_back(Waiting{line, key, notes, values});
+    // A value whose doubled quotes were undone lives with the reader's record: kept here.
+    const QChar *begin = m_text.data();
+    const QChar *end = begin + m_text.size();
+    for (QStringView &v : w.values)
+        if (!v.isEmpty() && (v.data() < begin || v.data() >= end))
+            v = m_kept.emplace_back(v.toString());
+}
+
+bool Run::chooseQuotes(csv::Quotes *quotes)
+{
+    *quotes = csv::Quotes::WithinLine;
+    const csv::QuotedSpans found = csv::quotedSpans(m_text);
+    if (found.unclosedLine > 0)
+        return unclosedQuote(found.unclosedLine);
+    if (found.spans.isEmpty() || !m_hooks.joinLines)
+        return true;
+    if (!report({ImportProgress::Stage::Asking, 0, 1, found.spans.constFirst().first}))
+        return fail({});
+    if (m_hooks.joinLines(found.spans))
+        *quotes = csv::Quotes::AcrossLines;
+    return true;
 }
 
 bool Run::target(QStringView plate, qint64 *key, bool *adds)
@@ -203,147 +268,133 @@ bool Run::target(QStringView plate, qint64 *key, bool *adds)
     return true;
 }
 
-bool Run::stageRecords(QStringView text)
+bool Run::readAndAdd(csv::Quotes quotes)
 {
-    if (!createStage())
-        return false;
-    QStringList names{QStringLiteral("\"行号\"")};
+    QStringList fields;
     for (const Written &w : written())
-        names << quoted(w.field);
-    names << QStringLiteral("\"目标\"") << QStringLiteral("\"新\"");
-    data::Statement insert(m_db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(stage(), names.join(QLatin1Char(',')),
-                                          QStringLiteral("?,").repeated(names.size()).chopped(1)));
+        fields << quoted(w.field);
+    // A new vehicle: its key, its kind, the file's values, the stamp.
+    data::Statement add(m_db, QStringLiteral("INSERT INTO main.%1 (%2, \"客户类别\", %3, \"操作员\", \"操作日期\") VALUES (%4)")
+                                  .arg(quoted(customerTable()), quoted(keyField()), fields.join(QLatin1Char(',')),
+                                       QStringLiteral("?,").repeated(fields.size() + 4).chopped(1)));
+    // The values are bound as +?: a bare ? that the planner weighs against the statistics of
+    // an analysed file makes SQLite prepare the statement again whenever it gets a new value,
+    // and every line brings a new plate (100k lines: a third of the import). The plate's
+    // index is taken either way.
     m_lookup = std::make_unique<data::Statement>(
-        m_db, QStringLiteral("SELECT min(%1) FROM main.%2 WHERE \"客户类别\" = ?1 AND \"车牌号\" = ?2")
+        m_db, QStringLiteral("SELECT min(%1) FROM main.%2 WHERE \"客户类别\" = +?1 AND \"车牌号\" = +?2")
                   .arg(quoted(keyField()), quoted(customerTable())));
     data::Statement last(m_db, QStringLiteral("SELECT ifnull(max(%1), 0) FROM main.%2").arg(quoted(keyField()), quoted(customerTable())));
-    if (!insert.ok() || !m_lookup->ok() || !last.ok() || !last.step())
-        return fail(!insert.ok() ? insert.error() : !m_lookup->ok() ? m_lookup->error() : last.error());
+    for (const data::Statement *st : {&add, m_lookup.get(), &last})
+        if (!st->ok())
+            return fail(st->error());
+    if (!last.step())
+        return fail(last.error());
     m_nextKey = last.int64(0);
+    const QByteArray nonMember = kindText(CustomerKind::NonMember).toUtf8();
 
-    sqlite3_stmt *st = insert.raw();
-    if (!report({ImportProgress::Stage::Reading, 0, text.size(), 1}))
+    if (!report({ImportProgress::Stage::Reading, 0, m_text.size(), 1}))
         return fail({});
-    csv::RecordReader reader(text);
+    static const int plateColumn = columnOf(QStringLiteral("车牌号"));
+    static const int nameColumn = columnOf(QStringLiteral("会员姓名"));
+    static const int archiveColumn = columnOf(QStringLiteral("档案编号"));
+    csv::RecordReader reader(m_text, quotes);
     reader.next();   // the header
     csv::Columns values;
     int records = 0;
-    int plateColumn = 0;
-    while (vehicleColumns().at(plateColumn).field != plateField())
-        ++plateColumn;
-    while (!reader.failed() && reader.next()) {
+    while (reader.next()) {
         csv::columnsOf(reader.values(), values);
+        // The program's own export ends with the grid's footer: the row count under 档案编号
+        // and "记录数" under the name. It is no vehicle, so a list exported and imported again
+        // stays as it was.
+        if (reader.position() >= m_text.size() && values[nameColumn] == QStringLiteral("记录数")
+            && values[plateColumn].isEmpty() && values[archiveColumn] == QString::number(records))
+            break;
+        ++records;
         qint64 key = 0;
         bool adds = false;
         if (!target(values[plateColumn], &key, &adds))
             return fail(m_lookup->error(), reader.line());
-        sqlite3_reset(st);
-        sqlite3_bind_int(st, 1, reader.line());
-        int place = 2;
-        for (const Written &w : written()) {
-            const QStringView v = values[w.column];
-            if (v.isEmpty()) {
-                sqlite3_bind_null(st, place++);
-            } else if (!w.date) {
-                sqlite3_bind_text16(st, place++, v.utf16(), int(v.size() * 2), SQLITE_STATIC);
-            } else {
-                // Given but no date: the field is emptied, told apart from "not given" (NULL).
-                const QDate d = data::typedDate(v);
-                const QByteArray stored = d.isValid() ? data::dateText(d).toUtf8() : QByteArray("");
-                sqlite3_bind_text(st, place++, stored.constData(), int(stored.size()), SQLITE_TRANSIENT);
-            }
+        LineNotes notes;
+        notes.moved = reader.values().size() < csv::kColumns && !values[csv::kColumns - 1].isEmpty();
+        if (adds) {
+            sqlite3_stmt *st = add.raw();
+            sqlite3_reset(st);
+            sqlite3_bind_int64(st, 1, key);
+            sqlite3_bind_text(st, 2, nonMember.constData(), int(nonMember.size()), SQLITE_STATIC);
+            bindStamp(st, bindColumns(st, 3, values, BadDate::Null, &notes));
+            if (sqlite3_step(st) != SQLITE_DONE)
+                return fail(QString::fromUtf8(sqlite3_errmsg(m_db)), reader.line());
+            ++m_result.added;
+            note(reader.line(), notes);
+        } else {
+            for (const Written &w : written())
+                if (w.date && !values[w.column].isEmpty() && !data::typedDate(values[w.column]).isValid())
+                    ++notes.emptied;
+            wait(reader.line(), key, notes, values);
         }
-        sqlite3_bind_int64(st, place++, key);
-        sqlite3_bind_int(st, place, adds ? 1 : 0);
-        if (sqlite3_step(st) != SQLITE_DONE)
-            return fail(QString::fromUtf8(sqlite3_errmsg(m_db)), reader.line());
-        m_lastLine = reader.line();
-        if (++records % kReportEvery == 0
-            && !report({ImportProgress::Stage::Reading, reader.position(), text.size(), reader.line()}))
+        if (records % kReportEvery == 0
+            && !report({ImportProgress::Stage::Reading, reader.position(), m_text.size(), reader.line()}))
             return fail({});
     }
     m_lookup.reset();
-    if (reader.failed()) {
-        m_result.outcome = VehicleImportResult::Outcome::BadLine;
-        m_result.line = reader.line();
-        m_result.reason = QStringLiteral("有引号没有结束");
-        return false;
-    }
-    // The program's own export ends with the grid's footer: the row count under 档案编号 and
-    // "记录数" under the name. It is no vehicle, so a list exported and imported again stays
-    // as it was. (Being last, it leaves no gap in the numbers of the rows it would have added.)
-    if (!exec(QStringLiteral("DELETE FROM %1 WHERE \"行号\" = (SELECT max(\"行号\") FROM %1) AND \"会员姓名\" = ?1 "
-                             "AND \"车牌号\" IS NULL AND \"档案编号\" = CAST((SELECT count(*) - 1 FROM %1) AS TEXT)")
-                  .arg(stage()),
-              {QStringLiteral("记录数")}))
-        return false;
-    return report({ImportProgress::Stage::Writing, 0, m_lastLine, 0}) || fail({});
+    return !reader.failed() || unclosedQuote(reader.line());   // (chooseQuotes found every quote closed)
 }
 
 bool Run::askOverwrites()
 {
-    struct Match {
-        int line;
-        QString plate;
-        qint64 key;
-    };
-    QVector<Match> matches;
-    {
-        data::Statement st(m_db, QStringLiteral("SELECT \"行号\", \"车牌号\", \"目标\" FROM %1 WHERE \"新\" = 0 ORDER BY \"行号\"")
-                                     .arg(stage()));
-        while (st.ok() && st.step())
-            matches.append({int(st.int64(0)), st.text(1), st.int64(2)});
-        if (!st.ok())
-            return fail(st.error());
-    }
-    data::Statement yes(m_db, QStringLiteral("UPDATE %1 SET \"覆盖\" = 1, \"轮次\" = ?2 WHERE \"行号\" = ?1").arg(stage()));
-    if (!yes.ok())
-        return fail(yes.error());
-    // Lines overwriting the same vehicle apply in the order of the file, one round each.
-    QHash<qint64, int> rounds;
-    for (const Match &m : std::as_const(matches)) {
-        if (!m_hooks.overwrite || !m_hooks.overwrite(m.plate))
-            continue;   // "No": the line is left, counted nowhere
-        const int round = ++rounds[m.key];
-        m_rounds = qMax(m_rounds, round);
-        ++m_result.updated;
-        yes.reset();
-        yes.bind(1, m.line);
-        yes.bind(2, round);
-        if (!yes.run())
-            return fail(yes.error(), m.line);
+    for (std::size_t i = 0; i < m_waiting.size(); ++i) {
+        Waiting &w = m_waiting[i];
+        if (!report({ImportProgress::Stage::Asking, qint64(i), qint64(m_waiting.size()), w.line}))
+            return fail({});
+        static const int plateColumn = columnOf(QStringLiteral("车牌号"));
+        // "No": the line is left, counted nowhere.
+        w.yes = m_hooks.overwrite && m_hooks.overwrite(w.values[plateColumn].toString());
+        if (w.yes) {
+            ++m_result.updated;
+            note(w.line, w.notes);
+        }
     }
     return true;
 }
 
-bool Run::write()
+bool Run::overwrite()
 {
-    const QString nonMember = kindText(CustomerKind::NonMember);
-    QStringList targets{quoted(keyField()), QStringLiteral("\"客户类别\"")};
-    QStringList sources{QStringLiteral("\"目标\""), QStringLiteral("?1")};
-    QStringList sets{QStringLiteral("\"客户类别\" = ?1")};
-    for (const Written &w : written()) {
-        const QString f = quoted(w.field);
-        targets << f;
-        sources << (w.date ? QStringLiteral("NULLIF(%1, '')").arg(f) : f);
-        sets << (w.date ? QStringLiteral("%1 = CASE WHEN s.%1 IS NULL THEN m.%1 ELSE NULLIF(s.%1, '') END").arg(f)
-                        : QStringLiteral("%1 = s.%1").arg(f));
+    std::sort(m_result.emptiedLines.begin(), m_result.emptiedLines.end());
+    std::sort(m_result.movedLines.begin(), m_result.movedLines.end());
+    if (m_result.updated == 0)
+        return true;
+    // Every text column written; a date given replaces the stored one, a text that is no date
+    // ('') empties it, a date not given (NULL) keeps it.
+    QStringList sets{QStringLiteral("\"客户类别\" = ?")};
+    for (const Written &w : written())
+        sets << (w.date ? QStringLiteral("%1 = NULLIF(COALESCE(?, %1), '')") : QStringLiteral("%1 = ?")).arg(quoted(w.field));
+    sets << QStringLiteral("\"操作员\" = ?") << QStringLiteral("\"操作日期\" = ?");
+    data::Statement update(m_db, QStringLiteral("UPDATE main.%1 SET %2 WHERE %3 = ?")
+                                     .arg(quoted(customerTable()), sets.join(QStringLiteral(", ")), quoted(keyField())));
+    if (!update.ok())
+        return fail(update.error());
+    const QByteArray nonMember = kindText(CustomerKind::NonMember).toUtf8();
+    const qint64 total = m_result.updated;
+    if (!report({ImportProgress::Stage::Writing, 0, total, 0}))
+        return fail({});
+    // In the order of the file: lines overwriting the same vehicle leave the last one's values.
+    qint64 done = 0;
+    for (const Waiting &w : m_waiting) {
+        if (!w.yes)
+            continue;
+        sqlite3_stmt *st = update.raw();
+        sqlite3_reset(st);
+        sqlite3_bind_text(st, 1, nonMember.constData(), int(nonMember.size()), SQLITE_STATIC);
+        const int stamp = bindColumns(st, 2, w.values, BadDate::Empty, nullptr);
+        bindStamp(st, stamp);
+        sqlite3_bind_int64(st, stamp + 2, w.key);
+        if (sqlite3_step(st) != SQLITE_DONE)
+            return fail(QString::fromUtf8(sqlite3_errmsg(m_db)), w.line);
+        if ((++done % kReportEvery == 0 || done == total) && !report({ImportProgress::Stage::Writing, done, total, w.line}))
+            return fail({});
     }
-    if (!execInSlices(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4 WHERE \"新\" = 1 "
-                                     "AND \"行号\" BETWEEN ?98 AND ?99 ORDER BY \"行号\"")
-                          .arg(quoted(customerTable()), targets.join(QLatin1Char(',')), sources.join(QLatin1Char(',')), stage()),
-                      {nonMember}, &m_result.added))
-        return false;
-    if (m_rounds > 1 && !exec(QStringLiteral("CREATE INDEX temp.\"导入车辆_轮次\" ON \"导入车辆\"(\"轮次\", \"行号\")")))
-        return false;
-    const QString overwrite = QStringLiteral("UPDATE main.%1 AS m SET %2 FROM %3 AS s WHERE s.\"轮次\" = ?2 "
-                                             "AND s.\"行号\" BETWEEN ?98 AND ?99 AND m.%4 = s.\"目标\"")
-                                  .arg(quoted(customerTable()), sets.join(QStringLiteral(", ")), stage(), quoted(keyField()));
-    for (int round = 1; round <= m_rounds; ++round)
-        if (!execInSlices(overwrite, {nonMember, round}))
-            return false;
-    return exec(QStringLiteral("DROP TABLE ") + stage());
+    return true;
 }
 
 } // namespace
@@ -379,7 +430,8 @@ bool vehicleHeaderAccepted(QStringView text)
     return comma >= 0 && line.first(comma) == QStringLiteral("档案编号");
 }
 
-VehicleImportResult importVehicles(data::Connection &db, const QString &path, const VehicleImportHooks &hooks)
+VehicleImportResult importVehicles(data::Connection &db, const QString &path, const ImportStamp &stamp,
+                                   const VehicleImportHooks &hooks)
 {
     using Outcome = VehicleImportResult::Outcome;
     VehicleImportResult result;
@@ -416,8 +468,9 @@ VehicleImportResult importVehicles(data::Connection &db, const QString &path, co
     }
     bool done = false;
     {
-        Run run(db, hooks, result);
-        done = run.stageRecords(decoded.text) && run.askOverwrites() && run.write();
+        Run run(db, decoded.text, stamp, hooks, result);
+        csv::Quotes quotes = csv::Quotes::WithinLine;
+        done = run.chooseQuotes(&quotes) && run.readAndAdd(quotes) && run.askOverwrites() && run.overwrite();
     }
     if (done && tx.commit()) {
         result.outcome = Outcome::Imported;
@@ -427,8 +480,20 @@ VehicleImportResult importVehicles(data::Connection &db, const QString &path, co
         result.outcome = Outcome::Failed;
         result.reason = tx.error().detail;
     }
-    result.added = result.updated = 0;
+    result.added = result.updated = result.emptiedDates = 0;
+    result.emptiedLines.clear();
+    result.movedLines.clear();
     return result;
+}
+
+QString joinQuestion(const QVector<csv::LineSpan> &spans)
+{
+    QStringList named;
+    for (int i = 0; i < spans.size() && i < kLinesNamed; ++i)
+        named << QStringLiteral("第%1至%2行").arg(spans.at(i).first).arg(spans.at(i).last);
+    return QStringLiteral("文件中有引号括起的内容跨越多行，每处的各行将合并为一条记录：") + named.join(QStringLiteral("、"))
+           + (spans.size() > kLinesNamed ? QStringLiteral("等") : QString())
+           + QStringLiteral("。\n确实要这样合并吗？选择“否”则每一行各导入为一条记录，引号作为文字保留。");
 }
 
 QString importMessage(const VehicleImportResult &result)
@@ -436,8 +501,14 @@ QString importMessage(const VehicleImportResult &result)
     using Outcome = VehicleImportResult::Outcome;
     const QString nothing = QStringLiteral("，没有导入任何记录！");
     switch (result.outcome) {
-    case Outcome::Imported:
-        return QStringLiteral("导入完毕，共导入%1条新记录，更新%2条记录！").arg(result.added).arg(result.updated);
+    case Outcome::Imported: {
+        QString text = QStringLiteral("导入完毕，共导入%1条新记录，更新%2条记录！").arg(result.added).arg(result.updated);
+        if (result.emptiedDates > 0)
+            text += QStringLiteral("\n有%1个日期不是有效的日期，已置为空：%2。").arg(result.emptiedDates).arg(lineList(result.emptiedLines));
+        if (!result.movedLines.isEmpty())
+            text += QStringLiteral("\n有%1行不足33列，其最后一个值已放入备注：%2。").arg(result.movedLines.size()).arg(lineList(result.movedLines));
+        return text;
+    }
     case Outcome::BadHeader:
         return QStringLiteral("需要导入的CSV文件列表必须按照显示表格的格式一致!");
     case Outcome::CannotOpen:

@@ -6,20 +6,33 @@
 // up among the non-members, the vehicles of earlier lines of the same file included; a match
 // is overwritten only when the operator says so (a "No" skips the line), otherwise a new
 // non-member is added. Text columns are always written, an empty one empties its field; a date
-// column is written only when given, and a given text that is no date empties the field.
+// column is written only when given, and a given text that is no date empties the field. Rows
+// added or overwritten carry the importing operator and the time of the import, as every save
+// stamps its row.
+//
+// Every question comes before the line it is about is written, the questions in the order of
+// the file: whether quoted values running over line breaks join their lines into one record
+// (before anything is read: otherwise each line is a record of its own, its quotes text), then
+// each overwrite. The progress hook hears Stage::Asking before each question, so that the
+// caller takes its progress window away: a question never stands behind one, and a cancel
+// asks nothing more.
 //
 // The whole file is one transaction: a line that is not text, a quote never closed, a
-// refused write, a cancel or a killed program leaves the database exactly as it was. The
-// writing is set-based: the file's records go into a scratch table of the connection, each
-// with the customer row it writes (looked up as its line is read), and the inserts and
-// overwrites are a few statements over that table.
+// refused write, a cancel or a killed program leaves the database exactly as it was. New
+// vehicles are written as their lines are read; the lines that match a vehicle wait, as views
+// into the file's text, for their question, and those answered Yes overwrite in the order of
+// the file, one statement each.
 //
 //     customers::VehicleImportHooks hooks;
+//     hooks.joinLines = [&](const QVector<customers::csv::LineSpan> &spans) { return platform::ask(..., joinQuestion(spans)); };
 //     hooks.overwrite = [&](const QString &plate) { return platform::ask(...); };
 //     hooks.progress = [&](const customers::ImportProgress &p) { ...; return !cancelled; };
-//     const customers::VehicleImportResult r = customers::importVehicles(db, path, hooks);
+//     const customers::VehicleImportResult r = customers::importVehicles(db, path, {operatorName, now}, hooks);
 //     show(customers::importMessage(r));
 
+#include "csv_records.h"
+
+#include <QDateTime>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -43,17 +56,31 @@ const QVector<VehicleColumn> &vehicleColumns();
 bool vehicleHeaderAccepted(QStringView text);
 
 struct ImportProgress {
-    enum class Stage { Reading, Writing };
+    enum class Stage {
+        Reading,   // lines read (the new vehicles among them written): done characters of total
+        Asking,    // a question is next: done questions asked so far
+        Writing,   // overwrites written: done lines of total
+    };
     Stage stage = Stage::Reading;
-    qint64 done = 0;      // Reading: characters read of total; Writing: lines written of total
+    qint64 done = 0;
     qint64 total = 0;
-    int line = 0;         // the line being read or written
+    int line = 0;         // the line being read, asked about or written
+};
+
+// Who imports and when: the stamp of every row the import writes.
+struct ImportStamp {
+    QString operatorName;
+    QDateTime time;
 };
 
 struct VehicleImportHooks {
+    // "Join these lines, each span into one record?"; true for Yes. Without it (or on No)
+    // every line is a record of its own.
+    std::function<bool(const QVector<csv::LineSpan> &spans)> joinLines;
     // "Overwrite the vehicle with this plate?"; true for Yes. Asked in the order of the file.
     std::function<bool(const QString &plate)> overwrite;
-    // Called now and then while reading and writing; false cancels the import.
+    // Called now and then while reading and writing, and before each question; false
+    // cancels the import.
     std::function<bool(const ImportProgress &)> progress;
 };
 
@@ -71,12 +98,23 @@ struct VehicleImportResult {
     int updated = 0;
     int line = 0;
     QString reason;
+    // What the field rule did to the lines written: dates given that are no date, emptied
+    // (how many values, and their lines in order), and the last values of short lines, moved
+    // to 备注 (their lines).
+    int emptiedDates = 0;
+    QVector<int> emptiedLines;
+    QVector<int> movedLines;
 };
 
-VehicleImportResult importVehicles(data::Connection &db, const QString &path, const VehicleImportHooks &hooks);
+VehicleImportResult importVehicles(data::Connection &db, const QString &path, const ImportStamp &stamp,
+                                   const VehicleImportHooks &hooks);
 
-// What the operator is told: "导入完毕，共导入3条新记录，更新1条记录！", the header message, or
-// which line failed and why, and that nothing was imported.
+// The question before joining: which lines would become one record, and what No does.
+QString joinQuestion(const QVector<csv::LineSpan> &spans);
+
+// What the operator is told: "导入完毕，共导入3条新记录，更新1条记录！" with what the field rule
+// emptied or moved, the header message, or which line failed and why, and that nothing was
+// imported.
 QString importMessage(const VehicleImportResult &result);
 
 } // namespace customers

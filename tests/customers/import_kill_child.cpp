@@ -1,6 +1,7 @@
 // The child process of the import kill test: imports a vehicle file, answering Yes to every
-// question, and is killed (SIGKILL, by itself, so the moment is exact) once the writing
-// statements have written their first slice of lines inside the import's transaction.
+// question, and is killed (SIGKILL, by itself, so the moment is exact) once the overwriting
+// statement has written its first slice of lines inside the import's transaction, the new
+// vehicles all written before it.
 //   import_kill_child DATABASE FILE
 #include "customers/vehicle_import.h"
 #include "data/dm.h"
@@ -30,7 +31,7 @@ int main(int argc, char **argv)
             kill(getpid(), SIGKILL);
         return true;
     };
-    const customers::VehicleImportResult r = customers::importVehicles(dm.ADO_system, args.at(2), hooks);
+    const customers::VehicleImportResult r = customers::importVehicles(dm.ADO_system, args.at(2), {QStringLiteral("系统管理员"), QDateTime::currentDateTime()}, hooks);
     std::fprintf(stderr, "not killed: %s\n", qPrintable(customers::importMessage(r)));
     return 1;
 }

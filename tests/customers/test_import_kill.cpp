@@ -38,10 +38,12 @@ private slots:
         TestDb db;
         QVERIFY(db.ok());
         db.exec(QStringLiteral("insert into 会员资料 (档案编号, 客户类别, 车牌号, 车主) values ('A', '非会员', '粤K0', '旧')"));
-        // Enough new vehicles for several slices, and one known plate overwritten first.
-        QString text = QStringLiteral("档案编号,\r\nB,,,新,粤K0\r\n");
+        // Enough new vehicles for several slices of the overwriting statement, and one known
+        // plate overwritten first (the empty value after each plate keeps the plate in its
+        // column: the last value of a short line would go to 备注).
+        QString text = QStringLiteral("档案编号,\r\nB,,,新,粤K0,\r\n");
         for (int i = 1; i <= 20000; ++i)
-            text += QStringLiteral("K%1,,,,粤K%1\r\n").arg(i);
+            text += QStringLiteral("K%1,,,,粤K%1,\r\n").arg(i);
         const QString file = db.dir() + QStringLiteral("/多.csv");
         QFile f(file);
         QStringEncoder gbk("GB18030");

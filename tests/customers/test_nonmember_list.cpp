@@ -53,16 +53,22 @@ void searchByName(ScriptedUi &ui, customers::TForm_hyzlb_fhy *w, const QString &
     QTest::mouseClick(w->command(QStringLiteral("SpeedButton6")), Qt::LeftButton);
 }
 
-// Every stored customer value, to compare before and after.
-QStringList dump(TestDb &db)
+// Every stored customer value, to compare before and after; without the stamps when told.
+enum class Stamps { Kept, Left };
+QStringList dump(TestDb &db, Stamps stamps = Stamps::Kept)
 {
     QStringList rows;
     data::Statement st(db.dm().ADO_system.handle(), QStringLiteral("select * from 会员资料 order by id"));
     while (st.step()) {
         QStringList cells;
-        for (int c = 0; c < st.columnCount(); ++c)
-            if (!st.columnName(c).endsWith(QStringLiteral("_排序")))   // sort keys: made again when needed
-                cells << (st.isNull(c) ? QStringLiteral("<null>") : st.text(c));
+        for (int c = 0; c < st.columnCount(); ++c) {
+            const QString name = st.columnName(c);
+            if (name.endsWith(QStringLiteral("_排序")))   // sort keys: made again when needed
+                continue;
+            if (stamps == Stamps::Left && (name == QStringLiteral("操作员") || name == QStringLiteral("操作日期")))
+                continue;
+            cells << (st.isNull(c) ? QStringLiteral("<null>") : st.text(c));
+        }
         rows << cells.join(QLatin1Char('|'));
     }
     return rows;
@@ -286,13 +292,82 @@ private slots:
         QCOMPARE(dump(*db), before);
     }
 
+    // A file imported again: the overwrite questions come with no progress window over them
+    // (window-modal, it took the question's keys and clicks), and a 取消 asks nothing more.
+    // As on a slow machine, the progress window is up as soon as the import starts; at each
+    // question a clerk who sees it presses its 取消.
+    void questionsNeverStandBehindTheProgress()
+    {
+        const QString rest = QStringLiteral(",").repeated(28);   // the columns after the plate
+        QString text = QStringLiteral("档案编号,\r\n");
+        for (int i = 0; i < 3000; ++i)
+            text += QStringLiteral("K%1,,,,粤K%1").arg(i) + rest + QStringLiteral("\r\n");
+        text += QStringLiteral("D1,,王二改,,粤B00002") + rest + QStringLiteral("\r\n");
+        text += QStringLiteral("D2,,王三改,,粤B00003") + rest + QStringLiteral("\r\n");
+        const QString path = writeGbk(db->dir() + QStringLiteral("/再次导入.csv"), text);
+        QStringList events;
+        runList([&](customers::TForm_hyzlb_fhy *w) {
+            ui->chooseFile(path);
+            ui->answer(true);   // import this file?
+            ui->answer(true);   // overwrite 粤B00002?
+            ui->answer(true);   // overwrite 粤B00003?
+            QTimer::singleShot(0, w, [w] {
+                if (auto *progress = w->findChild<QProgressDialog *>(QStringLiteral("ProgressImport")))
+                    progress->show();
+            });
+            ui->whenAsked = [&events, w](const QString &question) {
+                QProgressDialog *progress = w->findChild<QProgressDialog *>(QStringLiteral("ProgressImport"));
+                if (!progress || !progress->isVisible()) {
+                    events << question;
+                    return;
+                }
+                events << QStringLiteral("进度窗口之后：") + question;
+                if (!progress->wasCanceled()) {
+                    progress->findChild<QPushButton *>()->click();
+                    events << QStringLiteral("取消");
+                }
+            };
+            QTest::mouseClick(w->command(QStringLiteral("SpeedButton9")), Qt::LeftButton);
+            ui->whenAsked = nullptr;
+        });
+        QCOMPARE(events, (QStringList{"确实要导入该文件中的运输车辆吗? ", "车牌号为：粤B00002已经存在了，是否覆盖以前的记录？",
+                                      "车牌号为：粤B00003已经存在了，是否覆盖以前的记录？"}));
+        QCOMPARE(ui->lastText(), QStringLiteral("导入完毕，共导入3000条新记录，更新2条记录！"));
+        // Stamped with the operator and the time of the import, as a save stamps its row.
+        QCOMPARE(fixtures::customerCount(*db, QStringLiteral("操作员='系统管理员' and 操作日期='2024-05-20 09:00:00'")), 3002);
+        QCOMPARE(fixtures::customerCount(*db, QStringLiteral("档案编号='D2' and 会员姓名='王三改'")), 1);
+    }
+
+    // A stray quote in a remark: before anything is read the clerk is asked whether the lines
+    // it reaches become one record, with those lines named; No keeps every line a vehicle.
+    void strayQuoteAskedBeforeJoining()
+    {
+        const QString rest = QStringLiteral(",").repeated(28);
+        const QString path = writeGbk(db->dir() + QStringLiteral("/引号.csv"),
+                                      QStringLiteral("档案编号,\r\nS1,,,,粤S1") + rest + QStringLiteral("\"大客户\r\n")
+                                          + QStringLiteral("S2,,,,粤S2") + rest + QStringLiteral("\r\n")
+                                          + QStringLiteral("S3,,,,粤S3") + rest + QStringLiteral("老客户\"\r\n"));
+        runList([&](customers::TForm_hyzlb_fhy *w) {
+            ui->chooseFile(path);
+            ui->answer(true);    // import this file?
+            ui->answer(false);   // join lines 2 to 4?
+            QTest::mouseClick(w->command(QStringLiteral("SpeedButton9")), Qt::LeftButton);
+        });
+        QCOMPARE(ui->questions.size(), 2);
+        QVERIFY2(ui->questions.at(1).contains(QStringLiteral("第2至4行")), qPrintable(ui->questions.at(1)));
+        QCOMPARE(ui->messages.at(1).title, QStringLiteral("请选择"));
+        QVERIFY(!ui->messages.at(1).defaultYes);
+        QCOMPARE(ui->lastText(), QStringLiteral("导入完毕，共导入3条新记录，更新0条记录！"));
+        QCOMPARE(fixtures::customerCount(*db, QStringLiteral("备注='\"大客户' or 备注='老客户\"' or 档案编号='S2'")), 3);
+    }
+
     void exportedListImportsBackUnchanged()
     {
         addCustomer(*db, {"会员卡号=C7", "档案编号=D7", "会员姓名=钱七", "客户类别=非会员", "车牌号=粤G'777", "车主=某, \"公司\"",
                           "车辆初次登记日期=2012-02-29 00:00:00", "出生日期=1975-12-31 00:00:00", "驾证初领日期=1999-09-09 00:00:00",
                           "备注=第一行\n第二行", "车座=7", "吨位=2.5", "性别=男", "停用=1", "实收保费=300.25",
                           "保险截止时间=2025-01-01 00:00:00", "操作员=张三", "操作日期=2024-01-02 03:04:05"});
-        const QStringList before = dump(*db);
+        const QStringList before = dump(*db, Stamps::Left);
         const QString path = db->dir() + QStringLiteral("/非会员资料明细表.csv");
         runList([&](customers::TForm_hyzlb_fhy *w) {
             ui->onModal<customers::TForm_hyzlb_fhy_cx>([](customers::TForm_hyzlb_fhy_cx *s) { QTest::mouseClick(s->bitbtn_search, Qt::LeftButton); });
@@ -303,16 +378,21 @@ private slots:
             QVERIFY(QFile::exists(path));
 
             ui->chooseFile(path);
-            for (int i = 0; i < 4; ++i)   // import this file? and each of the three plates
+            // Import this file? Join the two lines of the remark? And each of the three plates.
+            for (int i = 0; i < 5; ++i)
                 ui->answer(true);
             QTest::mouseClick(w->command(QStringLiteral("SpeedButton9")), Qt::LeftButton);
         });
+        QVERIFY2(ui->questions.at(1).startsWith(QStringLiteral("文件中有引号括起的内容跨越多行")), qPrintable(ui->questions.at(1)));
         QCOMPARE(ui->lastText(), QStringLiteral("导入完毕，共导入0条新记录，更新3条记录！"));
-        QCOMPARE(dump(*db), before);
+        // The values as they were; the stamps are the import's.
+        QCOMPARE(dump(*db, Stamps::Left), before);
+        QCOMPARE(fixtures::customerCount(*db, QStringLiteral("客户类别='非会员' and 操作员='系统管理员' and 操作日期='2024-05-20 09:00:00'")), 3);
     }
 
     void picksForTheServiceRecord()
     {
+        db->exec(QStringLiteral("update 会员资料 set 会员卡号='N1' where 档案编号='D1'"));   // a record is kept under it
         data::Dataset &services = data::Dm1()->q_serve_mxb;
         QVERIFY(data::TDm1::load(services, {QStringLiteral("select * from 服务明细表"), QStringLiteral("order by 服务时间")}));
         QVERIFY(services.append());

@@ -71,6 +71,9 @@ class TestVehicleImport : public QObject {
     std::unique_ptr<TestDb> db;
     QStringList asked;
     QList<bool> answers;
+    QList<QVector<customers::csv::LineSpan>> joinsAsked;
+    QList<bool> joinAnswers;
+    const customers::ImportStamp stamp{QStringLiteral("李导入"), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))};
 
     QString writeFile(const QByteArray &bytes, const QString &name = QStringLiteral("车辆.csv"))
     {
@@ -92,8 +95,16 @@ class TestVehicleImport : public QObject {
             }
             return answers.takeFirst();
         };
+        hooks.joinLines = [this](const QVector<customers::csv::LineSpan> &spans) {
+            joinsAsked << spans;
+            if (joinAnswers.isEmpty()) {
+                qWarning("unexpected question on joining lines");
+                return false;
+            }
+            return joinAnswers.takeFirst();
+        };
         hooks.progress = std::move(progress);
-        return customers::importVehicles(db->dm().ADO_system, writeFile(bytes), hooks);
+        return customers::importVehicles(db->dm().ADO_system, writeFile(bytes), stamp, hooks);
     }
 
     QByteArray gbkFile(const QStringList &lines) { return gbk((QStringList{kHeader} + lines).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")); }
@@ -105,6 +116,8 @@ private slots:
         QVERIFY(db->ok());
         asked.clear();
         answers.clear();
+        joinsAsked.clear();
+        joinAnswers.clear();
         fixtures::addCustomer(*db, {"会员卡号=M1", "会员姓名=会员甲", "客户类别=会员", "车牌号=粤A00001"});
         fixtures::addCustomer(*db, {"会员卡号=N1", "档案编号=D1", "会员姓名=旧名", "客户类别=非会员", "车牌号=粤B00002",
                                     "出生日期=1980-02-03 00:00:00", "车辆初次登记日期=2001-01-01 00:00:00",
@@ -112,7 +125,7 @@ private slots:
     }
     void cleanup()
     {
-        QVERIFY2(answers.isEmpty(), "an answer was left unused");
+        QVERIFY2(answers.isEmpty() && joinAnswers.isEmpty(), "an answer was left unused");
         db.reset();
     }
 
@@ -121,43 +134,80 @@ private slots:
     void records_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("expected");   // per record: line ":" col1|col3|col5|col33
+        QTest::addColumn<bool>("acrossLines");      // quoted values may hold line breaks
+        QTest::addColumn<QStringList>("expected");   // per record: line[-last line] ":" col1|col3|col5|col33
         QTest::newRow("short line: its last value is the remark")
-            << "a,b,c,d,e" << QStringList{"1:a|c||e"};
-        QTest::newRow("three values") << "a,b,c" << QStringList{"1:a|||c"};
-        QTest::newRow("one value") << "x" << QStringList{"1:|||x"};
-        QTest::newRow("blank line is a record") << "a,b,c,d,e,f\r\n\r\nz" << QStringList{"1:a|c|e|f", "2:|||", "3:|||z"};
-        QTest::newRow("CR and LF alone end lines") << "1\r2\n3" << QStringList{"1:|||1", "2:|||2", "3:|||3"};
-        QTest::newRow("a line end before the end starts no record") << "1\r\n" << QStringList{"1:|||1"};
-        QTest::newRow("blanks and controls trimmed") << " a \t,b,\x01 c ,d, e\x7f\x02 " << QStringList{"1:a|c||e\x7f"};
-        QTest::newRow("quotes hold commas and quotes") << "\"a,1\",x,\"c \"\"q\"\"\",y,\"p,5\",z"
+            << "a,b,c,d,e" << false << QStringList{"1:a|c||e"};
+        QTest::newRow("three values") << "a,b,c" << false << QStringList{"1:a|||c"};
+        QTest::newRow("one value") << "x" << false << QStringList{"1:|||x"};
+        QTest::newRow("blank line is a record") << "a,b,c,d,e,f\r\n\r\nz" << false << QStringList{"1:a|c|e|f", "2:|||", "3:|||z"};
+        QTest::newRow("CR and LF alone end lines") << "1\r2\n3" << false << QStringList{"1:|||1", "2:|||2", "3:|||3"};
+        QTest::newRow("a line end before the end starts no record") << "1\r\n" << false << QStringList{"1:|||1"};
+        QTest::newRow("blanks and controls trimmed") << " a \t,b,\x01 c ,d, e\x7f\x02 " << false << QStringList{"1:a|c||e\x7f"};
+        QTest::newRow("quotes hold commas and quotes") << "\"a,1\",x,\"c \"\"q\"\"\",y,\"p,5\",z" << false
                                                       << QStringList{"1:a,1|c \"q\"|p,5|z"};
-        QTest::newRow("a quoted value spans lines") << "\"a\r\nb\",x,c\r\nnext" << QStringList{"1:a\r\nb|||c", "3:|||next"};
-        QTest::newRow("text after the closing quote kept") << "\"a\"b,x,c" << QStringList{"1:ab|||c"};
-        QTest::newRow("a quote inside a value is a quote") << "a\"b,x,c" << QStringList{"1:a\"b|||c"};
+        // A quote that does not close on its line is text: every line stays a record.
+        QTest::newRow("a quoted value ends on its line") << "\"a\r\nb\",x,c\r\nnext" << false
+                                                        << QStringList{"1:|||\"a", "2:b\"|||c", "3:|||next"};
+        QTest::newRow("a stray quote and a later one join nothing")
+            << "D1,,\"大客户\r\nD2,,甲\r\nD3,,老客户\"" << false
+            << QStringList{"1:D1|||\"大客户", "2:D2|||甲", "3:D3|||老客户\""};
+        QTest::newRow("an unclosed quote keeps its commas apart") << "\"a,b,c" << false << QStringList{"1:\"a|||c"};
+        QTest::newRow("a quoted value spans lines when allowed") << "\"a\r\nb\",x,c\r\nnext" << true
+                                                                << QStringList{"1-2:a\r\nb|||c", "3:|||next"};
+        QTest::newRow("text after the closing quote kept") << "\"a\"b,x,c" << false << QStringList{"1:ab|||c"};
+        QTest::newRow("a quote inside a value is a quote") << "a\"b,x,c" << false << QStringList{"1:a\"b|||c"};
         QString many;
         for (int i = 1; i <= 36; ++i)
             many += QString::number(i) + QLatin1Char(',');
-        QTest::newRow("after the 33rd comma ignored") << many << QStringList{"1:1|3|5|33"};
+        QTest::newRow("after the 33rd comma ignored") << many << false << QStringList{"1:1|3|5|33"};
     }
     void records()
     {
         QFETCH(QString, text);
+        QFETCH(bool, acrossLines);
         QFETCH(QStringList, expected);
-        customers::csv::RecordReader reader(text);
+        using customers::csv::Quotes;
+        customers::csv::RecordReader reader(text, acrossLines ? Quotes::AcrossLines : Quotes::WithinLine);
         customers::csv::Columns cols;
         QStringList got;
         while (reader.next()) {
             customers::csv::columnsOf(reader.values(), cols);
-            got << QStringLiteral("%1:%2|%3|%4|%5").arg(reader.line()).arg(cols[0]).arg(cols[2]).arg(cols[4]).arg(cols[32]);
+            const QString lines = reader.lastLine() == reader.line() ? QString::number(reader.line())
+                                                                     : QStringLiteral("%1-%2").arg(reader.line()).arg(reader.lastLine());
+            got << QStringLiteral("%1:%2|%3|%4|%5").arg(lines).arg(cols[0]).arg(cols[2]).arg(cols[4]).arg(cols[32]);
         }
         QVERIFY(!reader.failed());
         QCOMPARE(got, expected);
     }
 
+    void quotedSpans_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("spans");   // "first-last" joined by " "
+        QTest::addColumn<int>("unclosedLine");
+        QTest::newRow("no quote") << "a,b\r\nc" << "" << 0;
+        QTest::newRow("quotes closed on their lines") << "\"a,1\",b\r\n\"c\"\"\"" << "" << 0;
+        QTest::newRow("a stray quote up to a later one") << "h,\r\nD1,\"大客户\r\nD2,甲\r\nD3,老客户\"\r\nD4" << "2-4" << 0;
+        QTest::newRow("two remarks of two lines") << "\"a\nb\"\n\"c\r\nd\"\r\ne" << "1-2 3-4" << 0;
+        QTest::newRow("never closed") << "a\r\n\"b\r\nc" << "" << 2;
+    }
+    void quotedSpans()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, spans);
+        QFETCH(int, unclosedLine);
+        const customers::csv::QuotedSpans found = customers::csv::quotedSpans(text);
+        QStringList got;
+        for (const customers::csv::LineSpan &s : found.spans)
+            got << QStringLiteral("%1-%2").arg(s.first).arg(s.last);
+        QCOMPARE(got.join(QLatin1Char(' ')), spans);
+        QCOMPARE(found.unclosedLine, unclosedLine);
+    }
+
     void unclosedQuoteNamesItsLine()
     {
-        customers::csv::RecordReader reader(u"a\r\nb\r\n\"c,d\r\ne");
+        customers::csv::RecordReader reader(u"a\r\nb\r\n\"c,d\r\ne", customers::csv::Quotes::AcrossLines);
         QVERIFY(reader.next());
         QVERIFY(reader.next());
         QVERIFY(!reader.next());
@@ -208,7 +258,8 @@ private slots:
             line({"1=D10", "3=张三", "5=粤A00001"}),   // a member's plate: a new non-member
         }));
         QCOMPARE(r.outcome, Outcome::Imported);
-        QCOMPARE(customers::importMessage(r), QStringLiteral("导入完毕，共导入3条新记录，更新1条记录！"));
+        QCOMPARE(customers::importMessage(r), QStringLiteral("导入完毕，共导入3条新记录，更新1条记录！\n"
+                                                             "有1个日期不是有效的日期，已置为空：第4行。"));
         QCOMPARE(asked, QStringList{"粤b00002"});
         QCOMPARE(fixtures::customerCount(*db), before.size() + 3);
         QCOMPARE(fixtures::customerCount(*db, QStringLiteral("客户类别='非会员'")), 4);
@@ -219,11 +270,15 @@ private slots:
         QCOMPARE(field(*db, d7, "车座").toString(), QStringLiteral("5"));
         QCOMPARE(field(*db, d7, "吨位").toString(), QStringLiteral("1.5"));
         QCOMPARE(field(*db, d7, "备注").toString(), QStringLiteral("新车"));
-        QVERIFY(field(*db, d7, "操作员").isNull());
         QVERIFY(field(*db, d7, "出生日期").isNull());
+        // Added and overwritten rows carry the importing operator and the time, as every save
+        // stamps its row (the counts count 操作员); the member stays as it was.
+        QCOMPARE(fixtures::customerCount(*db, QStringLiteral("操作员='李导入' and 操作日期='2024-05-06 07:08:09'")), 4);
+        QCOMPARE(fixtures::customerCount(*db, QStringLiteral("客户类别='非会员' and 操作员 is null")), 0);
+        QVERIFY(field(*db, QStringLiteral("会员卡号='M1'"), "操作员").isNull());
         // Overwritten: every text column written, the empty ones emptied; a date that does
-        // not exist empties its field, an empty date column keeps the stored date; the
-        // operator stamp and the photo stay.
+        // not exist empties its field, an empty date column keeps the stored date; the photo
+        // stays.
         const QString n1 = QStringLiteral("会员卡号='N1'");
         QCOMPARE(field(*db, n1, "档案编号").toString(), QStringLiteral("D9"));
         QCOMPARE(field(*db, n1, "会员姓名").toString(), QStringLiteral("新名"));
@@ -232,7 +287,7 @@ private slots:
         QVERIFY(field(*db, n1, "车主").isNull());
         QVERIFY(field(*db, n1, "车辆初次登记日期").isNull());
         QCOMPARE(field(*db, n1, "出生日期").toString(), QStringLiteral("1980-02-03 00:00:00"));
-        QCOMPARE(field(*db, n1, "操作员").toString(), QStringLiteral("张三"));
+        QCOMPARE(field(*db, n1, "操作员").toString(), QStringLiteral("李导入"));
         QCOMPARE(field(*db, n1, "照片").toString(), QStringLiteral("N1.jpg"));
         QCOMPARE(field(*db, QStringLiteral("档案编号='D10'"), "车牌号").toString(), QStringLiteral("粤A00001"));
         QCOMPARE(field(*db, QStringLiteral("会员卡号='M1'"), "会员姓名").toString(), QStringLiteral("会员甲"));
@@ -289,6 +344,102 @@ private slots:
         QVERIFY(field(*db, n1, "车辆初次登记日期").isNull());
     }
 
+    // A remark that starts with a quote and a later one that ends with a quote: the lines
+    // between are joined only when the clerk agrees, asked before anything is written with
+    // the lines named; otherwise every line is its vehicle and the quotes stay in the text.
+    void strayQuoteJoinsOnlyWhenAgreed_data()
+    {
+        QTest::addColumn<bool>("join");
+        QTest::addColumn<QStringList>("archives");   // 档案编号 of the stored vehicles, in order
+        QTest::addColumn<QStringList>("remarks");
+        QTest::newRow("No: every line a vehicle") << false << QStringList{"S1", "S2", "S3", "S4", "S5"}
+                                                  << QStringList{"", "\"大客户", "", "司机换了老客户\"", ""};
+        const QString joined = QStringLiteral("大客户\r\n") + line({"1=S3", "5=粤S3"}) + QStringLiteral("\r\n")
+                               + line({"1=S4", "5=粤S4", "33=司机换了老客户"});
+        QTest::newRow("Yes: the lines joined") << true << QStringList{"S1", "S2", "S5"} << QStringList{"", joined, ""};
+    }
+    void strayQuoteJoinsOnlyWhenAgreed()
+    {
+        QFETCH(bool, join);
+        QFETCH(QStringList, archives);
+        QFETCH(QStringList, remarks);
+        joinAnswers = {join};
+        const VehicleImportResult r = run(gbkFile({
+            line({"1=S1", "5=粤S1"}),
+            line({"1=S2", "5=粤S2", "33=\"大客户"}),
+            line({"1=S3", "5=粤S3"}),
+            line({"1=S4", "5=粤S4", "33=司机换了老客户\""}),
+            line({"1=S5", "5=粤S5"}),
+        }));
+        QCOMPARE(r.outcome, Outcome::Imported);
+        QCOMPARE(joinsAsked, (QList<QVector<customers::csv::LineSpan>>{{{3, 5}}}));
+        QCOMPARE(customers::joinQuestion(joinsAsked.constFirst()),
+                 QStringLiteral("文件中有引号括起的内容跨越多行，每处的各行将合并为一条记录：第3至5行。\n"
+                                "确实要这样合并吗？选择“否”则每一行各导入为一条记录，引号作为文字保留。"));
+        QCOMPARE(r.added, archives.size());
+        QStringList storedArchives;
+        QStringList storedRemarks;
+        data::Statement st(db->dm().ADO_system.handle(),
+                           QStringLiteral("select 档案编号, ifnull(备注, '') from 会员资料 where 档案编号 like 'S%' order by id"));
+        while (st.step()) {
+            storedArchives << st.text(0);
+            storedRemarks << st.text(1);
+        }
+        QCOMPARE(storedArchives, archives);
+        QCOMPARE(storedRemarks, remarks);
+    }
+
+    void joinQuestionNamesTenSpans()
+    {
+        QVector<customers::csv::LineSpan> spans;
+        for (int i = 0; i < 12; ++i)
+            spans.append({10 * i + 2, 10 * i + 3});
+        QVERIFY(customers::joinQuestion(spans).contains(
+            QStringLiteral("第2至3行、第12至13行、第22至23行、第32至33行、第42至43行、第52至53行、第62至63行、第72至73行、"
+                           "第82至83行、第92至93行等。")));
+    }
+
+    // The final message says what the field rule did: dates emptied and values moved to
+    // 备注, with their lines, the first ten and then "等"; lines left at "No" are not counted.
+    void problemsAreTold_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QList<bool>>("overwrites");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("two dates and a short line")
+            << QStringList{line({"1=P1", "5=粤P1", "6=2009-13-45"}), line({"1=P2", "5=粤P2"}),
+                           line({"1=P3", "5=粤P3", "16=1975-02-30", "26=2001-01-01"}),
+                           QStringLiteral("P4,,王四,,粤P4,老客户"), line({"1=P5", "5=粤P5"})}
+            << QList<bool>{}
+            << QStringLiteral("导入完毕，共导入5条新记录，更新0条记录！\n有2个日期不是有效的日期，已置为空：第2、4行。\n"
+                              "有1行不足33列，其最后一个值已放入备注：第5行。");
+        QTest::newRow("two bad dates in one line") << QStringList{line({"1=P1", "5=粤P1", "6=x", "16=0000-00-00"})} << QList<bool>{}
+                                                   << QStringLiteral("导入完毕，共导入1条新记录，更新0条记录！\n"
+                                                                     "有2个日期不是有效的日期，已置为空：第2行。");
+        QStringList twelve;
+        for (int i = 0; i < 12; ++i)
+            twelve << QStringLiteral("Q%1,,,,粤Q%1").arg(i);
+        QTest::newRow("the first ten lines, then 等")
+            << twelve << QList<bool>{}
+            << QStringLiteral("导入完毕，共导入12条新记录，更新0条记录！\n有12行不足33列，其最后一个值已放入备注：第2、3、4、5、6、7、8、9、10、11行等。");
+        QTest::newRow("overwritten counts, left at No does not")
+            << QStringList{line({"1=X", "5=粤B00002", "6=2009-13-45"}), line({"1=Y", "5=粤B00002", "16=1975-02-30"})}
+            << QList<bool>{false, true}
+            << QStringLiteral("导入完毕，共导入0条新记录，更新1条记录！\n有1个日期不是有效的日期，已置为空：第3行。");
+        QTest::newRow("a blank line moves nothing") << QStringList{QString(), line({"1=P", "5=粤P"})} << QList<bool>{}
+                                                    << QStringLiteral("导入完毕，共导入2条新记录，更新0条记录！");
+    }
+    void problemsAreTold()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QList<bool>, overwrites);
+        QFETCH(QString, message);
+        answers = overwrites;
+        const VehicleImportResult r = run(gbkFile(lines));
+        QCOMPARE(r.outcome, Outcome::Imported);
+        QCOMPARE(customers::importMessage(r), message);
+    }
+
     void blankLinesAndTheLastLineEnd()
     {
         const VehicleImportResult r = run(gbk(kHeader + QStringLiteral("\r\n") + line({"1=A", "5=粤E1"}) + QStringLiteral("\r\n\r\n")
@@ -343,7 +494,7 @@ private slots:
     void missingFileIsSaid()
     {
         customers::VehicleImportHooks hooks;
-        const VehicleImportResult r = customers::importVehicles(db->dm().ADO_system, db->dir() + QStringLiteral("/无此文件.csv"), hooks);
+        const VehicleImportResult r = customers::importVehicles(db->dm().ADO_system, db->dir() + QStringLiteral("/无此文件.csv"), stamp, hooks);
         QCOMPARE(r.outcome, Outcome::CannotOpen);
         QVERIFY(customers::importMessage(r).startsWith(QStringLiteral("不能读取该文件")));
         QVERIFY(customers::importMessage(r).endsWith(QStringLiteral("没有导入任何记录！")));
@@ -380,31 +531,45 @@ private slots:
     {
         QTest::addColumn<int>("stage");
         QTest::newRow("while reading") << int(customers::ImportProgress::Stage::Reading);
+        QTest::newRow("between questions") << int(customers::ImportProgress::Stage::Asking);
         QTest::newRow("while writing") << int(customers::ImportProgress::Stage::Writing);
     }
     void cancelUndoesEverything()
     {
+        using Stage = customers::ImportProgress::Stage;
         QFETCH(int, stage);
-        const bool reading = stage == int(customers::ImportProgress::Stage::Reading);
+        const Stage cancelled = Stage(stage);
         QStringList lines;
         for (int i = 0; i < 2000; ++i)
             lines << line({"1=K" + QString::number(i), "5=粤K" + QString::number(i)});
-        lines << line({"1=D9", "5=粤B00002"});
-        if (!reading)
-            answers = {true};   // the question comes before the statements that write
+        lines << line({"1=D9", "5=粤B00002"}) << line({"1=D10", "5=粤B00002"});
+        if (cancelled != Stage::Reading)
+            answers = {true};   // the first question is answered; the cancel comes after it
+        if (cancelled == Stage::Writing)
+            answers << true;
         const QStringList before = dump(*db);
-        int writingReports = 0;
+        QList<Stage> heard;
         const VehicleImportResult r = run(gbkFile(lines), [&](const customers::ImportProgress &p) {
-            if (p.stage == customers::ImportProgress::Stage::Reading)
-                return !reading || p.line < 1000;
-            // Once the question is answered, the first report of the writing statements cancels.
-            ++writingReports;
-            return reading || asked.isEmpty();
+            heard << p.stage;
+            if (p.stage != cancelled)
+                return true;
+            switch (p.stage) {
+            case Stage::Reading:
+                return p.line < 1000;
+            case Stage::Asking:
+                return asked.isEmpty();
+            case Stage::Writing:
+                return false;
+            }
+            return true;
         });
         QCOMPARE(r.outcome, Outcome::Cancelled);
         QCOMPARE(customers::importMessage(r), QStringLiteral("导入已取消，没有导入任何记录！"));
         QCOMPARE(dump(*db), before);
-        QCOMPARE(writingReports > 0, !reading);
+        // Nothing is asked after the cancel, and every question was announced first.
+        QCOMPARE(asked.size(), cancelled == Stage::Reading ? 0 : cancelled == Stage::Asking ? 1 : 2);
+        QCOMPARE(heard.count(Stage::Asking), asked.size() + (cancelled == Stage::Asking ? 1 : 0));
+        QCOMPARE(heard.contains(Stage::Writing), cancelled == Stage::Writing);
     }
 
     void fullDiskUndoesEverything()

@@ -1,6 +1,9 @@
 // libFuzzer harness for the vehicle file's decoder and record reader. Besides memory errors
 // (the build adds AddressSanitizer and UBSan) it checks:
 //   - the reader always ends, moves forward and numbers lines upwards;
+//   - read line by line (the default), it never fails and every line is one record, quotes or
+//     none; read across lines, only a quote can make it fail, and the records that span lines
+//     are the ones quotedSpans() names;
 //   - text without quotes splits exactly as the plain rule says: each line on its own, the
 //     columns 1 to 32 are the text before the first "," of what is left, column 33 the rest up
 //     to the next ",";
@@ -93,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     qsizetype lastPos = 0;
     while (reader.next()) {
         require(reader.line() > lastLine, "lines go up");
+        require(reader.lastLine() == reader.line(), "read line by line, a record is one line");
         require(reader.position() > lastPos || reader.position() == text.size(), "the reader moves on");
         lastLine = reader.line();
         lastPos = reader.position();
@@ -102,11 +106,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             got << c.toString();
         records << got;
     }
-    require(reader.failed() == false || text.contains(u'"'), "only a quote can fail");
+    require(!reader.failed(), "read line by line, nothing fails");
+    const QStringList lines = plainLines(text);
+    require(records.size() == lines.size(), "one record per line");
+
+    customers::csv::RecordReader across(text, customers::csv::Quotes::AcrossLines);
+    QVector<customers::csv::LineSpan> spans;
+    lastLine = 0;
+    while (across.next()) {
+        require(across.line() > lastLine && across.lastLine() >= across.line(), "lines go up across lines");
+        lastLine = across.lastLine();
+        if (across.lastLine() > across.line())
+            spans.append({across.line(), across.lastLine()});
+    }
+    require(!across.failed() || text.contains(u'"'), "only a quote can fail");
+    const customers::csv::QuotedSpans named = customers::csv::quotedSpans(text);
+    require(named.spans == spans && (named.unclosedLine > 0) == across.failed(), "the spans named are the spans read");
 
     if (!text.contains(u'"')) {
-        const QStringList lines = plainLines(text);
-        require(records.size() == lines.size(), "one record per line");
         for (qsizetype i = 0; i < lines.size(); ++i)
             require(records.at(i) == plainColumns(lines.at(i)), "columns as the plain rule");
     }

@@ -8,6 +8,7 @@
 #include "records/serve_mxb_cx.h"
 
 #include "customers/customer_editor.h"
+#include "customers/customer_pick.h"
 #include "customers/hyzlb.h"
 #include "data/value_list.h"
 #include "listwin/date_box.h"
@@ -200,6 +201,42 @@ private slots:
             QCOMPARE(w->DBEdit_cph->text(), QStringLiteral("粤B20002"));
             click(w->command(QStringLiteral("bitbtn_cancel")));
             QVERIFY(!w->command(QStringLiteral("SpeedButton1"))->isEnabled());
+        });
+        QCOMPARE(fixtures::count(*db, QStringLiteral("服务明细表")), 0);
+    }
+
+    // A customer without a card number (an imported vehicle, a member converted from one)
+    // is refused at the pick, where the clerk can still give it one, not later at 存盘; the
+    // list stays open and the record keeps no part of it.
+    void customerWithoutCardRefusedAtThePick_data()
+    {
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("选择非会员") << "SpeedButton1" << "非会员";
+        QTest::newRow("选择会员") << "chooseguest" << "会员";
+    }
+    void customerWithoutCardRefusedAtThePick()
+    {
+        QFETCH(QString, picker);
+        QFETCH(QString, kind);
+        fixtures::insert(*db, QStringLiteral("会员资料"), {"会员姓名=孙三", "档案编号=D03", "车牌号=粤C30003", "客户类别=" + kind});
+        runWindow([&](records::TForm_serve_mxb *w) {
+            click(w->command(QStringLiteral("bitbtn_add")));
+            bool picked = false;
+            ui->onModal<listwin::ListWindow>([&](listwin::ListWindow *list) {
+                QVERIFY(list->dataset().locate(QStringLiteral("会员姓名"), QStringLiteral("孙三")));
+                list->runCommand(QStringLiteral("SpeedButton7"));
+                QCOMPARE(ui->lastText(), customers::kNoCardNumber);
+                QCOMPARE(ui->messages.constLast().title, QStringLiteral("提示"));
+                QCOMPARE(ui->messages.constLast().icon, platform::Icon::Warning);
+                QVERIFY(list->isVisible());
+                picked = true;
+            });
+            click(w->command(picker));
+            QVERIFY(picked);
+            for (QLineEdit *box : {w->DBEdit_hykh, w->DBEdit_hyxm, w->DBEdit_dabh, w->DBEdit_cph})
+                QCOMPARE(box->text(), QString());
+            click(w->command(QStringLiteral("bitbtn_cancel")));
         });
         QCOMPARE(fixtures::count(*db, QStringLiteral("服务明细表")), 0);
     }

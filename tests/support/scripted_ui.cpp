@@ -66,6 +66,8 @@ bool ScriptedUi::question(QWidget *, const QString &title, const QString &text, 
 {
     questions << text;
     messages.append({title, text, icon, defaultYes});
+    if (whenAsked)
+        whenAsked(text);
     if (answers.isEmpty()) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected question: ") + text), __FILE__, __LINE__);
         return false;

@@ -48,6 +48,8 @@ public:
     void chooseFile(const QString &path, int filterIndex = 0) { files.enqueue({path, filterIndex}); }
     void cancelFileDialog() { files.enqueue({QString(), 0}); }
     void pinNow(const QDateTime &t) { pinned = t; }
+    // Runs when a question is asked, before it is answered: what the desk shows meanwhile.
+    std::function<void(const QString &text)> whenAsked;
 
     // --- what happened ---
     QList<Message> messages;
