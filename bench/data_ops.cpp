@@ -126,13 +126,11 @@ QString literal(const QVariant &v)
 QByteArray upgradeScript()
 {
     QStringList script{QStringLiteral("BEGIN")};
-    for (int v = 1; v < data::kSchemaVersion; ++v) {
-        for (const data::UpgradeStatement &s : data::upgradeStatements(v)) {
-            QString sql = s.sql;
-            for (const QVariant &value : s.values)
-                sql.replace(sql.indexOf(QLatin1Char('?')), 1, literal(value));
-            script << sql;
-        }
+    for (const data::UpgradeStatement &s : data::upgradeSteps(1)) {
+        QString sql = s.sql;
+        for (const QVariant &value : s.values)
+            sql.replace(sql.indexOf(QLatin1Char('?')), 1, literal(value));
+        script << sql;
     }
     script << QStringLiteral("PRAGMA user_version = %1").arg(data::kSchemaVersion) << QStringLiteral("COMMIT");
     return script.join(QStringLiteral(";\n")).toUtf8();
