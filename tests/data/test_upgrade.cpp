@@ -218,13 +218,8 @@ private slots:
     }
 
     // Across several versions an index that a later version replaces is never built: each
-    // costs a pass and a sort of its table.
-    void noIndexIsBuiltToBeDropped_data()
-    {
-        QTest::addColumn<int>("from");
-        for (int v = 1; v < kSchemaVersion; ++v)
-            QTest::newRow(qPrintable(QStringLiteral("version %1").arg(v))) << v;
-    }
+    // costs a pass and a sort of its table. (What the upgrade leaves is the test above's.)
+    void noIndexIsBuiltToBeDropped_data() { everyOlderVersionIsUpgradedToANewDatabase_data(); }
     void noIndexIsBuiltToBeDropped()
     {
         QFETCH(int, from);
@@ -256,9 +251,6 @@ private slots:
         for (const QString &index : seen.built)
             QVERIFY2(!seen.dropped.contains(index), qPrintable(index));
         QCOMPARE(version(path), kSchemaVersion);
-        const QString fresh = dir.filePath(QStringLiteral("new.db"));
-        QVERIFY(createDatabase(fresh));
-        QCOMPARE(schemaOf(path), schemaOf(fresh));
     }
 
     void aNewerDatabaseIsRefusedUntouched()
