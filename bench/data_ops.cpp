@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTextStream>
 
 #include <sqlite3.h>
 
@@ -44,6 +45,61 @@ void readScreen(data::Dataset &q)
 
 QString scratchCopy() { return QDir::tempPath() + QStringLiteral("/rotaf-bench-upgrade.db"); }
 
+// A version-1 file with the customers, services and complaints of the benchmark's database:
+// the delivered version-1 file (the upgrade test's fixture) given the page size a new file
+// has, its rows replaced by the benchmark's, column by column where both have the column.
+// Made once beside the benchmark's database and kept for later runs.
+QString makeVersion1Database(const QString &benchPath)
+{
+    const QString target = benchPath + QStringLiteral(".v1");
+    if (QFile::exists(target))
+        return target;
+    const QString partial = target + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (!QFile::copy(QStringLiteral(ROTAF_V1_FIXTURE), partial))
+        qFatal("upgrade_v1_v2: cannot copy %s", ROTAF_V1_FIXTURE);
+    QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner);
+    QTextStream(stderr) << "making a version-1 copy of " << benchPath << '\n';
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(partial).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const auto exec = [db](const QString &sql) {
+        char *error = nullptr;
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)
+            qFatal("upgrade_v1_v2: %s (%s)", error, qPrintable(sql.left(200)));
+    };
+    const auto names = [db](const QString &sql) {
+        QStringList out;
+        data::Statement st(db, sql);
+        while (st.step())
+            out << st.text(0);
+        bench::mustWork(st.ok(), st);
+        return out;
+    };
+    exec(QStringLiteral("PRAGMA page_size = 4096; VACUUM"));
+    data::Statement attach(db, QStringLiteral("ATTACH ? AS bench"));
+    attach.bind(1, benchPath);
+    bench::mustWork(attach.run(), attach);
+    exec(QStringLiteral("BEGIN"));
+    for (const QString &table : names(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table'"))) {
+        const QString columnsOf = QStringLiteral("SELECT name FROM %1.pragma_table_info('%2')");
+        const QStringList theirs = names(columnsOf.arg(QStringLiteral("bench"), table));
+        if (theirs.isEmpty())
+            continue;
+        QStringList common;
+        for (const QString &column : names(columnsOf.arg(QStringLiteral("main"), table)))
+            if (theirs.contains(column))
+                common << QLatin1Char('"') + column + QLatin1Char('"');
+        const QString list = common.join(QLatin1Char(','));
+        exec(QStringLiteral("DELETE FROM main.\"%1\"; INSERT INTO main.\"%1\" (%2) SELECT %2 FROM bench.\"%1\"")
+                 .arg(table, list));
+    }
+    exec(QStringLiteral("COMMIT; DETACH bench"));
+    sqlite3_close(db);
+    if (!QFile::rename(partial, target))
+        qFatal("upgrade_v1_v2: cannot name %s", qPrintable(target));
+    return target;
+}
+
 void freshVersion1Copy()
 {
     const QString target = scratchCopy();
@@ -53,6 +109,31 @@ void freshVersion1Copy()
         QFile::remove(QDir::tempPath() + QLatin1Char('/') + old);
     QFile::copy(version1Database, target);
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// A value of an upgrade statement as an SQL literal.
+QString literal(const QVariant &v)
+{
+    if (v.isNull())
+        return QStringLiteral("NULL");
+    if (v.typeId() == QMetaType::QString)
+        return QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    return v.toString();
+}
+
+// The upgrade's statements as one plain SQL script, values written in: what a stock sqlite3
+// would run, given the key function.
+QByteArray upgradeScript()
+{
+    QStringList script{QStringLiteral("BEGIN")};
+    for (const data::UpgradeStatement &s : data::upgradeSteps(1)) {
+        QString sql = s.sql;
+        for (const QVariant &value : s.values)
+            sql.replace(sql.indexOf(QLatin1Char('?')), 1, literal(value));
+        script << sql;
+    }
+    script << QStringLiteral("PRAGMA user_version = %1").arg(data::kSchemaVersion) << QStringLiteral("COMMIT");
+    return script.join(QStringLiteral(";\n")).toUtf8();
 }
 
 } // namespace
@@ -140,34 +221,30 @@ QVector<Operation> dataOperations(data::TDm1 &dm)
                 },
                 [&dm] { readKeys(dm.ADO_system.handle(), QStringLiteral("select * from 会员资料 ORDER BY 车主")); },
                 {}});
-    if (!version1Database.isEmpty()) {
-        ops.append({QStringLiteral("upgrade_v1_v2"),
-                    [] {
-                        // Opening a version-1 file: checked backup copy, then the steps.
-                        data::Connection c;
-                        c.setPath(scratchCopy());
-                        if (!c.open())
-                            qWarning("upgrade failed: %s", qPrintable(c.lastError()));
-                    },
-                    [] {
-                        // The steps alone, in one transaction, with no copy.
-                        sqlite3 *db = nullptr;
-                        sqlite3_open_v2(QFile::encodeName(scratchCopy()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-                        data::collation::registerOn(db);
-                        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-                        for (int v = 1; v < data::kSchemaVersion; ++v) {
-                            for (const data::UpgradeStatement &s : data::upgradeStatements(v)) {
-                                data::Statement st(db, s.sql, s.values);
-                                bench::mustWork(st.run(), st);
-                            }
-                        }
-                        const QByteArray mark = QByteArrayLiteral("PRAGMA user_version = ") + QByteArray::number(data::kSchemaVersion)
-                                                + QByteArrayLiteral("; COMMIT");
-                        sqlite3_exec(db, mark.constData(), nullptr, nullptr, nullptr);
-                        sqlite3_close(db);
-                    },
-                    freshVersion1Copy});
-    }
+    ops.append({QStringLiteral("upgrade_v1_v2"),
+                [] {
+                    // Opening a version-1 file: checked backup copy, then every step to the
+                    // current version in one transaction.
+                    data::Connection c;
+                    c.setPath(scratchCopy());
+                    bench::mustWork(c.open(), c);
+                },
+                [] {
+                    // The same statements as a plain script in one transaction, with no copy.
+                    static const QByteArray script = upgradeScript();
+                    sqlite3 *db = nullptr;
+                    sqlite3_open_v2(QFile::encodeName(scratchCopy()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+                    data::collation::registerOn(db);
+                    char *error = nullptr;
+                    if (sqlite3_exec(db, script.constData(), nullptr, nullptr, &error) != SQLITE_OK)
+                        qFatal("upgrade_v1_v2 raw: %s", error);
+                    sqlite3_close(db);
+                },
+                [&dm] {
+                    if (version1Database.isEmpty())
+                        version1Database = makeVersion1Database(dm.ADO_system.path());
+                    freshVersion1Copy();
+                }});
     return ops;
 }
 

@@ -38,7 +38,8 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("repeat"), QStringLiteral("runs per operation"), QStringLiteral("R"), QStringLiteral("5")});
     parser.addOption({QStringLiteral("ops"), QStringLiteral("operations to run (comma separated)"), QStringLiteral("LIST")});
     parser.addOption({QStringLiteral("list"), QStringLiteral("print the operations' names in the order they run, and stop")});
-    parser.addOption({QStringLiteral("v1-db"), QStringLiteral("a version-1 database for upgrade_v1_v2 (copied, never changed)"),
+    parser.addOption({QStringLiteral("v1-db"), QStringLiteral("a version-1 database for upgrade_v1_v2 (copied, never changed); "
+                                                     "without it one is made from the database, as <db>.v1"),
                       QStringLiteral("PATH")});
     parser.process(app);
     QTextStream out(stdout);

@@ -27,6 +27,8 @@ const QString kExpense = QStringLiteral("支出");
 const QString kDate = QStringLiteral("日期");
 const QString kSummary = QStringLiteral("摘要");
 const QString kBalance = QStringLiteral("余额");
+const QString kDebit = QStringLiteral("借方");
+const QString kCredit = QStringLiteral("贷方");
 
 } // namespace
 
@@ -59,10 +61,14 @@ TForm_xjrjz_edit::TForm_xjrjz_edit(data::Dataset &list, QWidget *owner)
                         {DBComboBox_zy, kSummary, true},
                         {DBEdit_mx, QStringLiteral("明细"), true},
                         {DBEdit_jbr, QStringLiteral("经办人"), true}});
-    m_editor->addBoxes({{DBEdit_jf, QStringLiteral("借方")},
-                        {DBEdit_df, QStringLiteral("贷方")},
-                        {DBEdit_ye, kBalance},
-                        {DBEdit_bz, QStringLiteral("备注"), true}});
+    m_editor->addBoxes({{DBEdit_jf}, {DBEdit_df}, {DBEdit_ye, kBalance}, {DBEdit_bz, QStringLiteral("备注"), true}});
+    // The amount boxes only show their fields: the save reads them through parseAmount
+    // (full-width digits as an input method types them, no rounding) and takes them into
+    // the row after the month and the summary are checked.
+    m_amounts = new listwin::FieldBinder(&list, this);
+    m_amounts->bind(DBEdit_jf, kDebit);
+    m_amounts->bind(DBEdit_df, kCredit);
+    m_amounts->setReadOnly(false);
     DBEdit_ye->setReadOnly(true);
     // From 经办人 on, the summary decides: the amount box that matches it, then 备注, whose
     // Enter saves.
@@ -148,18 +154,6 @@ void TForm_xjrjz_edit::bitbtn_addClick()
 
 void TForm_xjrjz_edit::bitbtn_saveClick()
 {
-    // Amounts are checked as typed, before anything goes into the row: an amount that
-    // cannot be kept exactly is refused, never rounded, and so is one the field cannot hold.
-    for (auto [box, label, value] :
-         {std::tuple{DBEdit_jf, "借方(增加)", &m_debit}, std::tuple{DBEdit_df, "贷方(减少)", &m_credit}}) {
-        const cashbook::Amount a = cashbook::parseAmountOrZero(box->text());
-        if (!a.ok()) {
-            platform::warn(this, cashbook::amountMessage(QString::fromUtf8(label), a.error));
-            box->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-        *value = a.value;
-    }
     m_outsideMonth = false;
     const listwin::SaveResult result = m_editor->save();
     if (result == listwin::SaveResult::Refused && !m_outsideMonth)
@@ -181,6 +175,18 @@ bool TForm_xjrjz_edit::checkEntry()
         DBComboBox_zy->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    // An amount that cannot be kept exactly is refused, never rounded, and so is one the
+    // field cannot hold.
+    for (auto [box, label, value] :
+         {std::tuple{DBEdit_jf, "借方(增加)", &m_debit}, std::tuple{DBEdit_df, "贷方(减少)", &m_credit}}) {
+        const cashbook::Amount a = cashbook::parseAmountOrZero(box->text());
+        if (!a.ok()) {
+            platform::warn(this, cashbook::amountMessage(QString::fromUtf8(label), a.error));
+            box->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+        *value = a.value;
+    }
     if (m_debit != 0 && m_credit != 0) {
         platform::warn(this, QStringLiteral("借方和贷方不能同时有金额,请重新输入!"));
         DBEdit_jf->setFocus(Qt::OtherFocusReason);
@@ -191,8 +197,12 @@ bool TForm_xjrjz_edit::checkEntry()
         DBEdit_jf->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    // Provisional: the month is rebalanced from zero when the dialog closes.
-    if (!m_list.setValue(kBalance, QVariant::fromValue(data::Money::fromTenThousandths(previousBalanceOfRun + m_debit - m_credit)))) {
+    // The amounts as read, an empty box as no amount (NULL, as a new row has it); the
+    // balance provisional: the month is rebalanced from zero when the dialog closes.
+    const auto money = [](qint64 v) { return QVariant::fromValue(data::Money::fromTenThousandths(v)); };
+    const auto amount = [&money](QLineEdit *box, qint64 v) { return box->text().trimmed().isEmpty() ? QVariant() : money(v); };
+    if (!m_list.setValue(kDebit, amount(DBEdit_jf, m_debit)) || !m_list.setValue(kCredit, amount(DBEdit_df, m_credit))
+        || !m_list.setValue(kBalance, money(previousBalanceOfRun + m_debit - m_credit))) {
         listwin::reportError(this, m_list);
         return false;
     }

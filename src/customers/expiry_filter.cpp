@@ -10,10 +10,12 @@ namespace customers {
 ExpiryResult filterExpiredMembers(data::Connection &db, const QDate &today)
 {
     ExpiryResult result;
-    // A level has run out when it ended at or before the start of today. Only rows whose
-    // value changes are written, so a second run writes nothing.
+    // A level has run out when it ends on or before today, whatever time of that day it
+    // carries: by date, as the member list colours its rows (levelRunOut), so a red row is
+    // exactly a row this stops. Only rows whose value changes are written, so a second run
+    // writes nothing.
     static const QString ran = QStringLiteral(
-        "(CASE WHEN \"级别结束日期\" IS NOT NULL AND \"级别结束日期\" <> '' AND \"级别结束日期\" <= ?1 THEN 1 ELSE 0 END)");
+        "(CASE WHEN \"级别结束日期\" IS NOT NULL AND \"级别结束日期\" <> '' AND \"级别结束日期\" < ?1 THEN 1 ELSE 0 END)");
     const QString sql = QStringLiteral("UPDATE \"会员资料\" SET \"停用\" = %1 WHERE \"客户类别\" = ?2 AND \"停用\" IS NOT %1")
                             .arg(ran);
     data::Transaction tx(db);
@@ -23,7 +25,7 @@ ExpiryResult filterExpiredMembers(data::Connection &db, const QDate &today)
     }
     data::Statement st(db.handle(), sql);
     if (st.ok()) {
-        st.bind(1, data::dayStartText(today));
+        st.bind(1, data::dayStartText(today.addDays(1)));
         st.bind(2, QStringLiteral("会员"));
     }
     if (!st.ok() || !st.run()) {

@@ -231,6 +231,26 @@ bool isPlainSelect(const QString &sql)
     return plain && !first;
 }
 
+namespace {
+
+// True when the plan walks an index that does not hold every column the statement needs
+// and still sorts what the walk gives: each row is then read from the table in the index's
+// order, one page read per row, where one pass over the table and one whole sort cost less.
+bool walksIndexIntoSort(sqlite3 *db, const QString &sql)
+{
+    Statement plan(db, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+    bool walk = false;
+    bool sortsRest = false;
+    while (plan.step()) {
+        const QString detail = plan.text(3);
+        walk = walk || (detail.contains(QLatin1String(" USING INDEX ")) && !detail.contains(QLatin1String("COVERING")));
+        sortsRest = sortsRest || detail.contains(QLatin1String("RIGHT PART OF ORDER BY"));
+    }
+    return walk && sortsRest;
+}
+
+} // namespace
+
 QString programOrdering(sqlite3 *db, const QString &sql)
 {
     const OrderClause clause = findOrderClause(sql);
@@ -241,12 +261,14 @@ QString programOrdering(sqlite3 *db, const QString &sql)
         return sql;     // the caller reports the statement's own error
     const bool plain = isPlainSelect(sql);
     QStringList terms;
+    QVector<bool> indexable;    // a bare column an index may hold in its order
     bool changed = false;
     for (const OrderClause::Term &t : clause.terms) {
         QString expression = t.expression;
         const std::optional<Origin> origin = t.column.isEmpty() ? std::nullopt : resolve(st, t.column);
         const TableDef *def = origin ? findTable(origin->table) : nullptr;
         const FieldDef *field = def ? def->field(origin->field) : nullptr;
+        bool bare = field != nullptr;
         if (field && (field->type == FieldType::Text || field->type == FieldType::Memo)) {
             const QString key = def->sortKeyColumn(field->name);
             if (plain && !key.isEmpty() && sortkeys::makeMissing(db, *def, field->name)) {
@@ -257,15 +279,24 @@ QString programOrdering(sqlite3 *db, const QString &sql)
                 expression = (qualified ? quotedName(first) + QLatin1Char('.') : QString()) + quotedName(key);
             } else {
                 expression += QStringLiteral(" COLLATE ") + QLatin1String(collation::kName);
+                bare = false;
             }
             changed = true;
         }
         terms << (t.descending ? expression + QStringLiteral(" DESC") : expression);
+        indexable << bare;
     }
-    if (!changed)
-        return sql;
-    return sql.left(clause.begin) + QLatin1Char(' ') + terms.join(QStringLiteral(", ")) + QLatin1Char(' ')
-           + sql.mid(clause.end);
+    const auto rewritten = [&](bool unindexed) {
+        QStringList written = terms;
+        for (qsizetype i = 0; unindexed && i < written.size(); ++i)
+            if (indexable.at(i))
+                written[i].prepend(QLatin1Char('+'));      // the same value, no index
+        return sql.left(clause.begin) + QLatin1Char(' ') + written.join(QStringLiteral(", ")) + QLatin1Char(' ')
+               + sql.mid(clause.end);
+    };
+    if (terms.size() > 1 && indexable.contains(true) && walksIndexIntoSort(db, rewritten(false)))
+        return rewritten(true);
+    return changed ? rewritten(false) : sql;
 }
 
 } // namespace data

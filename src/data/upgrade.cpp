@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -140,6 +142,30 @@ QVector<UpgradeStatement> upgradeStatements(int from)
     }
 }
 
+QVector<UpgradeStatement> upgradeSteps(int from)
+{
+    QVector<UpgradeStatement> all;
+    for (int v = from; v < kSchemaVersion; ++v)
+        all += upgradeStatements(v);
+    // Building an index costs a pass and a sort of its table (a million services: seconds);
+    // one that a later version replaces is left out, its drop stays (it drops nothing then).
+    static const QRegularExpression created(QStringLiteral("^CREATE INDEX \"([^\"]+)\""));
+    static const QRegularExpression dropped(QStringLiteral("^DROP INDEX IF EXISTS \"([^\"]+)\""));
+    QStringList droppedLater;
+    QVector<UpgradeStatement> out;
+    for (qsizetype i = all.size() - 1; i >= 0; --i) {
+        const UpgradeStatement &s = all.at(i);
+        const QRegularExpressionMatch drop = dropped.match(s.sql);
+        if (drop.hasMatch())
+            droppedLater << drop.captured(1);
+        const QRegularExpressionMatch create = created.match(s.sql);
+        if (create.hasMatch() && droppedLater.contains(create.captured(1)))
+            continue;
+        out.prepend(s);
+    }
+    return out;
+}
+
 UpgradeOutcome upgradeDatabase(sqlite3 *db, const QString &path, int fromVersion, const UpgradeProgress &progress)
 {
     UpgradeOutcome r;
@@ -147,9 +173,7 @@ UpgradeOutcome upgradeDatabase(sqlite3 *db, const QString &path, int fromVersion
         r.error = QStringLiteral("no upgrade from version %1").arg(fromVersion);
         return r;
     }
-    QVector<UpgradeStatement> steps;
-    for (int v = fromVersion; v < kSchemaVersion; ++v)
-        steps += upgradeStatements(v);
+    QVector<UpgradeStatement> steps = upgradeSteps(fromVersion);
     steps << UpgradeStatement{QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion), {}};
 
     r.backupPath = platform::datedCopyName(path, QDateTime::currentDateTime());

@@ -22,6 +22,10 @@ struct UpgradeStatement {
 // The statements that take a database from version `from` to `from + 1`.
 QVector<UpgradeStatement> upgradeStatements(int from);
 
+// Every statement that takes a database from version `from` to the current one, in order,
+// without the version mark. An index that a later version drops is not built on the way.
+QVector<UpgradeStatement> upgradeSteps(int from);
+
 struct UpgradeOutcome {
     bool ok = false;
     QString backupPath;     // the copy written before the steps, also when they failed

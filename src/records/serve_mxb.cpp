@@ -56,6 +56,9 @@ TForm_serve_mxb::TForm_serve_mxb(QWidget *owner)
     DBEdit_cph = namedBox<QLineEdit>(panel, QStringLiteral("DBEdit_cph"));
     DBEdit_hykh = namedBox<QLineEdit>(panel, QStringLiteral("DBEdit_hykh"));
     DBEdit_zrr = namedBox<QLineEdit>(panel, QStringLiteral("DBEdit_zrr"));
+    // What the customer pickers copy is shown in upper case, as the number box is typed.
+    for (QLineEdit *box : {DBEdit_hyxm, DBEdit_dabh, DBEdit_cph, DBEdit_hykh, DBEdit_zrr})
+        listwin::showUpperCase(box);
     DBComboBox_jbr = namedBox<QComboBox>(panel, QStringLiteral("DBComboBox_jbr"));
     listwin::offerValues(DBComboBox_jbr, QStringList());
     DBMemo_xxqk = listwin::memoBox(panel, QStringLiteral("DBMemo_xxqk"));

@@ -27,7 +27,7 @@ public:
     listwin::TimeBox *DBDateTimeEditEh1; // 服务时间: its time of day
     QLineEdit *DBComboBoxEh4;           // 服务内容, filled by its pick button only
     QToolButton *DBComboBoxEh4Button;
-    // Filled by the customer pickers only:
+    // Filled by the customer pickers only, shown in upper case:
     QLineEdit *DBEdit_hyxm;             // 会员姓名
     QLineEdit *DBEdit_dabh;             // 档案编号
     QLineEdit *DBEdit_cph;              // 车牌号

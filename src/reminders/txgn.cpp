@@ -37,7 +37,11 @@ private:
     QWidget *m_grid;
 };
 
-// Fills a list from one field of a statement run on q_change.
+const QString kAll = QStringLiteral("全部");
+
+// Fills a list from one field of a statement run on q_change, after the entry 全部 that
+// takes the list back to no choice (a list that selects only can otherwise never return
+// to it once something is chosen). Nothing is chosen at first.
 bool fillFrom(QComboBox *list, const QStringList &sql, const QString &field, QWidget *window)
 {
     data::Dataset &q = dm().q_change;
@@ -46,11 +50,19 @@ bool fillFrom(QComboBox *list, const QStringList &sql, const QString &field, QWi
         listwin::reportError(window, q);
         return false;
     }
+    list->addItem(kAll);
     for (q.first(); !q.eof(); q.next())
         list->addItem(q.asString(field));
     q.close();
     list->setCurrentIndex(-1);
     return true;
+}
+
+// What a list restricts the scan to: nothing for 全部 (by its place, so an item or a staff
+// member that happens to be called 全部 is still a choice of its own) or no choice.
+QString chosen(const QComboBox *list)
+{
+    return list->currentIndex() > 0 ? list->currentText().trimmed() : QString();
 }
 
 } // namespace
@@ -160,8 +172,7 @@ void TForm_txgn::bitbtn_txClick()
         const QVector<ReminderItem> items = readReminderItems(dm(), &error);
         ok = !error.isError()
              && runReminderScan(dm(), items,
-                                {ComboBox1->currentText().trimmed(), ComboBox2->currentText().trimmed(),
-                                 platform::ui().today()},
+                                {chosen(ComboBox1), chosen(ComboBox2), platform::ui().today()},
                                 &error);
     }
     if (!ok)

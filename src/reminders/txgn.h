@@ -24,7 +24,8 @@ public:
     QComboBox *ComboBox1;       // 提醒项目
     QComboBox *ComboBox2;       // 责任人
 
-    // The item labels in stored order / the staff names, as the openers fill them.
+    // The item labels in stored order / the staff names, as the openers fill them, each
+    // list headed by 全部 (no restriction, as no choice is).
     bool fillItems();
     bool fillPersons();
 

@@ -1,5 +1,6 @@
 #include "gateway_settings.h"
 
+#include <QFileInfo>
 #include <QSettings>
 
 #include <algorithm>
@@ -21,6 +22,24 @@ int intSetting(const QSettings &ini, const QString &key, int fallback)
 } // namespace
 
 QString gatewaySettingsPath(const QString &folder) { return folder + QStringLiteral("/sms.ini"); }
+
+QStringList requiredGatewayKeys()
+{
+    return {QStringLiteral("host"), QStringLiteral("product_id"), QStringLiteral("source_number")};
+}
+
+QStringList missingGatewayKeys(const QString &folder)
+{
+    const QString path = gatewaySettingsPath(folder);
+    if (!QFileInfo::exists(path))
+        return requiredGatewayKeys();
+    const QSettings ini(path, QSettings::IniFormat);
+    QStringList missing;
+    for (const QString &key : requiredGatewayKeys())
+        if (ini.value(QStringLiteral("gateway/") + key).toString().trimmed().isEmpty())
+            missing << key;
+    return missing;
+}
 
 GatewaySettings readGatewaySettings(const QString &folder)
 {

@@ -13,6 +13,7 @@
 //   source_number=00000000000
 
 #include <QString>
+#include <QStringList>
 
 namespace sms {
 
@@ -27,6 +28,13 @@ struct GatewaySettings {
 };
 
 QString gatewaySettingsPath(const QString &folder);
+
+// The keys of [gateway] that an installation must set itself, because their defaults are
+// placeholders: host, product_id and source_number, in that order.
+QStringList requiredGatewayKeys();
+// Those of them that the settings file in the folder lacks (or leaves empty): all of them
+// when there is no file. Empty: a gateway is set up.
+QStringList missingGatewayKeys(const QString &folder);
 // Out-of-range timeouts are brought into 100 ms .. 2 minutes; the connect timeout never
 // exceeds the whole call's.
 GatewaySettings readGatewaySettings(const QString &folder);

@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QStringEncoder>
 
@@ -22,6 +24,19 @@ namespace {
 
 const QString kCaption = QStringLiteral("Tarvik");
 const QString kSevereError = QStringLiteral("系统严重错误，请重新登陆！!");
+
+// The second line of a failed login when no gateway is set up: which file lacks which keys.
+QString setupProblem(const QString &folder)
+{
+    const QStringList missing = sms::missingGatewayKeys(folder);
+    if (missing.isEmpty())
+        return {};
+    const QString path = QDir::cleanPath(QFileInfo(sms::gatewaySettingsPath(folder)).absoluteFilePath());
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("未设置短信网关：没有设置文件 %1（其 [gateway] 一节须写明 %2）")
+            .arg(path, missing.join(QStringLiteral("、")));
+    return QStringLiteral("未设置短信网关：设置文件 %1 的 [gateway] 一节缺少 %2").arg(path, missing.join(QStringLiteral("、")));
+}
 
 // The library takes Chinese text in the GB code page; GB18030 encodes every character.
 QByteArray gatewayBytes(const QString &text)
@@ -72,9 +87,12 @@ void TForm_xq_message::bitbtn_loginClick()
         platform::ui().message(this, kCaption, QStringLiteral("你已经登陆了！"), platform::Icon::Information);
         return;
     }
+    // Without a gateway of its own the login could only reach the placeholder host: it is
+    // refused before any call, and the message says what to set where.
+    const QString setup = setupProblem(m_folder);
     m_library = sms::loadGatewayLibrary(m_folder);
-    if (!m_library) {
-        severeError(QStringLiteral("0"));
+    if (!m_library || !setup.isEmpty()) {
+        severeError(setup.isEmpty() ? QStringLiteral("0") : QStringLiteral("0\n") + setup);
         forgetLogin();
         return;
     }

@@ -4,11 +4,19 @@ namespace stats {
 
 namespace {
 
-// The latest birth date of someone who is at least `age` whole years old today.
-QDate bornBy(const QDate &today, int age) { return today.addYears(-age); }
+// The latest birth date of someone who is at least `age` whole years old today. Someone
+// born on 29 February has the birthday on 28 February in a common year, as the reminder
+// scan has it, so on that day the leap day of the birth year counts as reached.
+QDate bornBy(const QDate &today, int age)
+{
+    const QDate day = today.addYears(-age);
+    if (today.month() == 2 && today.day() == 28 && !QDate::isLeapYear(today.year()) && QDate::isLeapYear(day.year()))
+        return QDate(day.year(), 2, 29);
+    return day;
+}
 
 // The earliest birth date of someone who is at most `age` whole years old today.
-QDate bornAfter(const QDate &today, int age) { return today.addYears(-(age + 1)).addDays(1); }
+QDate bornAfter(const QDate &today, int age) { return bornBy(today, age + 1).addDays(1); }
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // typed with the keyboard along the Enter order, the summary deciding which amount box
 // takes the amount, every refusal of "存盘", the balance recomputed when the dialog closes,
 // the search dialog, delete with "整理", the permission gates and exact footer sums.
+#include "cashbook/amount.h"
 #include "cashbook/journal.h"
 #include "cashbook/xjrjz.h"
 #include "cashbook/xjrjz_cx.h"
@@ -282,6 +283,18 @@ private slots:
                                                        << "不能编辑结算时间以外的数据!" << "" << true;
         QTest::newRow("the day before the month") << "收入" << "5" << "" << QDate(2011, 5, 31)
                                                   << "不能编辑结算时间以外的数据!" << "" << true;
+        // The checks in their order: the month first, then the summary, then the amounts.
+        QTest::newRow("outside the month, not an amount") << "收入" << "12,5" << "" << QDate(2011, 7, 1)
+                                                          << "不能编辑结算时间以外的数据!" << "" << true;
+        QTest::newRow("outside the month, five decimals") << "收入" << "0.00001" << "" << QDate(2011, 5, 31)
+                                                          << "不能编辑结算时间以外的数据!" << "" << true;
+        QTest::newRow("no summary, not an amount") << "" << "12,5" << "" << in << "摘要不能为空,请重新输入!"
+                                                   << "DBComboBox_zy" << false;
+        // Full-width digits are amounts like any other.
+        QTest::newRow("full-width debit and credit") << "收入" << "５" << "１．５" << in
+                                                     << "借方和贷方不能同时有金额,请重新输入!" << "DBEdit_jf" << false;
+        QTest::newRow("full-width, five decimals") << "支出" << "" << "０．００００１" << in
+                                                   << "贷方(减少)最多只能有四位小数,请重新输入!" << "DBEdit_df" << false;
     }
     void saveRefusals()
     {
@@ -299,8 +312,8 @@ private slots:
             e->bitbtn_add->click();
             retype(e->DBDateEdit1, day.toString(QStringLiteral("yyyy-M-d")));
             typeText(e->DBComboBox_zy, summary);
-            QTest::keyClicks(e->DBEdit_jf, debit);
-            QTest::keyClicks(e->DBEdit_df, credit);
+            typeText(e->DBEdit_jf, debit);
+            typeText(e->DBEdit_df, credit);
             e->bitbtn_save->click();
             QCOMPARE(j.ui.texts(), QStringList{message});
             QCOMPARE(j.ui.messages.first().title, QStringLiteral("提示"));
@@ -314,6 +327,42 @@ private slots:
             e->bitbtn_return->click();
         });
         QCOMPARE(entries(j.db).size(), 1);
+    }
+
+    // What the amount parser takes the entry takes: full-width digits and points as an
+    // input method types them, blanks around.
+    void amountsAsTyped_data()
+    {
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("debit");
+        QTest::addColumn<qint64>("credit");
+        QTest::newRow("full-width debit") << "收入" << "１２．５" << qint64(125000) << qint64(0);
+        QTest::newRow("full-width credit") << "支出" << "０．０００１" << qint64(0) << qint64(1);
+        QTest::newRow("half-width with blanks") << "收入" << " 7 " << qint64(70000) << qint64(0);
+    }
+    void amountsAsTyped()
+    {
+        QFETCH(QString, summary);
+        QFETCH(QString, typed);
+        QFETCH(qint64, debit);
+        QFETCH(qint64, credit);
+        Journal j;
+        j.open();
+        j.edit([&](cashbook::TForm_xjrjz_edit *e) {
+            e->bitbtn_add->click();
+            typeText(e->DBComboBox_zy, summary);
+            typeText(debit != 0 ? e->DBEdit_jf : e->DBEdit_df, typed);
+            e->bitbtn_save->click();
+            QVERIFY2(j.ui.messages.isEmpty(), qPrintable(j.ui.lastText()));
+            QCOMPARE(e->DBEdit_ye->text(), cashbook::amountText(debit - credit));
+            e->bitbtn_return->click();
+        });
+        const QList<Entry> all = entries(j.db);
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(all.at(0).debit, debit);
+        QCOMPARE(all.at(0).credit, credit);
+        QCOMPARE(all.at(0).balance, debit - credit);
     }
 
     void editingAnEntryRebalancesTheMonthOnClose()

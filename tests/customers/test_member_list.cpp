@@ -209,6 +209,34 @@ private slots:
         QCOMPARE(stored(*db, "N", "停用").toInt(), 0);
     }
 
+    // A level end that carries a time of day: the red row and 筛选 go by its date alike.
+    void redRowsAndTheFilterAgree_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("runOut");
+        const QString yesterday = kToday.addDays(-1).toString(Qt::ISODate);
+        const QString today = kToday.toString(Qt::ISODate);
+        const QString tomorrow = kToday.addDays(1).toString(Qt::ISODate);
+        QTest::newRow("yesterday evening") << yesterday + " 23:59:59" << true;
+        QTest::newRow("today at midnight") << today + " 00:00:00" << true;
+        QTest::newRow("today at ten") << today + " 10:00:00" << true;
+        QTest::newRow("today's last second") << today + " 23:59:59" << true;
+        QTest::newRow("tomorrow at midnight") << tomorrow + " 00:00:00" << false;
+    }
+    void redRowsAndTheFilterAgree()
+    {
+        QFETCH(QString, end);
+        QFETCH(bool, runOut);
+        addCustomer(*db, {"会员卡号=T", "客户类别=会员", "级别结束日期=" + end, runOut ? "停用=0" : "停用=1"});
+        runList([&](customers::TForm_hyzlb *w) {
+            QCOMPARE(isRed(w->grid(), "T"), runOut);
+            QTest::mouseClick(w->command(QStringLiteral("SpeedButton9")), Qt::LeftButton);
+            QVERIFY(ui->messages.isEmpty());
+            QCOMPARE(isRed(w->grid(), "T"), runOut);
+        });
+        QCOMPARE(stored(*db, "T", "停用").toInt(), runOut ? 1 : 0);
+    }
+
     void deleteAsksFirst()
     {
         addCustomer(*db, {"会员卡号=A", "会员姓名=甲"});

@@ -1,6 +1,8 @@
 // Text sorts as on a Chinese desktop in every ordering the program runs, while the file
 // stays one a stock sqlite3 reads and sorts.
 #include "data/collation.h"
+#include "data/ordering.h"
+#include "data/statement.h"
 #include "test_db.h"
 
 #include <QProcess>
@@ -103,6 +105,52 @@ private slots:
         QVERIFY2(TDm1::load(q, sql), qPrintable(q.lastError()));
         QCOMPARE(column(q, field), expected);
         QCOMPARE(q.sql(), sql);     // the statement as written stays for the title sort to replace
+    }
+
+    // An ordering that the name's key index serves only in part (a second column after the
+    // name) reads the table in its own order and sorts once, instead of walking the index
+    // and reading the table a row at a time; one the index serves whole still walks it.
+    void anIndexThatServesPartOfTheOrderIsNotWalked_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<bool>("walked");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList byNameAndPlate{"apple/B1", "apple/b2", "李四/A9", "李四/粤B", "张三/a1", "张三/沪C"};
+        QTest::newRow("name and plate") << "会员姓名, 车牌号" << false << byNameAndPlate;
+        QStringList descending = byNameAndPlate;
+        std::reverse(descending.begin(), descending.end());
+        QTest::newRow("both descending") << "会员姓名 DESC, 车牌号 DESC" << false << descending;
+        QTest::newRow("name and card key") << "会员姓名, 会员卡号" << false
+                                           << QStringList{"apple/b2", "apple/B1", "李四/粤B", "李四/A9", "张三/沪C", "张三/a1"};
+        QTest::newRow("name alone") << "会员姓名 DESC" << true << QStringList();
+        QTest::newRow("name, then the row key") << "会员姓名, id" << true << QStringList();
+    }
+    void anIndexThatServesPartOfTheOrderIsNotWalked()
+    {
+        QFETCH(QString, order);
+        QFETCH(bool, walked);
+        QFETCH(QStringList, expected);
+        TestDb db;
+        // Cards in the reverse of the plates' order, so each column decides differently.
+        const QStringList rows{"张三/沪C/1", "李四/A9/6", "apple/b2/2", "张三/a1/5", "李四/粤B/3", "apple/B1/4"};
+        for (const QString &row : rows) {
+            const QStringList v = row.split(QLatin1Char('/'));
+            db.exec(QStringLiteral("insert into 会员资料 (会员姓名, 车牌号, 会员卡号) values (?, ?, ?)"), {v[0], v[1], v[2]});
+        }
+        sqlite3 *handle = db.dm().ADO_system.handle();
+        const QString sql = programOrdering(handle, QStringLiteral("select 会员姓名, 车牌号 from 会员资料 order by ") + order);
+        QStringList plan;
+        Statement explain(handle, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+        while (explain.step())
+            plan << explain.text(3);
+        QCOMPARE(plan.join(QLatin1Char('\n')).contains(QStringLiteral("USING INDEX 会员资料_会员姓名_排序")), walked);
+        if (expected.isEmpty())
+            return;
+        QStringList got;
+        Statement rowsInOrder(handle, sql);
+        while (rowsInOrder.step())
+            got << rowsInOrder.text(0) + QLatin1Char('/') + rowsInOrder.text(1);
+        QCOMPARE(got, expected);
     }
 
     // Nothing the program stores needs the collation: a stock sqlite3 checks the file and

@@ -215,6 +215,42 @@ private slots:
         QCOMPARE(query(path, QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
     }
 
+    // Across several versions an index that a later version replaces is never built: each
+    // costs a pass and a sort of its table. (What the upgrade leaves is the test above's.)
+    void noIndexIsBuiltToBeDropped_data() { everyOlderVersionIsUpgradedToANewDatabase_data(); }
+    void noIndexIsBuiltToBeDropped()
+    {
+        QFETCH(int, from);
+        QTemporaryDir dir;
+        const QString path = copyOfFixture(dir);
+        QVERIFY(stepTo(path, from));
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        QVERIFY(collation::registerOn(db));
+        struct Seen {
+            QStringList built;
+            QStringList dropped;
+        } seen;
+        sqlite3_set_authorizer(
+            db,
+            [](void *data, int action, const char *name, const char *, const char *, const char *) {
+                auto *s = static_cast<Seen *>(data);
+                if (action == SQLITE_CREATE_INDEX)
+                    s->built << QString::fromUtf8(name);
+                else if (action == SQLITE_DROP_INDEX)
+                    s->dropped << QString::fromUtf8(name);
+                return SQLITE_OK;
+            },
+            &seen);
+        const UpgradeOutcome outcome = upgradeDatabase(db, path, from);
+        sqlite3_close(db);
+        QVERIFY2(outcome.ok, qPrintable(outcome.error));
+        QVERIFY(!seen.built.isEmpty());
+        for (const QString &index : seen.built)
+            QVERIFY2(!seen.dropped.contains(index), qPrintable(index));
+        QCOMPARE(version(path), kSchemaVersion);
+    }
+
     void aNewerDatabaseIsRefusedUntouched()
     {
         QTemporaryDir dir;
@@ -251,9 +287,7 @@ private slots:
     void aKilledUpgradeLeavesTheFileAsItWas_data()
     {
         QTest::addColumn<int>("step");
-        int steps = 1;      // the version mark
-        for (int v = 1; v < kSchemaVersion; ++v)
-            steps += int(upgradeStatements(v).size());
+        const int steps = int(upgradeSteps(1).size()) + 1;      // and the version mark
         QTest::newRow("after the first step") << 1;
         QTest::newRow("after the sort keys were made") << 4;
         QTest::newRow("before the version is written") << steps - 1;

@@ -187,6 +187,42 @@ private slots:
                               "换机油", "系统管理员", "2011-06-30 17:05:09"}));
     }
 
+    // The boxes the member picker fills show upper case; the record keeps what it copied.
+    void pickedCustomerShowsUpperCase_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("车牌号") << "DBEdit_cph" << "车牌号" << "粤b3c45d";
+        QTest::newRow("会员卡号") << "DBEdit_hykh" << "会员卡号" << "vip-b002";
+        QTest::newRow("档案编号") << "DBEdit_dabh" << "档案编号" << "da-7x";
+        QTest::newRow("会员姓名") << "DBEdit_hyxm" << "会员姓名" << "smith 王";
+        QTest::newRow("责任人") << "DBEdit_zrr" << "责任人" << "li li";
+    }
+    void pickedCustomerShowsUpperCase()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, field);
+        QFETCH(QString, copied);
+        fixtures::insert(*db, QStringLiteral("会员资料"),
+                         {"会员卡号=vip-b002", "会员姓名=smith 王", "档案编号=da-7x", "责任人=li li", "车牌号=粤b3c45d",
+                          "客户类别=会员"});
+        runWindow([&](records::TForm_serve_mxb *w) {
+            click(w->command(QStringLiteral("bitbtn_add")));
+            ui->onModal<customers::TForm_hyzlb>([](customers::TForm_hyzlb *list) {
+                QVERIFY(list->dataset().locate(QStringLiteral("会员卡号"), QStringLiteral("vip-b002")));
+                click(list->command(QStringLiteral("SpeedButton7")));
+            });
+            click(w->command(QStringLiteral("chooseguest")));
+            auto *shown = w->findChild<QLineEdit *>(box);
+            QVERIFY(shown);
+            QVERIFY(shown->isReadOnly());
+            QCOMPARE(shown->text(), copied.toUpper());
+            QCOMPARE(w->dataset().asString(field), copied);
+            click(w->command(QStringLiteral("bitbtn_cancel")));
+        });
+    }
+
     void nonMemberPickerListsNonMembers()
     {
         runWindow([this](records::TForm_serve_mxb *w) {

@@ -101,6 +101,8 @@ private slots:
     void returnAfterARefusedSaveKeepsTheStoredValue();
     void reminderListStartsEmptyWithBothLists();
     void scanFromTheWindow();
+    void allTakesAListBackToNoChoice_data();
+    void allTakesAListBackToNoChoice();
     void rowColours_data();
     void rowColours();
     void gates_data();
@@ -254,8 +256,8 @@ void TestReminderWindows::reminderListStartsEmptyWithBothLists()
     db.exec(QStringLiteral("insert into 通用 (texta) values ('left from a count')"));
     ui.onModal<TForm_txgn>([&](TForm_txgn *w) {
         QCOMPARE(w->windowTitle(), QStringLiteral("提醒功能清单"));
-        QCOMPARE(itemsOf(w->ComboBox1), labels(db));
-        QCOMPARE(itemsOf(w->ComboBox2), QStringList({QStringLiteral("An"), QStringLiteral("Zhang")}));
+        QCOMPARE(itemsOf(w->ComboBox1), QStringList{QStringLiteral("全部")} + labels(db));
+        QCOMPARE(itemsOf(w->ComboBox2), QStringList({QStringLiteral("全部"), QStringLiteral("An"), QStringLiteral("Zhang")}));
         QCOMPARE(w->ComboBox1->currentIndex(), -1);
         QCOMPARE(w->ComboBox2->currentIndex(), -1);
         QVERIFY(!w->ComboBox1->isEditable());
@@ -309,6 +311,47 @@ void TestReminderWindows::scanFromTheWindow()
     QVERIFY(!gridFrozen);
     QVERIFY(!db.dm().q_tongyong.isActive());
     QCOMPARE(stored(db, QStringLiteral("select count(*) from 通用")).toInt(), 1);   // the rows stay
+}
+
+// Once an item or a person in charge is chosen, 全部 (the first entry) scans as no choice.
+void TestReminderWindows::allTakesAListBackToNoChoice_data()
+{
+    QTest::addColumn<bool>("items");
+    QTest::newRow("提醒项目") << true;
+    QTest::newRow("责任人") << false;
+}
+
+void TestReminderWindows::allTakesAListBackToNoChoice()
+{
+    QFETCH(bool, items);
+    ScriptedUi ui;
+    ui.pinNow(QDateTime(kToday, QTime(9, 30)));
+    TestDb db;
+    addMember(db, QStringLiteral("K1"), QStringLiteral("甲"), QStringLiteral("保险截止时间"), kToday, QStringLiteral("张三"));
+    addMember(db, QStringLiteral("K2"), QStringLiteral("乙"), QStringLiteral("养路费截止时间"), kToday, QStringLiteral("李四"));
+    addStaff(db, QStringLiteral("张三"), QDate(1980, 1, 1));
+    addStaff(db, QStringLiteral("李四"), QDate(1980, 1, 1));
+    QStringList narrowed;
+    QStringList all;
+    ui.onModal<TForm_txgn>([&](TForm_txgn *w) {
+        QComboBox *list = items ? w->ComboBox1 : w->ComboBox2;
+        const auto scan = [w] {
+            QStringList cards;
+            QTest::mouseClick(w->command(QStringLiteral("bitbtn_tx")), Qt::LeftButton);
+            for (w->dataset().first(); !w->dataset().eof(); w->dataset().next())
+                cards << w->dataset().asString(QStringLiteral("texta"));
+            cards.sort();
+            return cards;
+        };
+        list->setCurrentIndex(items ? list->findText(labels(db).at(2)) : list->findText(QStringLiteral("张三")));
+        narrowed = scan();
+        QCOMPARE(list->itemText(0), QStringLiteral("全部"));
+        list->setCurrentIndex(0);
+        all = scan();
+    });
+    reminders::runReminderList(nullptr);
+    QCOMPARE(narrowed, QStringList{QStringLiteral("K1")});
+    QCOMPARE(all, QStringList({QStringLiteral("K1"), QStringLiteral("K2")}));
 }
 
 void TestReminderWindows::rowColours_data()
@@ -443,7 +486,7 @@ void TestReminderWindows::reminderAfterLogin()
             rows = w->dataset().recordCount();
             persons = w->ComboBox2->count();
             chosenItem = w->ComboBox1->currentIndex();
-            QCOMPARE(w->ComboBox1->count(), 10);
+            QCOMPARE(w->ComboBox1->count(), 11);      // 全部 and the ten items
         });
     app::TForm_main main;
     app::wireCommands(main);

@@ -9,11 +9,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QFile>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -105,6 +107,8 @@ private slots:
     void loginFailures_data();
     void loginFailures();
     void libraryMissing();
+    void gatewayNotSetUp_data();
+    void gatewayNotSetUp();
     void typedChineseReachesTheGateway();
     void badDestinationSendsNothing();
     void logoutAndClose();
@@ -273,6 +277,50 @@ void TestSmsWindow::libraryMissing()
     f.ui.clear();
     QTest::mouseClick(f.window.bitbtn_send, Qt::LeftButton);
     verifyOnlyMessage(f.ui, kNotLoggedIn, Icon::Information);
+    QVERIFY(f.gateway.received().isEmpty());
+}
+
+// Without a gateway of its own in sms.ini the login calls nothing, and the message's second
+// line names the file and what it lacks.
+void TestSmsWindow::gatewayNotSetUp_data()
+{
+    QTest::addColumn<bool>("withLibrary");
+    QTest::addColumn<QStringList>("removed");   // "*": no settings file at all
+    QTest::addColumn<QString>("emptied");       // a key left without a value
+    QTest::addColumn<QString>("line");          // %1: the file's full path
+    const QString noFile = QStringLiteral("未设置短信网关：没有设置文件 %1（其 [gateway] 一节须写明 host、product_id、source_number）");
+    QTest::newRow("no settings file") << true << QStringList{"*"} << QString() << noFile;
+    QTest::newRow("no file and no library") << false << QStringList{"*"} << QString() << noFile;
+    QTest::newRow("no host") << true << QStringList{"gateway/host"} << QString()
+                             << QStringLiteral("未设置短信网关：设置文件 %1 的 [gateway] 一节缺少 host");
+    QTest::newRow("empty product, no source") << true << QStringList{"gateway/source_number"} << "gateway/product_id"
+                                              << QStringLiteral("未设置短信网关：设置文件 %1 的 [gateway] 一节缺少 product_id、source_number");
+}
+
+void TestSmsWindow::gatewayNotSetUp()
+{
+    QFETCH(bool, withLibrary);
+    QFETCH(QStringList, removed);
+    QFETCH(QString, emptied);
+    QFETCH(QString, line);
+    Fixture f(withLibrary);
+    const QString path = f.folder.path() + QStringLiteral("/sms.ini");
+    if (removed == QStringList{QStringLiteral("*")}) {
+        QVERIFY(QFile::remove(path));
+    } else {
+        QSettings ini(path, QSettings::IniFormat);
+        for (const QString &key : removed)
+            ini.remove(key);
+        if (!emptied.isEmpty())
+            ini.setValue(emptied, QString());
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QTest::mouseClick(f.window.bitbtn_login, Qt::LeftButton);
+        verifyOnlyMessage(f.ui, kSevere + QStringLiteral("0\n") + line.arg(path), Icon::Information);
+        QVERIFY(!f.window.libraryLoaded());
+        QCOMPARE(f.window.loginHandle(), 0);
+        f.ui.clear();
+    }
     QVERIFY(f.gateway.received().isEmpty());
 }
 

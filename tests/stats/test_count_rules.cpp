@@ -91,6 +91,13 @@ private slots:
         QTest::newRow("leap born, leap day") << QDate(2024, 2, 29) << QDate(2004, 2, 29) << "20岁-29岁";
         QTest::newRow("today 29 Feb, born 28 Feb") << QDate(2024, 2, 29) << QDate(2004, 2, 28) << "20岁-29岁";
         QTest::newRow("today 29 Feb, born 1 Mar") << QDate(2024, 2, 29) << QDate(2004, 3, 1) << "20岁以下";
+        // In a common year that birthday is 28 February, the day the reminder scan lists it.
+        QTest::newRow("leap born, 30 on 28 Feb") << QDate(2030, 2, 28) << QDate(2000, 2, 29) << "30岁-39岁";
+        QTest::newRow("leap born, 27 Feb") << QDate(2030, 2, 27) << QDate(2000, 2, 29) << "20岁-29岁";
+        QTest::newRow("leap born, 1 Mar") << QDate(2030, 3, 1) << QDate(2000, 2, 29) << "30岁-39岁";
+        QTest::newRow("leap born, 50 on 28 Feb") << QDate(2030, 2, 28) << QDate(1980, 2, 29) << "50岁-59岁";
+        QTest::newRow("born 28 Feb, 30 on 28 Feb") << QDate(2030, 2, 28) << QDate(2000, 2, 28) << "30岁-39岁";
+        QTest::newRow("born 1 Mar, 30 tomorrow") << QDate(2030, 2, 28) << QDate(2000, 3, 1) << "20岁-29岁";
     }
 
     void bracketOfBirthDate()
@@ -105,7 +112,8 @@ private slots:
     {
         QTest::addColumn<QDate>("today");
         QTest::addColumn<int>("step");
-        for (const QDate &d : {QDate(2011, 6, 30), QDate(2024, 2, 29), QDate(2023, 2, 28), QDate(2023, 3, 1)})
+        for (const QDate &d : {QDate(2011, 6, 30), QDate(2024, 2, 29), QDate(2023, 2, 28), QDate(2023, 3, 1),
+                               QDate(2030, 2, 28)})
             for (int step : {2, 3, 10, 13, 20})
                 QTest::newRow(qPrintable(d.toString(Qt::ISODate) + QStringLiteral(" %1").arg(step))) << d << step;
     }
