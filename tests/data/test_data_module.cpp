@@ -1,5 +1,7 @@
 // The stored forms of every column type, the condition builder with bound values, the
 // delivered content, and the refusals when a file is not this system's database.
+#include "test_main.h"
+
 #include "data/condition_builder.h"
 #include "data/connection.h"
 #include "data/new_database.h"
@@ -431,5 +433,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDataModule)
+ROTAF_TEST_MAIN(TestDataModule)
 #include "test_data_module.moc"

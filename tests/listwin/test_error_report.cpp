@@ -2,6 +2,8 @@
 // sentence, through the one report the frames connect: refused writes, rows and footer sums
 // that cannot be read (which are marked in the grid, never left as blank cells).
 
+#include "test_main.h"
+
 #include "listwin/db_grid.h"
 #include "listwin/list_window.h"
 #include "listwin/report_error.h"
@@ -362,5 +364,5 @@ void TestErrorReport::aLaterChunkThatCannotBeReadIsReportedOnce()
     QCOMPARE(ui.errors.size(), 1);
 }
 
-QTEST_MAIN(TestErrorReport)
+ROTAF_TEST_MAIN(TestErrorReport)
 #include "test_error_report.moc"
