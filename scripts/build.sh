@@ -6,9 +6,11 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 LAUNCHER=""
 if command -v ccache >/dev/null 2>&1; then
-  LAUNCHER="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"
-  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(cd .. && pwd)}"
-  export CCACHE_NOHASHDIR=1
+  # The settings go into the launcher itself, so `cmake --build build` alone caches alike;
+  # the sloppiness lets ccache cache sources compiled with a precompiled header.
+  base="${CCACHE_BASEDIR:-$(cd .. && pwd)}"
+  cc="env;CCACHE_BASEDIR=$base;CCACHE_NOHASHDIR=1;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;ccache"
+  LAUNCHER="-DCMAKE_CXX_COMPILER_LAUNCHER=$cc -DCMAKE_C_COMPILER_LAUNCHER=$cc"
 fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $LAUNCHER >/dev/null
 cmake --build build -j2

@@ -1,6 +1,8 @@
 // Backup and restore at the file level: what lands on disk, what is refused, and what a
 // crash in the middle of a restore leaves behind.
 
+#include "test_main.h"
+
 #include "admin/backup_file.h"
 #include "admin/restore_file.h"
 #include "admin_fixtures.h"
@@ -213,5 +215,5 @@ void TestAdminFiles::reopenPutsSafetyCopyBack()
     QVERIFY(!connection.isOpen());
 }
 
-QTEST_GUILESS_MAIN(TestAdminFiles)
+ROTAF_TEST_MAIN(TestAdminFiles)
 #include "test_admin_files.moc"

@@ -1,6 +1,8 @@
 // The maintenance windows driven as the operator would: company information, backup,
 // restore and initialisation, headless through the scripted platform.
 
+#include "test_main.h"
+
 #include "admin/about.h"
 #include "admin/backup.h"
 #include "admin/gsxx_edit.h"
@@ -406,5 +408,5 @@ void TestAdminWindows::initialize()
     QVERIFY(!db.dm().q_search.isActive());
 }
 
-QTEST_MAIN(TestAdminWindows)
+ROTAF_TEST_MAIN(TestAdminWindows)
 #include "test_admin_windows.moc"

@@ -1,6 +1,8 @@
 // New files holding customers' data (the database, its backups, the copy an upgrade keeps,
 // exports) are private to their user whatever the umask, unless the club's setting FileMode
 // says otherwise; a file written over keeps the permissions it had.
+#include "test_main.h"
+
 #include "admin/backup_file.h"
 #include "data/connection.h"
 #include "data/new_database.h"
@@ -129,5 +131,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPrivateFiles)
+ROTAF_TEST_MAIN(TestPrivateFiles)
 #include "test_private_files.moc"

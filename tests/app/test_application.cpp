@@ -1,5 +1,7 @@
 // Qt's standard dialogs, buttons, menus and calendar read Chinese whatever the machine's
 // locale (the tests run with LC_ALL=C.UTF-8), with Qt's texts from the program's own files.
+#include "test_main.h"
+
 #include "app/application.h"
 #include "platform/desktop_services.h"
 #include "platform/places.h"
@@ -215,5 +217,5 @@ private:
     }
 };
 
-QTEST_MAIN(TestApplication)
+ROTAF_TEST_MAIN(TestApplication)
 #include "test_application.moc"

@@ -1,4 +1,6 @@
 // Start-up sequence, settings, the automatic reminder gate, the command gates and the banner.
+#include "test_main.h"
+
 #include "app/banner.h"
 #include "app/command_table.h"
 #include "app/mainform.h"
@@ -402,5 +404,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainForm)
+ROTAF_TEST_MAIN(TestMainForm)
 #include "test_mainform.moc"

@@ -1,5 +1,7 @@
 // The program's command line, run as a user runs it: help and version on the terminal, the
 // data folder by its rule (build folder, --data, the setting) and made private, mistakes refused.
+#include "test_main.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -90,5 +92,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStartOptions)
+ROTAF_TEST_MAIN(TestStartOptions)
 #include "test_start_options.moc"

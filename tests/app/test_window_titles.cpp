@@ -1,5 +1,7 @@
 // Window titles and the WM class as an X11 window manager reads them (runs under Xvfb): the
 // titles stand exactly as given, the class names the application.
+#include "test_main.h"
+
 #include "app/application.h"
 #include "operators/enter.h"
 #include "platform/desktop_services.h"
@@ -63,5 +65,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWindowTitles)
+ROTAF_TEST_MAIN(TestWindowTitles)
 #include "test_window_titles.moc"

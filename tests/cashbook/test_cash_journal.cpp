@@ -1,6 +1,8 @@
 // The cash journal's database work without windows: the settlement month and its edges,
 // typed amounts, the rebalance of a month and the delete that carries it, and the search
 // condition with bound values.
+#include "test_main.h"
+
 #include "cashbook/amount.h"
 #include "cashbook/cash_search.h"
 #include "cashbook/journal.h"
@@ -355,5 +357,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCashJournal)
+ROTAF_TEST_MAIN(TestCashJournal)
 #include "test_cash_journal.moc"

@@ -3,6 +3,8 @@
 // the kill hits, the reopened file is intact and every balance of the month is consistent:
 // all of them the running sum of the entries that remain, or (for a rebalance) all of them
 // still as they were before it; entries of other months are never touched.
+#include "test_main.h"
+
 #include "cashbook/journal.h"
 #include "data/statement.h"
 #include "test_db.h"
@@ -162,5 +164,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCashKill)
+ROTAF_TEST_MAIN(TestCashKill)
 #include "test_cash_kill.moc"

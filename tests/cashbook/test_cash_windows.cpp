@@ -2,6 +2,8 @@
 // typed with the keyboard along the Enter order, the summary deciding which amount box
 // takes the amount, every refusal of "存盘", the balance recomputed when the dialog closes,
 // the search dialog, delete with "整理", the permission gates and exact footer sums.
+#include "test_main.h"
+
 #include "cashbook/amount.h"
 #include "cashbook/journal.h"
 #include "cashbook/xjrjz.h"
@@ -578,5 +580,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCashWindows)
+ROTAF_TEST_MAIN(TestCashWindows)
 #include "test_cash_windows.moc"

@@ -3,6 +3,8 @@
 // the enabled buttons at each moment, moving through the rows, the photo box and its
 // commands, the archive buttons, and the viewing openers.
 
+#include "test_main.h"
+
 #include "customers/archive_print.h"
 #include "customers/customer_openers.h"
 #include "customers/hyzlb_cx.h"
@@ -805,5 +807,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCustomerEditor)
+ROTAF_TEST_MAIN(TestCustomerEditor)
 #include "test_customer_editor.moc"

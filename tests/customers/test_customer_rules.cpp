@@ -2,6 +2,8 @@
 // "筛选" on the dates around today, the red-row rule, and the photo files (names that could
 // leave the photo folder, large and broken images, replacing a photo).
 
+#include "test_main.h"
+
 #include "customers/expiry_filter.h"
 #include "customers/member_columns.h"
 #include "customers/photo.h"
@@ -325,5 +327,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCustomerRules)
+ROTAF_TEST_MAIN(TestCustomerRules)
 #include "test_customer_rules.moc"

@@ -2,6 +2,8 @@
 // criterion finds, the tick boxes, typed SQL characters, hobbies and birthdays, and the
 // checks of the date ranges with their messages in their order.
 
+#include "test_main.h"
+
 #include "customers/search_criteria.h"
 
 #include "data/dm.h"
@@ -241,5 +243,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCustomerSearch)
+ROTAF_TEST_MAIN(TestCustomerSearch)
 #include "test_customer_search.moc"

@@ -2,6 +2,8 @@
 // list, the editor adds a member typed in with the keyboard and the pickers, the search finds
 // it, and the list deletes it.
 
+#include "test_main.h"
+
 #include "app/command_table.h"
 #include "app/mainform.h"
 #include "app/wiring.h"
@@ -96,5 +98,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCustomersEndToEnd)
+ROTAF_TEST_MAIN(TestCustomersEndToEnd)
 #include "test_customers_e2e.moc"

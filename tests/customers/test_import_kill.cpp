@@ -1,5 +1,7 @@
 // An import killed in the middle of writing: the reopened file is intact and holds exactly
 // what it held before, neither the vehicles added nor the ones overwritten.
+#include "test_main.h"
+
 #include "data/statement.h"
 #include "test_db.h"
 
@@ -67,5 +69,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestImportKill)
+ROTAF_TEST_MAIN(TestImportKill)
 #include "test_import_kill.moc"

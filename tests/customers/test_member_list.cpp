@@ -2,6 +2,8 @@
 // out, the footers, "筛选", deleting, refreshing, the search, the editor from a double-click,
 // and the pick mode of the service and complaint records.
 
+#include "test_main.h"
+
 #include "customers/customer_pick.h"
 #include "customers/hyzlb.h"
 #include "customers/hyzlb_cx.h"
@@ -440,5 +442,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMemberList)
+ROTAF_TEST_MAIN(TestMemberList)
 #include "test_member_list.moc"

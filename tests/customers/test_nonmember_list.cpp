@@ -2,6 +2,8 @@
 // the search fills it, the pop-up turns a non-member into a member with its checks, the
 // editor opens on a double-click, the gates, and the pick mode of the service records.
 
+#include "test_main.h"
+
 #include "customers/customer_pick.h"
 #include "customers/hyzlb_fhy.h"
 #include "customers/hyzlb_fhy_cx.h"
@@ -418,5 +420,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNonMemberList)
+ROTAF_TEST_MAIN(TestNonMemberList)
 #include "test_nonmember_list.moc"

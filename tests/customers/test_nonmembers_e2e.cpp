@@ -2,6 +2,8 @@
 // non-member list, "导入" brings in a spreadsheet's vehicles, the search typed with the
 // keyboard finds one, and the grid's pop-up makes it a member.
 
+#include "test_main.h"
+
 #include "app/command_table.h"
 #include "app/mainform.h"
 #include "app/wiring.h"
@@ -84,5 +86,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNonMembersEndToEnd)
+ROTAF_TEST_MAIN(TestNonMembersEndToEnd)
 #include "test_nonmembers_e2e.moc"

@@ -2,6 +2,8 @@
 // files are text, and what an import does with matches, dates, bad input, a cancel and a
 // full disk. Every refusal leaves the database as it was.
 
+#include "test_main.h"
+
 #include "customers/csv_records.h"
 #include "customers/vehicle_import.h"
 
@@ -612,5 +614,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVehicleImport)
+ROTAF_TEST_MAIN(TestVehicleImport)
 #include "test_vehicle_import.moc"

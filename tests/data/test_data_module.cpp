@@ -1,6 +1,8 @@
 // The stored forms of every column type, the condition builder with bound values, the
 // searches' day range check, transactions, the delivered content, and the refusals when a
 // file is not this system's database.
+#include "test_main.h"
+
 #include "data/condition_builder.h"
 #include "data/connection.h"
 #include "data/day_range.h"
@@ -532,5 +534,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDataModule)
+ROTAF_TEST_MAIN(TestDataModule)
 #include "test_data_module.moc"

@@ -1,6 +1,8 @@
 // One running program per database: a second one is refused before it touches the file, the
 // lock of a killed one is taken over, and waits for an outside reader end in a write, not in
 // "database is locked".
+#include "test_main.h"
+
 #include "data/connection.h"
 #include "data/new_database.h"
 #include "data/statement.h"
@@ -121,5 +123,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDatabaseLock)
+ROTAF_TEST_MAIN(TestDatabaseLock)
 #include "test_database_lock.moc"

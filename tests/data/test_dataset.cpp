@@ -1,5 +1,7 @@
 // Positioning of the dataset through post, cancel and delete, on the keyset cursor; rows that
 // cannot be read while the list is open.
+#include "test_main.h"
+
 #include "data/statement.h"
 #include "test_db.h"
 
@@ -404,5 +406,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDataset)
+ROTAF_TEST_MAIN(TestDataset)
 #include "test_dataset.moc"

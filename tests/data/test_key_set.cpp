@@ -2,6 +2,8 @@
 // in the same order as reading them all, NULLs where SQLite puts them, ties by row key, and
 // rows changed or added while the list is open listed once. Rows asked for from the end are
 // read from the end without reading those before them.
+#include "test_main.h"
+
 #include "data/key_set.h"
 #include "data/ordering.h"
 #include "data/statement.h"
@@ -359,5 +361,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKeySet)
+ROTAF_TEST_MAIN(TestKeySet)
 #include "test_key_set.moc"

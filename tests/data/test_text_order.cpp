@@ -1,5 +1,7 @@
 // Text sorts as on a Chinese desktop in every ordering the program runs, while the file
 // stays one a stock sqlite3 reads and sorts.
+#include "test_main.h"
+
 #include "data/collation.h"
 #include "data/ordering.h"
 #include "data/statement.h"
@@ -176,5 +178,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTextOrder)
+ROTAF_TEST_MAIN(TestTextOrder)
 #include "test_text_order.moc"

@@ -1,5 +1,7 @@
 // Older databases are upgraded when they are opened, behind a checked backup copy and in one
 // transaction; newer ones are refused; a failed or killed upgrade leaves the file as it was.
+#include "test_main.h"
+
 #include "data/collation.h"
 #include "data/connection.h"
 #include "data/dm.h"
@@ -315,5 +317,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUpgrade)
+ROTAF_TEST_MAIN(TestUpgrade)
 #include "test_upgrade.moc"

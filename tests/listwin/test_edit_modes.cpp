@@ -1,6 +1,8 @@
 // The browse/add/edit modes of an editable list and its standard commands, on the staff
 // table of a real database, with a small entry panel bound through FieldBinder.
 
+#include "test_main.h"
+
 #include "listwin/date_box.h"
 #include "listwin/db_grid.h"
 #include "listwin/edit_mode.h"
@@ -623,5 +625,5 @@ void TestEditModes::handlerNamesKeepTheNameShown()
     QCOMPARE(f.stored(QStringLiteral("家庭住址='丙'")), 1);
 }
 
-QTEST_MAIN(TestEditModes)
+ROTAF_TEST_MAIN(TestEditModes)
 #include "test_edit_modes.moc"

@@ -3,6 +3,8 @@
 // that cannot be read (which are marked in the grid, never left as blank cells), and the
 // bulk work of the windows (整理, counts, 筛选, conversion, the reminder scan, 初始化).
 
+#include "test_main.h"
+
 #include "listwin/db_grid.h"
 #include "listwin/list_window.h"
 #include "listwin/report_error.h"
@@ -454,5 +456,5 @@ void TestErrorReport::lockedFileDuringBulkWorkReadsInChinese()
     }
 }
 
-QTEST_MAIN(TestErrorReport)
+ROTAF_TEST_MAIN(TestErrorReport)
 #include "test_error_report.moc"

@@ -1,6 +1,8 @@
 // Writes lists in every export format and reads the files back with readers that share no code
 // with the writers: xlrd and libfreexl for .xls, Python's csv and HTML parsers, unrtf for .rtf.
 
+#include "test_main.h"
+
 #include "memory_table.h"
 #include "listwin/export/export_format.h"
 
@@ -512,5 +514,5 @@ void TestExport::failureKeepsExistingFile()
     QVERIFY(!error.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestExport)
+ROTAF_TEST_MAIN(TestExport)
 #include "test_export.moc"

@@ -2,6 +2,8 @@
 // same list says read cell by cell (as the screen reads it), in every format and whatever odd
 // values the file holds; a list that cannot be read is not written as empty rows.
 
+#include "test_main.h"
+
 #include "listwin/db_grid.h"
 #include "listwin/export/export_format.h"
 #include "listwin/grid_table_source.h"
@@ -152,5 +154,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestExportRows)
+ROTAF_TEST_MAIN(TestExportRows)
 #include "test_export_rows.moc"

@@ -2,6 +2,8 @@
 // the layout file, footers, two-tone rows and colour hooks, stacked titles, the current row
 // shared with the dataset, and what printing and export read from it.
 
+#include "test_main.h"
+
 #include "listwin/column_hider.h"
 #include "listwin/column_layout_file.h"
 #include "listwin/db_grid.h"
@@ -634,5 +636,5 @@ void TestGrid::tableSourceOffersVisibleColumnsAndAllRows()
     QCOMPARE(src.footer(2), QStringLiteral("4"));
 }
 
-QTEST_MAIN(TestGrid)
+ROTAF_TEST_MAIN(TestGrid)
 #include "test_grid.moc"

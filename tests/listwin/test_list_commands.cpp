@@ -1,6 +1,8 @@
 // "打印" and "导出" of a list window: the print preview with its substitutions and the
 // "区分列表" rule, and the export through the shared save dialog with the extension rule.
 
+#include "test_main.h"
+
 #include "listwin/db_grid.h"
 #include "listwin/grid_options.h"
 #include "listwin/list_export.h"
@@ -185,5 +187,5 @@ void TestListCommands::exportFailureIsReported()
     QCOMPARE(w.ui.errors.size(), 1);
 }
 
-QTEST_MAIN(TestListCommands)
+ROTAF_TEST_MAIN(TestListCommands)
 #include "test_list_commands.moc"

@@ -1,6 +1,8 @@
 // The date picker and the time box taken as a clerk types into them: a click on a part and
 // the keys after it, as a keyboard sends them (Shift pressed on its own before ":").
 
+#include "test_main.h"
+
 #include "listwin/date_picker.h"
 #include "listwin/time_box.h"
 
@@ -83,5 +85,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPartTyping)
+ROTAF_TEST_MAIN(TestPartTyping)
 #include "test_part_typing.moc"

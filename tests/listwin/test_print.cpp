@@ -1,5 +1,7 @@
 // Prints lists to PDF and reads them back with poppler's pdftotext, by text and by word boxes.
 
+#include "test_main.h"
+
 #include "memory_table.h"
 #include "listwin/print/grid_printer.h"
 #include "platform/desktop_services.h"
@@ -441,5 +443,5 @@ void TestPrint::previewOpensLargeEnoughToReadAPage()
     QCOMPARE(pages->zoomMode(), QPrintPreviewWidget::FitToWidth);
 }
 
-QTEST_MAIN(TestPrint)
+ROTAF_TEST_MAIN(TestPrint)
 #include "test_print.moc"

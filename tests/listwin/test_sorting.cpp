@@ -1,6 +1,8 @@
 // Sorting by column titles: the marking rules on their own, then the grid re-querying the
 // staff list of a real database.
 
+#include "test_main.h"
+
 #include "listwin/db_grid.h"
 #include "listwin/sort_marking.h"
 
@@ -239,5 +241,5 @@ void TestSorting::refusedSortKeepsTheList()
     QCOMPARE(s.list().sql().constLast(), QStringLiteral("order by 入职日期"));
 }
 
-QTEST_MAIN(TestSorting)
+ROTAF_TEST_MAIN(TestSorting)
 #include "test_sorting.moc"

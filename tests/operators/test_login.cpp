@@ -1,5 +1,7 @@
 // The login rules: shared attempt counter, third failure ends the attempt, upper-casing,
 // empty matches empty, first of duplicate names, switching keeps the previous operator.
+#include "test_main.h"
+
 #include "data/password_hash.h"
 #include "data/session.h"
 #include "operators/enter.h"
@@ -202,5 +204,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLogin)
+ROTAF_TEST_MAIN(TestLogin)
 #include "test_login.moc"

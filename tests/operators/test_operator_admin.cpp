@@ -1,5 +1,7 @@
 // Operator administration: the own password, the permission window, the operator editor and
 // the operator list, each over a fresh database with the logged-in operator's row.
+#include "test_main.h"
+
 #include "data/password_hash.h"
 #include "data/session.h"
 #include "operators/password.h"
@@ -677,5 +679,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOperatorAdmin)
+ROTAF_TEST_MAIN(TestOperatorAdmin)
 #include "test_operator_admin.moc"

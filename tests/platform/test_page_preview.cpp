@@ -1,6 +1,8 @@
 // The page preview paints only the page in view, however long the document, moves through
 // the pages by its commands, keys and page box, and prints with a cancel that stops the print.
 
+#include "test_main.h"
+
 #include "platform/page_preview.h"
 
 #include <QAction>
@@ -120,5 +122,5 @@ void TestPagePreview::printStopsWhenCancelled()
     QCOMPARE(printed.size(), 10);
 }
 
-QTEST_MAIN(TestPagePreview)
+ROTAF_TEST_MAIN(TestPagePreview)
 #include "test_page_preview.moc"

@@ -1,5 +1,7 @@
 // Where the program's writable files go: the rule of the data folder, the folder it makes,
 // and the permissions of new files holding customers' data.
+#include "test_main.h"
+
 #include "platform/places.h"
 
 #include <QFile>
@@ -132,5 +134,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlaces)
+ROTAF_TEST_MAIN(TestPlaces)
 #include "test_places.moc"

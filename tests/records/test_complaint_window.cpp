@@ -5,6 +5,8 @@
 // (exact handler, settled or not, open to operators without the search flag), the gates after
 // "取消", and the rows copied from the grid.
 
+#include "test_main.h"
+
 #include "records/accuse_mxb.h"
 #include "records/accuse_mxb_cx.h"
 
@@ -316,5 +318,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestComplaintWindow)
+ROTAF_TEST_MAIN(TestComplaintWindow)
 #include "test_complaint_window.moc"

@@ -2,6 +2,8 @@
 // criteria finds, typed wildcards and quotes taken literally, whole days at both ends of a
 // range, the exact handler of complaints, and the refusals with the box they point at.
 
+#include "test_main.h"
+
 #include "records/record_search.h"
 
 #include "data/statement.h"
@@ -184,5 +186,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRecordSearch)
+ROTAF_TEST_MAIN(TestRecordSearch)
 #include "test_record_search.moc"

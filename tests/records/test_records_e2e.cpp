@@ -3,6 +3,8 @@
 // item from the code tree (the subject from the complaint subject list), and the search window
 // finds it by part of the plate and the days; the database holds what was typed.
 
+#include "test_main.h"
+
 #include "app/command_table.h"
 #include "app/mainform.h"
 #include "app/wiring.h"
@@ -240,5 +242,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRecordsEndToEnd)
+ROTAF_TEST_MAIN(TestRecordsEndToEnd)
 #include "test_records_e2e.moc"

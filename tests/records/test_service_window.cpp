@@ -4,6 +4,8 @@
 // the modes of the pickers, the search window typed into, the drop-downs read as they are
 // shown, the customer viewed from the grid, and the permission gates.
 
+#include "test_main.h"
+
 #include "records/serve_mxb.h"
 #include "records/serve_mxb_cx.h"
 
@@ -518,5 +520,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestServiceWindow)
+ROTAF_TEST_MAIN(TestServiceWindow)
 #include "test_service_window.moc"

@@ -3,6 +3,8 @@
 // untouched by the wheel and the arrow keys, left by Tab; text that is no date is refused
 // before anything is stored. Also the empty list, where "编辑" has no row to take typing.
 
+#include "test_main.h"
+
 #include "refdata/staff.h"
 
 #include "data/statement.h"
@@ -198,5 +200,5 @@ void TestDateEntry::editOnAnEmptyListIsRefused()
     QVERIFY(w->command(QStringLiteral("bitbtn_add"))->isEnabled());
 }
 
-QTEST_MAIN(TestDateEntry)
+ROTAF_TEST_MAIN(TestDateEntry)
 #include "test_date_entry.moc"

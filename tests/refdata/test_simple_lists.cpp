@@ -3,6 +3,8 @@
 // checks of every window, keys holding SQL characters, the entry panels, double-clicks on
 // rows and memo boxes, and the complaint subjects' layout file.
 
+#include "test_main.h"
+
 #include "refdata/accuse.h"
 #include "refdata/bxgs.h"
 #include "refdata/bz.h"
@@ -824,5 +826,5 @@ void TestSimpleLists::gridAndOptionalParts()
     QVERIFY(w->DBNavigator1->isEnabled());
 }
 
-QTEST_MAIN(TestSimpleLists)
+ROTAF_TEST_MAIN(TestSimpleLists)
 #include "test_simple_lists.moc"

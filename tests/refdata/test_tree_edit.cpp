@@ -2,6 +2,8 @@
 // dialog writes, deleting, choosing in picker and maintenance mode, sibling order, and the
 // opening configurations of every coded table.
 
+#include "test_main.h"
+
 #include "refdata/code_tree_openers.h"
 #include "refdata/tree_edit_base.h"
 #include "refdata/type_edit.h"
@@ -434,5 +436,5 @@ void TestTreeEdit::everyConfigurationOpens()
     QVERIFY(ui.errors.isEmpty());
 }
 
-QTEST_MAIN(TestTreeEdit)
+ROTAF_TEST_MAIN(TestTreeEdit)
 #include "test_tree_edit.moc"

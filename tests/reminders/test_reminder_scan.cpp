@@ -3,6 +3,8 @@
 // day of the lead time and the day after, past dates, empty dates, stopped members and
 // non-members, birthdays at the year end and on 29 February, one item with the staff.
 
+#include "test_main.h"
+
 #include "literal_scan.h"
 #include "reminders/reminder_scan.h"
 
@@ -389,5 +391,5 @@ void TestReminderScan::scanIndexHoldsEveryWatchedDate()
         QVERIFY2(columns.contains(field), qPrintable(field));
 }
 
-QTEST_MAIN(TestReminderScan)
+ROTAF_TEST_MAIN(TestReminderScan)
 #include "test_reminder_scan.moc"

@@ -3,6 +3,8 @@
 // scan from its button, colours by date, gates, a staff row's double-click) and the
 // reminder after login through the main window.
 
+#include "test_main.h"
+
 #include "reminders/txcsb.h"
 #include "reminders/txcsb_edit.h"
 #include "reminders/txgn.h"
@@ -500,5 +502,5 @@ void TestReminderWindows::reminderAfterLogin()
     QVERIFY(!db.dm().q_tongyong.isActive());
 }
 
-QTEST_MAIN(TestReminderWindows)
+ROTAF_TEST_MAIN(TestReminderWindows)
 #include "test_reminder_windows.moc"

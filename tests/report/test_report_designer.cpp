@@ -2,6 +2,8 @@
 // moved and resized with the mouse and the arrow keys, edited in the property panel, undone
 // and redone, saved and read back, previewed; and how 设计档案 opens it.
 
+#include "test_main.h"
+
 #include "pdf_words.h"
 #include "scripted_ui.h"
 #include "test_db.h"
@@ -444,5 +446,5 @@ void TestReportDesigner::designArchiveOpensOnlyAReadableTemplate()
     }
 }
 
-QTEST_MAIN(TestReportDesigner)
+ROTAF_TEST_MAIN(TestReportDesigner)
 #include "test_report_designer.moc"

@@ -1,6 +1,8 @@
 // The template file format and the text of text items: what is written reads back the same,
 // what is damaged is refused as a whole, placeholders and formats print as documented.
 
+#include "test_main.h"
+
 #include "report/field_text.h"
 #include "report/template_file.h"
 
@@ -227,5 +229,5 @@ void TestReportFormat::valuesAreFormatted()
     QCOMPARE(formatValue(value, type, format), expected);
 }
 
-QTEST_MAIN(TestReportFormat)
+ROTAF_TEST_MAIN(TestReportFormat)
 #include "test_report_format.moc"

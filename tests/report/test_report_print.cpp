@@ -1,6 +1,8 @@
 // The archive sheet printed from the customer query through the delivered templates, read
 // back from the PDF with poppler; and what happens to a missing or damaged template.
 
+#include "test_main.h"
+
 #include "pdf_words.h"
 #include "scripted_ui.h"
 #include "test_db.h"
@@ -335,5 +337,5 @@ void TestReportPrint::aChosenRangePrintsThoseSheets()
     QVERIFY(doc.pages[0].contains(QStringLiteral("第2页 共3页")));
 }
 
-QTEST_MAIN(TestReportPrint)
+ROTAF_TEST_MAIN(TestReportPrint)
 #include "test_report_print.moc"

@@ -1,6 +1,8 @@
 // The gateway client library called as a program calls it: loaded from a program folder by
 // name, against the test gateway, with what reached the gateway checked byte by byte.
 
+#include "test_main.h"
+
 #include "sms/gateway/zq_isp.h"
 #include "program_folder.h"
 #include "test_gateway.h"
@@ -297,5 +299,5 @@ void TestGatewayClient::environmentProxyIsNotUsed()
     client->logout(handle);
 }
 
-QTEST_GUILESS_MAIN(TestGatewayClient)
+ROTAF_TEST_MAIN(TestGatewayClient)
 #include "test_gateway_client.moc"

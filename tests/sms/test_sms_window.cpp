@@ -1,6 +1,8 @@
 // The window "短信平台" driven as the operator would, through the real gateway client library
 // loaded from a program folder and the test gateway behind it.
 
+#include "test_main.h"
+
 #include "program_folder.h"
 #include "scripted_ui.h"
 #include "sms/xq_message.h"
@@ -472,5 +474,5 @@ void TestSmsWindow::passwordReachesNoFile()
     }
 }
 
-QTEST_MAIN(TestSmsWindow)
+ROTAF_TEST_MAIN(TestSmsWindow)
 #include "test_sms_window.moc"

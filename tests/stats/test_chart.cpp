@@ -2,6 +2,8 @@
 // their heights compared with the counts; the saved PNG and SVG files and the printed page
 // carry the same chart.
 
+#include "test_main.h"
+
 #include "scripted_ui.h"
 
 #include "stats/chart_pane.h"
@@ -179,5 +181,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChart)
+ROTAF_TEST_MAIN(TestChart)
 #include "test_chart.moc"

@@ -1,6 +1,8 @@
 // What each count must give on small, hand-made data: the rules a reader of the results
 // relies on, with the expected numbers written out.
 
+#include "test_main.h"
+
 #include "test_db.h"
 
 #include "stats/counting.h"
@@ -287,5 +289,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCountRules)
+ROTAF_TEST_MAIN(TestCountRules)
 #include "test_count_rules.moc"

@@ -2,6 +2,8 @@
 // rows are compared one by one, for every window of every family, on a generated club full
 // of edge values. Then the rules each count must keep, one by one.
 
+#include "test_main.h"
+
 #include "stats_fixture.h"
 
 #include "stats/count_loops.h"
@@ -187,5 +189,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCounting)
+ROTAF_TEST_MAIN(TestCounting)
 #include "test_counting.moc"

@@ -1,6 +1,8 @@
 // The statistics windows as an operator meets them: opened from the menu, criteria typed
 // with the keyboard, "统计", the grid, its total and its chart, "删除", the title sorts.
 
+#include "test_main.h"
+
 #include "scripted_ui.h"
 #include "test_db.h"
 
@@ -451,5 +453,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStatWindows)
+ROTAF_TEST_MAIN(TestStatWindows)
 #include "test_stat_windows.moc"
