@@ -155,6 +155,12 @@ void TForm_xjrjz_edit::bitbtn_addClick()
 void TForm_xjrjz_edit::bitbtn_saveClick()
 {
     m_outsideMonth = false;
+    // The amount boxes have a binder of their own: a row added over an empty month must
+    // keep what they show as well as the editor's boxes.
+    if (!m_amounts->keepTyping([this] { return m_editor->editRow(); })) {
+        listwin::reportError(this, m_list);
+        return;
+    }
     const listwin::SaveResult result = m_editor->save();
     if (result == listwin::SaveResult::Refused && !m_outsideMonth)
         return;     // the row stays as typed for correcting

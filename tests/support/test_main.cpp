@@ -35,9 +35,14 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "  %s\n", qPrintable(*it));
         return 2;
     }
+    // Named as when each test file was a program of its own: the X window class, which X
+    // takes from the program's name, and the application name (settings paths).
+    if (!qEnvironmentVariableIsSet("RESOURCE_NAME"))
+        qputenv("RESOURCE_NAME", name.toLocal8Bit());
     // What QTEST_MAIN sets up for a widgets test; the tests without widgets run under it unchanged.
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
+    QCoreApplication::setApplicationName(name);
     // QtTest sees the test file's name as the program's name and the options after it.
     argv[1] = argv[0];
     return files.value(name)(argc - 1, argv + 1);
