@@ -2,6 +2,7 @@
 #include "enter_order.h"
 #include "field_binder.h"
 #include "report_error.h"
+#include "when_shown.h"
 
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -97,8 +98,7 @@ void RecordEditor::ignoreEscape()
 
 void RecordEditor::whenShown(std::function<void()> work)
 {
-    watchWindow();
-    m_whenShown = std::move(work);
+    listwin::whenShown(m_window, std::move(work));
 }
 
 bool RecordEditor::eventFilter(QObject *watched, QEvent *event)
@@ -109,8 +109,6 @@ bool RecordEditor::eventFilter(QObject *watched, QEvent *event)
         event->accept();
         return true;
     }
-    if (m_whenShown && event->type() == QEvent::Show && !event->spontaneous())
-        m_whenShown();
     return QObject::eventFilter(watched, event);
 }
 
