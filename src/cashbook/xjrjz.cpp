@@ -64,6 +64,7 @@ TForm_xjrjz::TForm_xjrjz(QWidget *owner)
     c.printTitle = QStringLiteral("Quenvar汽车俱乐部现金日记帐打印清单");
     c.exportName = QStringLiteral("现金日记帐");
     c.doubleClick = [this] { clickIfEnabled(QStringLiteral("bitbtn_edit")); };
+    c.rowDelete = [this] { return deleteAndRebalance(); };
     setUp(c);
     Label_hint1->setObjectName(QStringLiteral("Label_hint1"));
     Label_hint2->setObjectName(QStringLiteral("Label_hint2"));
@@ -84,19 +85,23 @@ void TForm_xjrjz::bitbtn_editClick()
 
 void TForm_xjrjz::bitbtn_deleteClick()
 {
-    data::Dataset &q = journal();
-    if (q.isActive() && q.recNo() >= 0 && platform::ask(this, QStringLiteral("要删除当前记录吗? "))) {
-        WaitCursor wait;
-        // The delete carries the month's rebalance in its own transaction: no balance is
-        // left counting an entry that is gone.
-        const cashbook::RebalanceResult r = cashbook::deleteAndRebalance(q, cashbook::SettlementMonth::current());
-        if (!r.ok) {
-            listwin::reportError(this, r.error);
-            if (!q.requery())
-                listwin::reportError(this, q);
-        }
-    }
+    runStandard(ListAction::Delete);
     bitbtn_arrangeClick();
+}
+
+bool TForm_xjrjz::deleteAndRebalance()
+{
+    WaitCursor wait;
+    data::Dataset &q = journal();
+    // The delete carries the month's rebalance in its own transaction: no balance is left
+    // counting an entry that is gone.
+    const cashbook::RebalanceResult r = cashbook::deleteAndRebalance(q, cashbook::SettlementMonth::current());
+    if (r.ok)
+        return true;
+    listwin::reportError(this, r.error);
+    if (!q.requery())
+        listwin::reportError(this, q);
+    return false;
 }
 
 void TForm_xjrjz::bitbtn_searchClick()

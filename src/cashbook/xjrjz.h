@@ -24,6 +24,9 @@ public:
     void bitbtn_arrangeClick();
 
 private:
+    // The delete of 删除: the entry goes with the month's rebalance in one transaction;
+    // false (reported, the list read again) when nothing was deleted.
+    bool deleteAndRebalance();
     // Shows the settlement month again with every balance recomputed; false (reported) when
     // the rebalance failed, which changed no balance.
     bool rebalance();

@@ -16,6 +16,7 @@
 #include "listwin/pick.h"
 #include "listwin/record_editor.h"
 #include "listwin/upper_case.h"
+#include "listwin/when_shown.h"
 #include "platform/services.h"
 #include "refdata/bz.h"
 #include "refdata/code_tree_openers.h"
@@ -108,6 +109,8 @@ CustomerEditorWindow::CustomerEditorWindow(CustomerKind kind, QWidget *owner)
         refdata::openMemo(owner, record, field);
         FormActivate();
     });
+    // Later the commands that change the row set the buttons themselves.
+    listwin::whenShown(this, [this] { FormActivate(); }, listwin::ShowTimes::First);
     setFixedSize(sizeHint());
 }
 
@@ -414,15 +417,6 @@ void CustomerEditorWindow::setUpEnter()
 }
 
 // --- showing ----------------------------------------------------------------------------
-
-void CustomerEditorWindow::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shownOnce) {
-        m_shownOnce = true;
-        FormActivate();
-    }
-}
 
 void CustomerEditorWindow::closeEvent(QCloseEvent *event)
 {

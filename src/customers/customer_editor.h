@@ -102,7 +102,6 @@ public:
 
 protected:
     CustomerEditorWindow(customers::CustomerKind kind, QWidget *owner);
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -140,7 +139,6 @@ private:
     QLineEdit *m_sexValue = nullptr;   // the bound text behind the two radio buttons
     QString m_chosenPhoto;             // a picture chosen for the row m_chosenFor, not yet in place
     qint64 m_chosenFor = -1;
-    bool m_shownOnce = false;
 };
 
 } // namespace customers

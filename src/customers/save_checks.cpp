@@ -1,9 +1,7 @@
 #include "save_checks.h"
 #include "photo.h"
 
-#include "data/condition_builder.h"
-#include "data/connection.h"
-#include "data/statement.h"
+#include "data/key_count.h"
 
 namespace customers {
 
@@ -20,26 +18,6 @@ bool levelDatesInOrder(const QDate &start, const QDate &end)
     if (!start.isValid())
         return true;
     return end.isValid() && start <= end;
-}
-
-std::optional<int> countOthers(data::Connection &db, const QString &field, const QString &value, DuplicateMatch match,
-                               qint64 ownKey, data::DbError *error)
-{
-    const QString name = data::ConditionBuilder::quoteName(field);
-    const QString test = match == DuplicateMatch::Exact ? name + QStringLiteral(" = ?")
-                                                        : name + QStringLiteral(" like ? escape '\\'");
-    data::Statement st(db.handle(), QStringLiteral("select count(*) from \"会员资料\" where %1 and id <> ?").arg(test));
-    st.bind(1, match == DuplicateMatch::Exact
-                   ? value
-                   : QLatin1Char('%') + data::ConditionBuilder::escapeLike(value) + QLatin1Char('%'));
-    st.bind(2, ownKey);
-    if (!st.step()) {
-        if (error)
-            *error = st.ok() ? data::DbError::own(data::DbError::Kind::Other, QStringLiteral("the count gave no row"))
-                             : st.dbError();
-        return std::nullopt;
-    }
-    return int(st.int64(0));
 }
 
 std::optional<CheckFailure> checkCustomer(data::Connection &db, CustomerKind kind, const CustomerEntry &e)
@@ -65,23 +43,26 @@ std::optional<CheckFailure> checkCustomer(data::Connection &db, CustomerKind kin
 
     struct Unique {
         QString field;
-        DuplicateMatch match;
+        data::KeyMatch match;
         bool memberOnly;
     };
+    // The card and archive numbers exactly; the plate as a part (a plate inside another
+    // plate, or holding one, is a duplicate).
     static const Unique uniques[] = {
-        {QStringLiteral("会员卡号"), DuplicateMatch::Exact, true},
-        {QStringLiteral("档案编号"), DuplicateMatch::Exact, false},
-        {QStringLiteral("车牌号"), DuplicateMatch::Contains, false},
+        {QStringLiteral("会员卡号"), data::KeyMatch::Exact, true},
+        {QStringLiteral("档案编号"), data::KeyMatch::Exact, false},
+        {QStringLiteral("车牌号"), data::KeyMatch::Contains, false},
     };
     for (const Unique &u : uniques) {
         if (u.memberOnly && !member)
             continue;
         const QString value = e.text.value(u.field);
         // A plate of blanks is no plate; the other two are looked up even when empty.
-        if (u.match == DuplicateMatch::Contains && value.trimmed().isEmpty())
+        if (u.match == data::KeyMatch::Contains && value.trimmed().isEmpty())
             continue;
         data::DbError error;
-        const std::optional<int> others = countOthers(db, u.field, value, u.match, e.key, &error);
+        const std::optional<int> others =
+            data::countOthers(db, QStringLiteral("会员资料"), u.field, value, u.match, e.key, &error);
         if (!others)
             return CheckFailure{{}, u.field, false, error};
         if (*others > 0)

@@ -39,10 +39,4 @@ std::optional<CheckFailure> checkCustomer(data::Connection &db, CustomerKind kin
 // empty end with a filled start fails and an empty start passes.
 bool levelDatesInOrder(const QDate &start, const QDate &end);
 
-// How many other rows hold the value: exactly for the card and archive numbers, as a part of
-// the plate for the plate (a plate inside another plate, or holding one, is a duplicate).
-enum class DuplicateMatch { Exact, Contains };
-std::optional<int> countOthers(data::Connection &db, const QString &field, const QString &value,
-                               DuplicateMatch match, qint64 ownKey, data::DbError *error);
-
 } // namespace customers

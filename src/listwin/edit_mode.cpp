@@ -1,4 +1,5 @@
 #include "edit_mode.h"
+#include "delete_row.h"
 #include "field_binder.h"
 #include "record_editor.h"
 #include "report_error.h"
@@ -204,14 +205,7 @@ void EditModeController::cancel()
 
 bool EditModeController::remove()
 {
-    if (!m_dataset || !platform::ask(m_window, QStringLiteral("要删除当前记录吗? ")))
-        return false;
-    if (!m_dataset->remove()) {
-        reportError(m_window, *m_dataset);
-        m_dataset->cancel();
-        return false;
-    }
-    return true;
+    return m_dataset && deleteCurrentRow(m_window, *m_dataset, m_rowDelete);
 }
 
 bool EditModeController::eventFilter(QObject *watched, QEvent *event)

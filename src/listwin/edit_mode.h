@@ -5,6 +5,8 @@
 // and applies the operator's permissions. The save itself is the record editor's
 // (RecordEditor::save), so list windows and stand-alone editors check and stamp alike.
 
+#include "delete_row.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -67,6 +69,8 @@ public:
     void setRequired(const QStringList &fields);
     void setKeyField(const QString &field, const QString &table = {});
     void setExtraCheck(std::function<bool()> check);
+    // The delete of "删除" when the row alone is not all that goes (delete_row.h).
+    void setRowDelete(RowDelete remove) { m_rowDelete = std::move(remove); }
 
     EditMode mode() const { return m_mode; }
     bool isBrowsing() const { return m_mode == EditMode::Browse; }
@@ -109,6 +113,7 @@ private:
     QList<QPointer<QWidget>> m_browseWidgets;
     QPointer<QWidget> m_first;
     EditMode m_mode = EditMode::Browse;
+    RowDelete m_rowDelete;
 };
 
 } // namespace listwin

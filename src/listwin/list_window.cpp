@@ -3,6 +3,7 @@
 #include "column_layout_file.h"
 #include "date_box.h"
 #include "db_grid.h"
+#include "delete_row.h"
 #include "enter_order.h"
 #include "entry_grid.h"
 #include "field_binder.h"
@@ -322,6 +323,7 @@ void ListWindow::setUpEditing()
         browseOnly << m_navigator;
     m_modes->setBrowseWidgets(browseOnly);
     m_modes->setFirstField(m_editor->boxes().value(0));
+    m_modes->setRowDelete(m_config.rowDelete);
     if (!m_config.savedMessage.isEmpty())
         connect(m_modes, &EditModeController::saved, this,
                 [this] { platform::warn(this, m_config.savedMessage); });
@@ -466,17 +468,11 @@ void ListWindow::deleteRow()
 {
     if (!hasRows())
         return;   // nothing to delete
-    if (m_modes) {
+    // A failed delete has been told; the row stays.
+    if (m_modes)
         m_modes->remove();
-        return;
-    }
-    if (!platform::ask(this, QStringLiteral("要删除当前记录吗? ")))
-        return;
-    // A delete the database refused leaves the row, and the operator is told why.
-    if (!m_dataset->remove()) {
-        reportError(this, *m_dataset);
-        m_dataset->cancel();
-    }
+    else
+        deleteCurrentRow(this, *m_dataset, m_config.rowDelete);
 }
 
 void ListWindow::refresh()

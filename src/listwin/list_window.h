@@ -133,6 +133,7 @@ struct ListWindowConfig {
     SaveRules save;
     QString savedMessage;               // shown after a successful save, e.g. "存盘完毕！"
     RecordEditor::MemoOpener memo;      // memo window on a double-clicked memo box
+    RowDelete rowDelete;                // "删除" when more than the row goes (delete_row.h)
     QComboBox *handlerBox = nullptr;    // the 经办人 drop-down of the panel (setHandlers)
     QVector<QAbstractButton *> editingOnly; // the panel's own buttons (a pick button beside a
                                         // box): enabled only while a record is added or edited

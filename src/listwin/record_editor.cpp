@@ -2,9 +2,11 @@
 #include "enter_order.h"
 #include "field_binder.h"
 #include "report_error.h"
+#include "when_shown.h"
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/key_count.h"
 #include "data/session.h"
 #include "platform/input_method.h"
 #include "platform/services.h"
@@ -96,8 +98,7 @@ void RecordEditor::ignoreEscape()
 
 void RecordEditor::whenShown(std::function<void()> work)
 {
-    watchWindow();
-    m_whenShown = std::move(work);
+    listwin::whenShown(m_window, std::move(work));
 }
 
 bool RecordEditor::eventFilter(QObject *watched, QEvent *event)
@@ -108,8 +109,6 @@ bool RecordEditor::eventFilter(QObject *watched, QEvent *event)
         event->accept();
         return true;
     }
-    if (m_whenShown && event->type() == QEvent::Show && !event->spontaneous())
-        m_whenShown();
     return QObject::eventFilter(watched, event);
 }
 
@@ -156,30 +155,19 @@ bool RecordEditor::checkUnique()
     // The key as its box shows it; bound, so any character typed is just text.
     QWidget *keyBox = m_binder->boxOf(keyField);
     const QString key = keyBox ? m_binder->text(keyBox) : m_dataset->asString(keyField);
-    data::Dataset &check = data::Dm1()->q_search;
-    check.setSql({QStringLiteral("select * from ") + table + QLatin1Char(' '),
-                  QStringLiteral("where ") + keyField + QStringLiteral("=?")},
-                 {key});
-    if (!check.open()) {
-        reportError(m_window, check);
+    // Adding, any row with the key is a duplicate; editing, any row other than the one
+    // being edited (so changing a key to another row's key is caught too). A row without a
+    // key of its own counts itself once.
+    const bool editing = m_dataset->state() == data::Dataset::State::Edit;
+    const qint64 own = editing && m_dataset->canModify() ? m_dataset->currentKey() : -1;
+    data::Connection &db = m_dataset->connection() ? *m_dataset->connection() : data::Dm1()->ADO_system;
+    data::DbError error;
+    const std::optional<int> others = data::countOthers(db, table, keyField, key, data::KeyMatch::Exact, own, &error);
+    if (!others) {
+        reportError(m_window, error);
         return false;
     }
-    // Adding, any row with the key is a duplicate; editing, any row other than the one
-    // being edited (so changing a key to another row's key is caught too).
-    bool duplicate = false;
-    const bool editing = m_dataset->state() == data::Dataset::State::Edit;
-    if (editing && check.canModify() && m_dataset->currentKey() >= 0) {
-        const qint64 own = m_dataset->currentKey();
-        for (int r = 0; r < check.recordCount() && !duplicate; ++r) {
-            if (!check.moveTo(r))
-                break;
-            duplicate = check.currentKey() != own;
-        }
-    } else {
-        duplicate = check.recordCount() >= (editing ? 2 : 1);
-    }
-    check.close();
-    if (duplicate) {
+    if (*others >= (editing && own < 0 ? 2 : 1)) {
         platform::inform(m_window, keyField + QStringLiteral("重复,请重新输入!"));
         if (keyBox)
             keyBox->setFocus(Qt::OtherFocusReason);

@@ -100,7 +100,8 @@ public:
     // Windows without title-bar buttons are left through their own buttons only.
     void ignoreEscape();
     // The window's own work each time the program shows it (filling the boxes, setting its
-    // buttons, the first focus); not when it comes back from being minimised.
+    // buttons, the first focus); not when it comes back from being minimised. A window
+    // without an editor hooks the same through listwin::whenShown (when_shown.h).
     void whenShown(std::function<void()> work);
 
     // The memo window for a double-click on an editable memo box; the row goes into edit
@@ -156,7 +157,6 @@ private:
     MemoOpener m_memo;
     std::function<bool()> m_newRow;
     bool m_ignoreEscape = false;
-    std::function<void()> m_whenShown;
     bool m_watching = false;
 };
 

@@ -5,6 +5,7 @@
 #include "data/dm.h"
 #include "data/password_hash.h"
 #include "data/session.h"
+#include "listwin/when_shown.h"
 #include "platform/services.h"
 
 #include <QComboBox>
@@ -55,6 +56,11 @@ TForm_Enter::TForm_Enter(QWidget *parent, std::function<void()> endProgram)
     m_password->installEventFilter(this);
     fillList();
     m_list->setFocus();
+    // Each showing starts a new attempt; one back from being minimised goes on counting.
+    listwin::whenShown(this, [this] {
+        m_attempts = 0;
+        m_list->setFocus();
+    });
 }
 
 TForm_Enter::~TForm_Enter() = default;
@@ -71,13 +77,6 @@ void TForm_Enter::fillList()
     if (keep >= 0 && !q.moveTo(keep))
         qWarning("login list: %s", qPrintable(q.lastError()));
     m_list->setCurrentIndex(-1);
-}
-
-void TForm_Enter::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    m_attempts = 0;
-    m_list->setFocus();
 }
 
 void TForm_Enter::ComboBox1Change(int index)

@@ -107,6 +107,10 @@ TForm_serve_mxb::TForm_serve_mxb(QWidget *owner)
         GridColumn::of(QStringLiteral("备注"), 120),
         GridColumn::of(QStringLiteral("操作员"), 70),
         GridColumn::of(QStringLiteral("操作日期"), 140),
+        // 备注 a second time, on purpose: the service list has always carried the remark
+        // twice, the second beside the stamps, and the clerks, the printed list and the
+        // export go by that column order (dropping it moves 所属区域 and 责任人). Not a
+        // slip to tidy away.
         GridColumn::of(QStringLiteral("备注"), 120),
         GridColumn::of(QStringLiteral("所属区域"), 80),
         GridColumn::of(QStringLiteral("责任人"), 70),

@@ -10,6 +10,7 @@
 #include "data/schema.h"
 #include "data/statement.h"
 #include "listwin/report_error.h"
+#include "listwin/when_shown.h"
 #include "platform/wait_cursor.h"
 #include "platform/services.h"
 
@@ -60,6 +61,8 @@ TfrmTreeEditBase::TfrmTreeEditBase(QWidget *owner)
     // Siblings are kept in the order of their names; the view re-sorts on every insert and rename.
     tvType->sortByColumn(0, Qt::AscendingOrder);
     tvType->installEventFilter(this);
+    // The caption is the opener's RootCaption, given after construction.
+    listwin::whenShown(this, [this] { FormActivate(); });
     // The tree's pop-up menu shows the actions it holds.
     tvType->addAction(N1);
     tvType->addAction(N3);
@@ -334,12 +337,6 @@ void TfrmTreeEditBase::N1Click() { tvType->expandAll(); }
 void TfrmTreeEditBase::N3Click() { tvType->collapseAll(); }
 
 void TfrmTreeEditBase::FormActivate() { setWindowTitle(RootCaption); }
-
-void TfrmTreeEditBase::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
 
 bool TfrmTreeEditBase::eventFilter(QObject *watched, QEvent *event)
 {

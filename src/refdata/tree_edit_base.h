@@ -84,7 +84,6 @@ public:
     bool tvTypeKeyDown(QKeyEvent *event);
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

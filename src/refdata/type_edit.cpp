@@ -23,6 +23,7 @@ TfrmTypeEdit::TfrmTypeEdit(QString &enteredName, QWidget *parent)
     // button may take it a second time.
     auto *editor = new listwin::RecordEditor(this);
     editor->enter().press(edtName, btnSave);
+    editor->whenShown([this] { FormActivate(); });
 
     connect(btnSave, &QPushButton::clicked, this, &TfrmTypeEdit::btnSaveClick);
     connect(btnExit, &QPushButton::clicked, this, &TfrmTypeEdit::btnExitClick);
@@ -51,12 +52,6 @@ void TfrmTypeEdit::FormActivate()
 {
     platform::setInputMethod(edtName, data::CurrentOperator().OperatorIme);
     edtName->setFocus();
-}
-
-void TfrmTypeEdit::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
 }
 
 } // namespace refdata

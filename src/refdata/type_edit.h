@@ -36,9 +36,6 @@ public slots:
     void btnExitClick();
     void FormActivate();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     std::unique_ptr<Ui::TfrmTypeEdit> ui;
     QString &m_enteredName;

@@ -18,6 +18,7 @@
 #include "refdata/accuse.h"
 #include "records_fixtures.h"
 #include "scripted_ui.h"
+#include "window_run.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -37,12 +38,6 @@ using platform::ScriptedUi;
 namespace {
 
 const QDateTime kNow(QDate(2011, 6, 30), QTime(17, 5, 9));
-
-void click(QAbstractButton *b)
-{
-    QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
-    QTest::mouseClick(b, Qt::LeftButton);
-}
 
 QStringList numbersShown(listwin::DbGrid *grid)
 {
@@ -75,15 +70,7 @@ class TestComplaintWindow : public QObject {
 
     void runWindow(const std::function<void(records::TForm_accuse_mxb *)> &script)
     {
-        bool ran = false;
-        ui->onModal<records::TForm_accuse_mxb>([&](records::TForm_accuse_mxb *w) {
-            w->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(w));
-            script(w);
-            ran = true;
-        });
-        records::runComplaintRecords(nullptr);
-        QVERIFY(ran);
+        ::runWindow<records::TForm_accuse_mxb>(*ui, [] { records::runComplaintRecords(nullptr); }, script);
         QVERIFY(!db->dm().q_accuse_mxb.isActive());
     }
 

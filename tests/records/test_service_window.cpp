@@ -20,6 +20,7 @@
 #include "refdata/tree_edit_base.h"
 #include "records_fixtures.h"
 #include "scripted_ui.h"
+#include "window_run.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -54,12 +55,6 @@ void chooseCode(refdata::TfrmTreeEditBase *w, const QString &code)
     QFAIL("no such code");
 }
 
-void click(QAbstractButton *b)
-{
-    QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
 QStringList numbersShown(listwin::DbGrid *grid)
 {
     QStringList out;
@@ -79,15 +74,7 @@ class TestServiceWindow : public QObject {
     // The window as the main menu opens it, with a script run while it is shown.
     void runWindow(const std::function<void(records::TForm_serve_mxb *)> &script)
     {
-        bool ran = false;
-        ui->onModal<records::TForm_serve_mxb>([&](records::TForm_serve_mxb *w) {
-            w->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(w));
-            script(w);
-            ran = true;
-        });
-        records::runServiceRecords(nullptr);
-        QVERIFY(ran);
+        ::runWindow<records::TForm_serve_mxb>(*ui, [] { records::runServiceRecords(nullptr); }, script);
         QVERIFY(!db->dm().q_serve_mxb.isActive());
     }
 
