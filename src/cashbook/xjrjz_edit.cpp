@@ -61,14 +61,13 @@ TForm_xjrjz_edit::TForm_xjrjz_edit(data::Dataset &list, QWidget *owner)
                         {DBComboBox_zy, kSummary, true},
                         {DBEdit_mx, QStringLiteral("明细"), true},
                         {DBEdit_jbr, QStringLiteral("经办人"), true}});
-    m_editor->addBoxes({{DBEdit_jf}, {DBEdit_df}, {DBEdit_ye, kBalance}, {DBEdit_bz, QStringLiteral("备注"), true}});
-    // The amount boxes only show their fields: the save reads them through parseAmount
-    // (full-width digits as an input method types them, no rounding) and takes them into
-    // the row after the month and the summary are checked.
-    m_amounts = new listwin::FieldBinder(&list, this);
-    m_amounts->bind(DBEdit_jf, kDebit);
-    m_amounts->bind(DBEdit_df, kCredit);
-    m_amounts->setReadOnly(false);
+    // The save reads the amounts through parseAmount (full-width digits as an input method
+    // types them, no rounding) and takes them into the row after the month and the summary
+    // are checked.
+    m_editor->addBoxes({listwin::EditorBox::storedByWindow(DBEdit_jf, kDebit),
+                        listwin::EditorBox::storedByWindow(DBEdit_df, kCredit),
+                        {DBEdit_ye, kBalance},
+                        {DBEdit_bz, QStringLiteral("备注"), true}});
     DBEdit_ye->setReadOnly(true);
     // From 经办人 on, the summary decides: the amount box that matches it, then 备注, whose
     // Enter saves.
@@ -155,12 +154,6 @@ void TForm_xjrjz_edit::bitbtn_addClick()
 void TForm_xjrjz_edit::bitbtn_saveClick()
 {
     m_outsideMonth = false;
-    // The amount boxes have a binder of their own: a row added over an empty month must
-    // keep what they show as well as the editor's boxes.
-    if (!m_amounts->keepTyping([this] { return m_editor->editRow(); })) {
-        listwin::reportError(this, m_list);
-        return;
-    }
     const listwin::SaveResult result = m_editor->save();
     if (result == listwin::SaveResult::Refused && !m_outsideMonth)
         return;     // the row stays as typed for correcting

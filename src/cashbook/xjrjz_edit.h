@@ -19,7 +19,6 @@ class Dataset;
 }
 namespace listwin {
 class DateBox;
-class FieldBinder;
 class RecordEditor;
 }
 namespace Ui {
@@ -76,7 +75,6 @@ private:
     std::unique_ptr<Ui::TForm_xjrjz_edit> ui;
     data::Dataset &m_list;
     listwin::RecordEditor *m_editor;
-    listwin::FieldBinder *m_amounts;     // shows 借方 and 贷方; the save takes them itself
     cashbook::SettlementMonth m_month;
     qint64 m_debit = 0;
     qint64 m_credit = 0;

@@ -242,7 +242,7 @@ bool FieldBinder::store()
         return nullptr;
     };
     for (const Binding &b : m_bindings) {
-        if (!b.box || !m_dataset->hasField(b.field) || qobject_cast<QTimeEdit *>(b.box))
+        if (!b.box || !m_dataset->hasField(b.field) || qobject_cast<QTimeEdit *>(b.box) || m_unstored.contains(b.box))
             continue;
         const QString shown = shownText(b);
         const QString value = valueText(b);
@@ -319,6 +319,8 @@ QList<QWidget *> FieldBinder::changedBoxes() const
             out << b.box;
     return out;
 }
+
+void FieldBinder::keepUnstored(QWidget *box) { m_unstored << box; }
 
 void FieldBinder::keepReadOnly(QWidget *box)
 {

@@ -66,6 +66,9 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     // A box that stays read-only while the others take input (a field only a picker fills).
     void keepReadOnly(QWidget *box);
+    // A box that shows its field and takes typing that store() leaves alone: the window
+    // checks and stores it itself (an amount read by its own parser).
+    void keepUnstored(QWidget *box);
 
 signals:
     // A double-click on a memo box (QPlainTextEdit/QTextEdit); editable tells whether the
@@ -95,6 +98,7 @@ private:
     bool m_storing = false;
     QPointer<QWidget> m_invalid;
     QList<QPointer<QWidget>> m_fixed;
+    QList<QPointer<QWidget>> m_unstored;
 };
 
 } // namespace listwin

@@ -66,6 +66,8 @@ void RecordEditor::addBoxes(const QVector<EditorBox> &boxes)
             continue;
         if (b.readOnly)
             m_binder->keepReadOnly(b.box);
+        if (b.windowStores)
+            m_binder->keepUnstored(b.box);
         if (!b.field.isEmpty())
             m_binder->bind(b.box, b.field);
         if (b.chinese)

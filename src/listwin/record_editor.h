@@ -46,10 +46,18 @@ struct EditorBox {
         b.readOnly = true;
         return b;
     }
+    // A box that shows its field and takes typing the window checks and stores itself.
+    static EditorBox storedByWindow(QWidget *box, const QString &field)
+    {
+        EditorBox b(box, field);
+        b.windowStores = true;
+        return b;
+    }
     QWidget *box;
     QString field;            // the bound field; empty: the window reads the box itself
     bool chinese;             // takes the operator's input method (OperatorIme)
     bool readOnly = false;    // read-only in every mode
+    bool windowStores = false;   // shown from the row, stored by the window's own checks
 };
 
 // The checks of a save, in the order they run.
