@@ -117,8 +117,8 @@ struct Fixture {
     }
 };
 
-// A window of the list-window frame with a panel of its own: a drop-down (家庭住址 standing in
-// for 经办人) and a pick button.
+// A window of the list-window frame whose panel has a drop-down (家庭住址 standing in for
+// 经办人) with a pick button.
 class PanelWindow : public ListWindow {
 public:
     QComboBox *handler;
@@ -126,24 +126,18 @@ public:
     PanelWindow(data::Dataset &ds, data::DataSource &source)
         : ListWindow(nullptr, ds, source)
     {
-        auto *panel = new QWidget(this);
-        auto *row = new QHBoxLayout(panel);
-        handler = new QComboBox(panel);
-        offerValues(handler, QStringList());
-        pick = new QToolButton(panel);
-        row->addWidget(handler);
-        row->addWidget(pick);
         ListWindowConfig c;
         c.commands = {ListCommand::standard(ListAction::Add, QStringLiteral("bitbtn_add"), QStringLiteral("增加")),
                       ListCommand::standard(ListAction::Edit, QStringLiteral("bitbtn_edit"), QStringLiteral("编辑")),
                       ListCommand::standard(ListAction::Save, QStringLiteral("bitbtn_save"), QStringLiteral("存盘")),
                       ListCommand::standard(ListAction::Cancel, QStringLiteral("bitbtn_cancel"), QStringLiteral("取消"))};
         c.columns = {GridColumn::of(QStringLiteral("员工姓名"))};
-        c.entryPanel = panel;
-        c.entryBoxes = {{handler, QStringLiteral("家庭住址")}};
-        c.handlerBox = handler;
-        c.editingOnly = {pick};
+        c.entries = {EntryField(QStringLiteral("家庭住址"), EntryField::Kind::DropDown)
+                         .handlers()
+                         .withPick(QStringLiteral("pick"), QStringLiteral("..."), {}, {})};
         setUp(c);
+        handler = entryPart<QComboBox>(QStringLiteral("DBEdit_家庭住址"));
+        pick = entryPart<QToolButton>(QStringLiteral("pick"));
     }
 };
 
