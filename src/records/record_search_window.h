@@ -6,15 +6,13 @@
 
 #include "record_search.h"
 
+#include "listwin/entry_grid.h"
 #include "listwin/search_dialog.h"
+
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
-
-namespace listwin {
-class RecordEditor;
-struct EditorBox;
-}
 
 namespace records {
 
@@ -30,11 +28,22 @@ protected:
     RecordSearchWindow(data::Dataset &list, QWidget *owner);
     ~RecordSearchWindow() override;
 
-    // The boxes in Enter order (Enter in the last one searches); the layout is the window's.
-    void setEnterOrder(const QVector<listwin::EditorBox> &boxes);
+    // One criterion of the window's table: its box (object name, label, kind, input method,
+    // place in the Enter order or outside it) and the member that keeps it.
+    struct Criterion {
+        listwin::EntryField box;
+        std::function<void(QWidget *)> keep;
+    };
+    template <class Box>
+    static Criterion criterion(Box *&member, const listwin::EntryField &box)
+    {
+        return {box, [&member](QWidget *made) { member = static_cast<Box *>(made); }};
+    }
+    // Makes the boxes of the table, lays them out one to a row above the buttons in table
+    // order and chains Enter through those in the chain (Enter in the last one searches);
+    // the first takes the focus.
+    void setCriteria(const QVector<Criterion> &table);
     listwin::RecordEditor *editor() const { return m_editor; }
-    // Lays the labelled boxes out one to a row above the buttons.
-    void layOut(const QVector<listwin::SearchLine> &rows);
 
     // The window's condition and statement.
     virtual RecordSearch build() const = 0;
@@ -42,11 +51,6 @@ protected:
     // The boxes a refusal puts the focus on.
     virtual QWidget *dateFromBox() const = 0;
     virtual QWidget *plateBox() const = 0;
-
-    // Box makers: a text box in upper case, an editable drop-down, a date box.
-    QLineEdit *upperBox(const QString &name);
-    QComboBox *listBox(const QString &name);
-    listwin::DateBox *dateBox(const QString &name);
 
 private:
     listwin::RecordEditor *m_editor;
