@@ -49,11 +49,8 @@ TForm_accuse_mxb_cx::TForm_accuse_mxb_cx(data::Dataset &list, QWidget *owner)
 
 void TForm_accuse_mxb_cx::fillLists()
 {
-    listwin::offerValues(ComboBox_jbr, records::staffNames());
+    fillSharedLists(records::CustomerValues::PlatesAndEmpty);
     listwin::offerValues(ComboBox_tsnr, records::complaintSubjectNames());
-    listwin::offerValues(ComboBox_cph, records::customerValues(records::CustomerValues::PlatesAndEmpty));
-    listwin::offerValues(ComboBox_hykh, records::customerValues(records::CustomerValues::Cards));
-    listwin::offerValues(ComboBox_hyxm, records::customerValues(records::CustomerValues::Names));
     listwin::offerValues(ComboBox_btsr, records::customerValues(records::CustomerValues::Accused));
 }
 
@@ -79,8 +76,5 @@ QStringList TForm_accuse_mxb_cx::sql(const data::ConditionBuilder &condition) co
 {
     return records::complaintSearchSql(condition);
 }
-
-QWidget *TForm_accuse_mxb_cx::dateFromBox() const { return DateEdit_from; }
-QWidget *TForm_accuse_mxb_cx::plateBox() const { return ComboBox_cph; }
 
 } // namespace records

@@ -1,8 +1,12 @@
 #include "record_search_window.h"
 
+#include "data/value_list.h"
+#include "listwin/date_box.h"
 #include "listwin/enter_order.h"
 #include "listwin/record_editor.h"
+#include "listwin/value_box.h"
 
+#include <QComboBox>
 #include <QPushButton>
 
 namespace records {
@@ -41,12 +45,20 @@ void RecordSearchWindow::setCriteria(const QVector<Criterion> &table)
         order.first()->setFocus(Qt::OtherFocusReason);
 }
 
+void RecordSearchWindow::fillSharedLists(CustomerValues plates)
+{
+    listwin::offerValues(ComboBox_jbr, records::staffNames());
+    listwin::offerValues(ComboBox_cph, records::customerValues(plates));
+    listwin::offerValues(ComboBox_hykh, records::customerValues(CustomerValues::Cards));
+    listwin::offerValues(ComboBox_hyxm, records::customerValues(CustomerValues::Names));
+}
+
 void RecordSearchWindow::bitbtn_seekClick()
 {
     const RecordSearch search = build();
     if (!search.ok()) {
-        refuse(search.refusal, search.focus == SearchFocus::DateFrom ? dateFromBox()
-                               : search.focus == SearchFocus::Plate  ? plateBox()
+        refuse(search.refusal, search.focus == SearchFocus::DateFrom ? static_cast<QWidget *>(DateEdit_from)
+                               : search.focus == SearchFocus::Plate  ? ComboBox_cph
                                                                      : nullptr);
         return;
     }

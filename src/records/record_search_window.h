@@ -1,9 +1,11 @@
 #pragma once
 // What the two search windows "查询" of the service and complaint records share beyond the
 // search-dialog frame: the criteria one to a row, Escape does not close, the Enter order
-// ending in "查找 (&F)", the typing of their boxes, and the check of the criteria (a refusal
+// ending in "查找 (&F)", the typing of their boxes, the criteria both have (plate, card,
+// name, the day range, handler) and their lists, and the check of the criteria (a refusal
 // puts the focus on its box).
 
+#include "record_lists.h"
 #include "record_search.h"
 
 #include "listwin/entry_grid.h"
@@ -14,6 +16,10 @@
 class QComboBox;
 class QLineEdit;
 
+namespace listwin {
+class DateBox;
+}
+
 namespace records {
 
 class RecordSearchWindow : public listwin::SearchDialog {
@@ -21,6 +27,14 @@ class RecordSearchWindow : public listwin::SearchDialog {
 public:
     QPushButton *bitbtn_seek;       // "查找 (&F)"
     QPushButton *bitbtn_close;      // "返回 (&R)"
+
+    // The criteria both windows have; each window's table makes them, with its own labels.
+    QComboBox *ComboBox_cph = nullptr;          // no criterion at all puts the focus here
+    QComboBox *ComboBox_hykh = nullptr;
+    QComboBox *ComboBox_hyxm = nullptr;
+    listwin::DateBox *DateEdit_from = nullptr;  // a wrong day range puts the focus here
+    listwin::DateBox *DateEdit_to = nullptr;
+    QComboBox *ComboBox_jbr = nullptr;
 
     void bitbtn_seekClick();
 
@@ -45,12 +59,13 @@ protected:
     void setCriteria(const QVector<Criterion> &table);
     listwin::RecordEditor *editor() const { return m_editor; }
 
+    // Fills the lists of the shared criteria: handlers, plates (as given), cards and names
+    // (the customer lists are read as they are shown).
+    void fillSharedLists(CustomerValues plates);
+
     // The window's condition and statement.
     virtual RecordSearch build() const = 0;
     virtual QStringList sql(const data::ConditionBuilder &condition) const = 0;
-    // The boxes a refusal puts the focus on.
-    virtual QWidget *dateFromBox() const = 0;
-    virtual QWidget *plateBox() const = 0;
 
 private:
     listwin::RecordEditor *m_editor;

@@ -34,11 +34,8 @@ TForm_serve_mxb_cx::TForm_serve_mxb_cx(data::Dataset &list, QWidget *owner)
 
 void TForm_serve_mxb_cx::fillLists()
 {
-    listwin::offerValues(ComboBox_jbr, records::staffNames());
+    fillSharedLists(records::CustomerValues::Plates);
     listwin::offerValues(ComboBox_fwnr, records::serviceItemNames());
-    listwin::offerValues(ComboBox_cph, records::customerValues(records::CustomerValues::Plates));
-    listwin::offerValues(ComboBox_hykh, records::customerValues(records::CustomerValues::Cards));
-    listwin::offerValues(ComboBox_hyxm, records::customerValues(records::CustomerValues::Names));
 }
 
 records::ServiceSearchCriteria TForm_serve_mxb_cx::criteria() const
@@ -61,8 +58,5 @@ QStringList TForm_serve_mxb_cx::sql(const data::ConditionBuilder &condition) con
 {
     return records::serviceSearchSql(condition);
 }
-
-QWidget *TForm_serve_mxb_cx::dateFromBox() const { return DateEdit_from; }
-QWidget *TForm_serve_mxb_cx::plateBox() const { return ComboBox_cph; }
 
 } // namespace records
