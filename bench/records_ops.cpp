@@ -71,7 +71,7 @@ void ensureComplaints(data::TDm1 &dm)
 // A record as the save operations enter it: "增加", the customer as the picker hands it over,
 // the content, the number, date and handler typed, "存盘" with its checks.
 template <typename Window>
-void enterRecord(Window &w, QLineEdit *number, const QString &contentField, const QString &content, listwin::PickMode mode)
+void enterRecord(Window &w, const QString &numberBox, const QString &contentField, const QString &content, listwin::PickMode mode)
 {
     w.runCommand(QStringLiteral("bitbtn_add"));
     data::Dataset &q = w.dataset();
@@ -80,9 +80,9 @@ void enterRecord(Window &w, QLineEdit *number, const QString &contentField, cons
     for (int i = 0; i < fields.size(); ++i)
         listwin::pickInto(q, fields.at(i), values.at(i), listwin::PickMode::Replace);
     listwin::pickInto(q, contentField, content, mode);
-    number->setText(QStringLiteral("BENCH-1"));
-    w.DBDateEdit1->setText(QStringLiteral("2026-06-30"));
-    w.DBComboBox_jbr->setEditText(QStringLiteral("赵敏"));
+    w.template entryPart<QLineEdit>(numberBox)->setText(QStringLiteral("BENCH-1"));
+    w.template entryPart<listwin::DateBox>(QStringLiteral("DBDateEdit1"))->setText(QStringLiteral("2026-06-30"));
+    w.template entryPart<QComboBox>(QStringLiteral("DBComboBox_jbr"))->setEditText(QStringLiteral("赵敏"));
     w.runCommand(QStringLiteral("bitbtn_save"));
     sink = sink + q.recordCount();
 }
@@ -242,7 +242,7 @@ QVector<Operation> recordsOperations(data::TDm1 &dm)
     ops.append({QStringLiteral("save_service"),
                 [serviceWindow] {
                     records::TForm_serve_mxb &w = **serviceWindow;
-                    enterRecord(w, w.DBEdit_fwdh, QStringLiteral("服务内容"), QStringLiteral("保养"), listwin::PickMode::Replace);
+                    enterRecord(w, QStringLiteral("DBEdit_fwdh"), QStringLiteral("服务内容"), QStringLiteral("保养"), listwin::PickMode::Replace);
                 },
                 [&dm] {
                     rawEnterRecord(dm.ADO_system.handle(), QStringLiteral("服务明细表"), QStringLiteral("服务单号"),
@@ -326,7 +326,7 @@ QVector<Operation> recordsOperations(data::TDm1 &dm)
     ops.append({QStringLiteral("save_complaint"),
                 [complaintWindow] {
                     records::TForm_accuse_mxb &w = **complaintWindow;
-                    enterRecord(w, w.DBEdit_tsdh, QStringLiteral("投诉内容"), QStringLiteral("收费"), listwin::PickMode::Append);
+                    enterRecord(w, QStringLiteral("DBEdit_tsdh"), QStringLiteral("投诉内容"), QStringLiteral("收费"), listwin::PickMode::Append);
                 },
                 [&dm] {
                     rawEnterRecord(dm.ADO_system.handle(), QStringLiteral("投诉明细表"), QStringLiteral("投诉单号"),

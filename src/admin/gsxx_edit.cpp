@@ -37,19 +37,20 @@ TForm_gsxx_edit::TForm_gsxx_edit(QWidget *parent)
     // Each box is named after the field of 公司信息 it shows. Enter moves along the order the
     // details are usually read out in; 动态文字 and the check boxes save.
     m_editor = new listwin::RecordEditor(this, gsxx());
-    m_editor->setBoxes({{ui->公司名称, QStringLiteral("公司名称"), true},
-                        {ui->公司地址, QStringLiteral("公司地址"), true},
-                        {ui->联系电话, QStringLiteral("联系电话")},
-                        {ui->联系人, QStringLiteral("联系人"), true},
-                        {ui->邮政编码, QStringLiteral("邮政编码")},
-                        {ui->开户银行, QStringLiteral("开户银行"), true},
-                        {ui->银行帐号, QStringLiteral("银行帐号")},
-                        {ui->系统标题, QStringLiteral("系统标题"), true},
-                        {ui->动态文字, kBanner, true}});
-    m_editor->addBoxes({{ui->网页名称, QStringLiteral("网页名称")},
-                        {DBDateEdit1, kDate},
-                        {DBCheckBox1, QStringLiteral("自动提醒")},
-                        {DBCheckBox2, QStringLiteral("自动进入网页")}});
+    using listwin::EditorBox;
+    m_editor->setBoxes({EditorBox::named(ui->公司名称, true),
+                        EditorBox::named(ui->公司地址, true),
+                        EditorBox::named(ui->联系电话),
+                        EditorBox::named(ui->联系人, true),
+                        EditorBox::named(ui->邮政编码),
+                        EditorBox::named(ui->开户银行, true),
+                        EditorBox::named(ui->银行帐号),
+                        EditorBox::named(ui->系统标题, true),
+                        EditorBox::named(ui->动态文字, true)});
+    m_editor->addBoxes({EditorBox::named(ui->网页名称),
+                        EditorBox::named(DBDateEdit1),
+                        EditorBox::named(DBCheckBox1),
+                        EditorBox::named(DBCheckBox2)});
     listwin::EnterOrder &enter = m_editor->enter();
     enter.link(ui->网页名称, ui->动态文字);
     for (QWidget *saving : std::initializer_list<QWidget *>{ui->动态文字, DBCheckBox1, DBCheckBox2})

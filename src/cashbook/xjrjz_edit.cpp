@@ -66,9 +66,8 @@ TForm_xjrjz_edit::TForm_xjrjz_edit(data::Dataset &list, QWidget *owner)
     // are checked.
     m_editor->addBoxes({listwin::EditorBox::storedByWindow(DBEdit_jf, kDebit),
                         listwin::EditorBox::storedByWindow(DBEdit_df, kCredit),
-                        {DBEdit_ye, kBalance},
+                        listwin::EditorBox::shown(DBEdit_ye, kBalance),
                         {DBEdit_bz, QStringLiteral("备注"), true}});
-    DBEdit_ye->setReadOnly(true);
     // From 经办人 on, the summary decides: the amount box that matches it, then 备注, whose
     // Enter saves.
     listwin::EnterOrder &enter = m_editor->enter();

@@ -8,8 +8,6 @@
 #include "listwin/pick.h"
 #include "platform/services.h"
 #include "refdata/simple_list_openers.h"
-#include "listwin/report_error.h"
-#include "platform/wait_cursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,15 +54,20 @@ QString plain(const QString &label)
 } // namespace
 
 CustomerSearchWindow::CustomerSearchWindow(CustomerKind kind, QWidget *owner)
-    : QDialog(owner)
+    : SearchDialog(data::Dm1()->q_hyzlb, owner, QStringLiteral("bitbtn_search"), QStringLiteral("bitbtn_return"),
+                   QStringLiteral("查找"), QStringLiteral("返回"))
+    , bitbtn_search(seekButton())
+    , bitbtn_return(closeButton())
     , m_kind(kind)
     , m_enter(new listwin::EnterOrder(this))
 {
     const bool member = kind == CustomerKind::Member;
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // These searches keep the title bar's close button.
+    setWindowFlags(Qt::Dialog);
+    staysOpenWhenNothingFound(QStringLiteral("没有找到相应的记录!"));
     QList<QWidget *> enterOrder;
 
-    auto *outer = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout;
     auto *grid = new QGridLayout;
     outer->addLayout(grid);
     int index = 0;
@@ -162,24 +165,12 @@ CustomerSearchWindow::CustomerSearchWindow(CustomerKind kind, QWidget *owner)
     LabelHint->setObjectName(QStringLiteral("LabelHint"));
     LabelHint->setStyleSheet(QStringLiteral("color: blue"));
     outer->addWidget(LabelHint);
-
-    auto *buttons = new QHBoxLayout;
-    outer->addLayout(buttons);
-    buttons->addStretch(1);
-    bitbtn_search = new QPushButton(QStringLiteral("查找"), this);
-    bitbtn_search->setObjectName(QStringLiteral("bitbtn_search"));
-    bitbtn_return = new QPushButton(QStringLiteral("返回"), this);
-    bitbtn_return->setObjectName(QStringLiteral("bitbtn_return"));
-    for (QPushButton *b : {bitbtn_search, bitbtn_return}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    layOut(outer);
 
     // Enter moves from criterion to criterion and never presses a button by itself.
     m_enter->ring(enterOrder);
 
     connect(bitbtn_search, &QPushButton::clicked, this, &CustomerSearchWindow::bitbtn_searchClick);
-    connect(bitbtn_return, &QPushButton::clicked, this, &CustomerSearchWindow::bitbtn_returnClick);
     connect(SpeedButton1, &QPushButton::clicked, this, &CustomerSearchWindow::SpeedButton1Click);
 }
 
@@ -245,40 +236,17 @@ customers::SearchInput CustomerSearchWindow::input() const
     return in;
 }
 
-void CustomerSearchWindow::focusRange(const QString &field)
-{
-    QWidget *box = field == customers::kBirthdayFocus ? static_cast<QWidget *>(DateBirthday) : m_from.value(field);
-    if (box)
-        box->setFocus(Qt::OtherFocusReason);
-}
-
 void CustomerSearchWindow::bitbtn_searchClick()
 {
     const customers::SearchCondition built = customers::buildSearchCondition(m_kind, input());
     if (!built.ok) {
-        platform::warn(this, built.message);
-        focusRange(built.focusField);
+        QWidget *box = built.focusField == customers::kBirthdayFocus ? static_cast<QWidget *>(DateBirthday)
+                                                                     : m_from.value(built.focusField);
+        refuse(built.message, box);
         return;
     }
-    data::Dataset &customersQuery = data::Dm1()->q_hyzlb;
-    bool opened = false;
-    {
-        platform::WaitCursor wait;
-        opened = data::TDm1::load(customersQuery, customers::searchSqlLines(built.condition), built.condition.values());
-    }
-    if (!opened) {
-        listwin::reportError(this, customersQuery);
-        return;
-    }
-    if (customersQuery.recordCount() > 0) {
-        m_found = true;
-        accept();
-        return;
-    }
-    platform::warn(this, QStringLiteral("没有找到相应的记录!"));
+    search(customers::searchSqlLines(built.condition), built.condition.values());
 }
-
-void CustomerSearchWindow::bitbtn_returnClick() { reject(); }
 
 void CustomerSearchWindow::SpeedButton1Click()
 {

@@ -1,12 +1,14 @@
 #pragma once
 // The one shape of the two customer searches: a box per criterion built from the criteria
 // table, "模糊查找" beside 责任人, "只查车牌尾号" beside the plate, the hobby box with its
-// picker button, "查找" and "返回". "查找" checks the date ranges, replaces the customer
-// query q_hyzlb with the rows found and closes; when nothing is found it says so and stays.
+// picker button, "查找" and "返回", on the search-dialog frame. "查找" checks the date ranges,
+// replaces the customer query q_hyzlb with the rows found and closes; when nothing is found
+// it says so and stays.
 
 #include "search_criteria.h"
 
-#include <QDialog>
+#include "listwin/search_dialog.h"
+
 #include <QHash>
 
 class QCheckBox;
@@ -15,10 +17,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace data {
-class Dataset;
-}
-
 namespace listwin {
 class DateBox;
 class EnterOrder;
@@ -26,7 +24,7 @@ class EnterOrder;
 
 namespace customers {
 
-class CustomerSearchWindow : public QDialog {
+class CustomerSearchWindow : public listwin::SearchDialog {
     Q_OBJECT
 public:
     ~CustomerSearchWindow() override;
@@ -44,9 +42,6 @@ public:
     listwin::DateBox *toBox(const QString &field) const { return m_to.value(field); }
     // What the operator filled in.
     customers::SearchInput input() const;
-    // True once a 查找 found rows.
-    bool found() const { return m_found; }
-
     QCheckBox *CheckBox1 = nullptr;  // "模糊查找"
     QCheckBox *CheckBox2 = nullptr;  // "只查车牌尾号"
     listwin::DateBox *DateBirthday = nullptr;   // "生日日期：", member search only
@@ -57,7 +52,6 @@ public:
     QPushButton *bitbtn_return;      // "返回"
 
     void bitbtn_searchClick();
-    void bitbtn_returnClick();
     void SpeedButton1Click();
 
 protected:
@@ -65,14 +59,12 @@ protected:
 
 private:
     QWidget *makeBox(const customers::TextCriterion &criterion);
-    void focusRange(const QString &field);
 
     customers::CustomerKind m_kind;
     QHash<QString, QWidget *> m_boxes;
     QHash<QString, listwin::DateBox *> m_from;
     QHash<QString, listwin::DateBox *> m_to;
     listwin::EnterOrder *m_enter;
-    bool m_found = false;
 };
 
 // Who opens a search decides how many of its pick lists are filled: a list window all

@@ -163,12 +163,10 @@ void ListWindow::setUp(const ListWindowConfig &config)
     }
     buildCommandBar(m_layout);
 
-    if (!config.entries.isEmpty())
-        buildEntryPanel();
-    else if (config.entryPanel)
-        m_panel = config.entryPanel;
-    if (m_panel)
-        m_layout->addWidget(m_panel);
+    if (!config.entries.isEmpty()) {
+        m_entries = makeEntryPanel(this, config.entries, config.entryPairsPerRow);
+        m_layout->addWidget(m_entries.panel);
+    }
 
     m_grid->setColumns(config.columns);
     if (config.footerColor.isValid())
@@ -191,7 +189,7 @@ void ListWindow::setUp(const ListWindowConfig &config)
     if (!config.layoutName.isEmpty())
         ColumnLayoutFile::keep(this, m_grid, ColumnLayoutFile::pathFor(config.layoutName));
 
-    if (m_panel)
+    if (m_entries.panel)
         setUpEditing();
     reportReadFailures(this, m_dataset, m_grid);
     applyGates();
@@ -215,35 +213,6 @@ void ListWindow::buildCommandBar(QVBoxLayout *layout)
     }
     bar->addStretch();
     layout->addLayout(bar);
-}
-
-void ListWindow::buildEntryPanel()
-{
-    using Kind = EntryField::Kind;
-    m_panel = new QWidget(this);
-    auto *grid = new QGridLayout(m_panel);
-    grid->setContentsMargins(0, 0, 0, 0);
-    int place = 0;
-    for (const EntryField &entry : m_config.entries) {
-        const QString name = QStringLiteral("DBEdit_") + entry.field;
-        QWidget *box = nullptr;
-        switch (entry.kind) {
-        case Kind::Line: box = namedBox<QLineEdit>(m_panel, name); break;
-        case Kind::Memo: box = memoBox(m_panel, name); break;
-        case Kind::Date: box = namedBox<DateBox>(m_panel, name); break;
-        }
-        QLabel *label = boxLabel(entry.field + QStringLiteral("："), box, m_panel);
-        // Two label/box pairs a row; a memo takes a row of its own.
-        const bool wide = entry.kind == Kind::Memo;
-        if (wide && place % 2)
-            ++place;
-        const int row = place / 2;
-        const int col = (place % 2) * 2;
-        grid->addWidget(label, row, col);
-        grid->addWidget(box, row, col + 1, 1, wide ? 3 : 1);
-        place += wide ? 2 : 1;
-        m_config.entryBoxes.append({box, entry.field, entry.chinese && entry.kind != Kind::Date});
-    }
 }
 
 void ListWindow::buildGridBar(QVBoxLayout *layout)
@@ -287,10 +256,11 @@ void ListWindow::buildGridBar(QVBoxLayout *layout)
 void ListWindow::setUpEditing()
 {
     m_editor = new RecordEditor(this, *m_dataset);
-    m_editor->setBoxes(m_config.entryBoxes);
-    m_editor->addBoxes(m_config.sideBoxes);
-    if (!m_config.entries.isEmpty())
-        m_editor->enter().ring(m_editor->boxes());
+    m_editor->setBoxes(m_entries.roles.chain);
+    m_editor->addBoxes(m_entries.roles.side);
+    m_editor->enter().ring(m_entries.roles.chainBoxes());
+    for (QWidget *box : std::as_const(m_entries.keepingEnter))
+        m_editor->enter().swallow(box);
     m_editor->setSaveRules(m_config.save);
     m_editor->setMemoOpener(m_config.memo);
 
@@ -314,7 +284,7 @@ void ListWindow::setUpEditing()
         }
     }
     m_modes = new EditModeController(m_editor);
-    for (QAbstractButton *b : std::as_const(m_config.editingOnly))
+    for (QAbstractButton *b : std::as_const(m_entries.pickButtons))
         b->setEnabled(false);
     connect(m_modes, &EditModeController::modeChanged, this, &ListWindow::followMode);
     m_modes->setCommands(buttons, flags);
@@ -332,7 +302,7 @@ void ListWindow::setUpEditing()
 void ListWindow::followMode(EditMode mode)
 {
     // A pick changes the record: only while it is being added or edited, where "存盘" stamps it.
-    for (QAbstractButton *b : std::as_const(m_config.editingOnly))
+    for (QAbstractButton *b : std::as_const(m_entries.pickButtons))
         b->setEnabled(mode != EditMode::Browse);
     for (const ListCommand &c : std::as_const(m_commands)) {
         if (c.enabledIn.isEmpty())
@@ -374,7 +344,7 @@ QWidget *ListWindow::entryBox(const QString &field) const
 
 void ListWindow::setHandlers(const QStringList &names)
 {
-    QComboBox *box = m_config.handlerBox;
+    QComboBox *box = m_entries.handlerBox;
     if (!box)
         return;
     const QString shown = box->currentText();

@@ -10,13 +10,14 @@
 //     hide/show buttons), the layout file, the print title and the export name;
 //   - the ask-then-delete, "刷新" keeping the position, the double-click, pop-up menu entries;
 //   - pick mode: the opener gives a PickTarget and "选中" hands the current row to it;
-//   - editable lists: an entry panel (generated from a table of fields, or the window's own
-//     boxes) run by a RecordEditor and the browse/add/edit modes of EditModeController.
+//   - editable lists: an entry panel made from a table of its boxes (entry_grid.h), run by
+//     a RecordEditor and the browse/add/edit modes of EditModeController.
 //
 // A window is a subclass that fills a ListWindowConfig in its constructor and calls
 // setUp() once; docs/frames.md shows a whole example.
 
 #include "edit_mode.h"
+#include "entry_grid.h"
 #include "grid_column.h"
 #include "pick.h"
 #include "record_editor.h"
@@ -30,7 +31,6 @@
 #include <QVector>
 #include <functional>
 
-class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -86,14 +86,6 @@ struct ListCommand {
 // both cases.
 enum class UnreadList { OpenEmpty, DoNotOpen };
 
-// One box of a generated entry panel, labelled "<field>：".
-struct EntryField {
-    enum class Kind { Line, Memo, Date };
-    QString field;
-    Kind kind = Kind::Line;
-    bool chinese = true;        // line and memo boxes take the operator's input method
-};
-
 // The parts of the bar between the entry panel and the grid.
 struct GridBar {
     bool navigator = false;     // DBNavigator1: 首记录 上一条记录 下一条记录 尾记录
@@ -125,18 +117,14 @@ struct ListWindowConfig {
     bool copyRows = false;              // rows can be selected (Ctrl+A all) and copied (Ctrl+C)
 
     // --- editable lists ---
-    QVector<EntryField> entries;        // a generated panel; Enter walks it and wraps
-    QWidget *entryPanel = nullptr;      // or the window's own panel ...
-    QVector<EditorBox> entryBoxes;      // ... with its boxes in Enter order
-    QVector<EditorBox> sideBoxes;       // bound boxes outside the Enter chain (read-only
-                                        // boxes a picker fills, side entries)
+    // The entry panel, one row per box (entry_grid.h): the layout, the Enter order (wrapping
+    // from the last box to the first) and the binding are made from it.
+    QVector<EntryField> entries;
+    int entryPairsPerRow = 2;           // label/box pairs on a row of the panel
     SaveRules save;
     QString savedMessage;               // shown after a successful save, e.g. "存盘完毕！"
     RecordEditor::MemoOpener memo;      // memo window on a double-clicked memo box
     RowDelete rowDelete;                // "删除" when more than the row goes (delete_row.h)
-    QComboBox *handlerBox = nullptr;    // the 经办人 drop-down of the panel (setHandlers)
-    QVector<QAbstractButton *> editingOnly; // the panel's own buttons (a pick button beside a
-                                        // box): enabled only while a record is added or edited
 
     // --- pickers ---
     QString pickField;                  // the value "选中" hands out
@@ -179,8 +167,14 @@ public:
     // --- editable lists (null otherwise) ---
     RecordEditor *editor() const { return m_editor; }
     EditModeController *modes() const { return m_modes; }
-    QWidget *entryPanel() const { return m_panel; }
+    QWidget *entryPanel() const { return m_entries.panel; }
     QWidget *entryBox(const QString &field) const;
+    // A box or pick button of the entry panel by its object name ("DBEdit_fwdh").
+    template <class Box = QWidget>
+    Box *entryPart(const QString &objectName) const
+    {
+        return m_entries.panel ? m_entries.panel->findChild<Box *>(objectName) : nullptr;
+    }
     // The names the 经办人 drop-down offers (the staff list, given by the opener). The name it
     // shows, the record's or one typed, stays shown.
     void setHandlers(const QStringList &names);
@@ -207,7 +201,6 @@ protected:
 
 private:
     void buildCommandBar(QVBoxLayout *layout);
-    void buildEntryPanel();
     void buildGridBar(QVBoxLayout *layout);
     void setUpEditing();
     void followMode(EditMode mode);
@@ -225,7 +218,7 @@ private:
     PickTarget m_target;
     RecordEditor *m_editor = nullptr;
     EditModeController *m_modes = nullptr;
-    QWidget *m_panel = nullptr;
+    EntryPanel m_entries;
     QLabel *m_title = nullptr;
     RecordNavigator *m_navigator = nullptr;
     QCheckBox *m_dichromatic = nullptr;

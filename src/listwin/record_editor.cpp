@@ -42,6 +42,8 @@ RecordEditor::RecordEditor(QWidget *window)
 
 RecordEditor::~RecordEditor() = default;
 
+EditorBox EditorBox::named(QWidget *box, bool chinese) { return EditorBox(box, box->objectName(), chinese); }
+
 data::Dataset &RecordEditor::dataset() const { return *m_dataset; }
 
 QWidget *RecordEditor::window() const { return m_window; }

@@ -39,6 +39,8 @@ struct EditorBox {
         : box(box), field(field), chinese(chinese)
     {
     }
+    // A box of a form whose boxes are named after their fields: the object name is the field.
+    static EditorBox named(QWidget *box, bool chinese = false);
     // A box that shows its field and never takes typing (what a picker fills).
     static EditorBox shown(QWidget *box, const QString &field)
     {

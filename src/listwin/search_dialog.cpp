@@ -15,11 +15,12 @@
 
 namespace listwin {
 
-SearchDialog::SearchDialog(data::Dataset &list, QWidget *owner, const QString &seekName, const QString &closeName)
+SearchDialog::SearchDialog(data::Dataset &list, QWidget *owner, const QString &seekName, const QString &closeName,
+                           const QString &seekCaption, const QString &closeCaption)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_list(list)
-    , m_seek(new QPushButton(QStringLiteral("查找 (&F)"), this))
-    , m_close(new QPushButton(QStringLiteral("返回 (&R)"), this))
+    , m_seek(new QPushButton(seekCaption, this))
+    , m_close(new QPushButton(closeCaption, this))
 {
     setWindowTitle(QStringLiteral("查询"));
     m_seek->setObjectName(seekName);
@@ -58,14 +59,19 @@ void SearchDialog::layOut(const QVector<SearchLine> &lines, int boxWidth)
     }
     if (boxWidth > 0)
         grid->setColumnMinimumWidth(1, boxWidth);
+    layOut(grid);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void SearchDialog::layOut(QLayout *criteria)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(criteria);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_seek);
     buttons->addWidget(m_close);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void SearchDialog::refuse(const QString &message, QWidget *box)
@@ -88,7 +94,12 @@ void SearchDialog::search(const QStringList &sql, const QVariantList &values)
         return;
     }
     if (!m_list.isEmpty()) {
+        m_found = true;
         accept();
+        return;
+    }
+    if (!m_nothingFound.isEmpty()) {
+        platform::warn(this, m_nothingFound);
         return;
     }
     if (!platform::ui().question(this, QStringLiteral("提示"), QStringLiteral("没有找到合适的记录,是否重新查找!!"),

@@ -7,12 +7,15 @@
 //
 // A dialog builds its boxes, calls layOut(), and connects "查找" to its check of the criteria
 // (a refusal is refuse(): the message and the focus on the box), which ends in search().
+// A search that says so and stays open when nothing is found (the customer searches) sets
+// staysOpenWhenNothingFound(message).
 
 #include <QDialog>
 #include <QString>
 #include <QVariantList>
 #include <QVector>
 
+class QLayout;
 class QPushButton;
 
 namespace data {
@@ -46,13 +49,24 @@ public:
     // is no date (which the search then refuses as a wrong date).
     static QString dateText(const DateBox *box);
 
+    // True once a search found rows (the dialog then closed with them in the list query).
+    bool found() const { return m_found; }
+
 protected:
-    // The buttons get the object names the dialog's tests and readers know them by.
-    SearchDialog(data::Dataset &list, QWidget *owner, const QString &seekName, const QString &closeName);
+    // The buttons get the object names the dialog's tests and readers know them by, and
+    // their captions ("查找 (&F)" and "返回 (&R)" unless the dialog says otherwise).
+    SearchDialog(data::Dataset &list, QWidget *owner, const QString &seekName, const QString &closeName,
+                 const QString &seekCaption = QStringLiteral("查找 (&F)"),
+                 const QString &closeCaption = QStringLiteral("返回 (&R)"));
 
     // The boxes keep the labels as their accessible names (without "："); a range's second
     // bound is named after the criterion and its own label ("借方金额 小于").
     void layOut(const QVector<SearchLine> &lines, int boxWidth = 0);
+    // A dialog that lays out its criteria itself: they go above the buttons.
+    void layOut(QLayout *criteria);
+    // Nothing found: the message, and the dialog stays open for other criteria (instead of
+    // asking whether to search again).
+    void staysOpenWhenNothingFound(const QString &message) { m_nothingFound = message; }
     // A criterion refused: the message, and the focus on its box (if any).
     void refuse(const QString &message, QWidget *box);
     // Runs the statement on the list query (see above); the dialog connects "查找" to its
@@ -63,6 +77,8 @@ private:
     data::Dataset &m_list;
     QPushButton *m_seek;
     QPushButton *m_close;
+    QString m_nothingFound;
+    bool m_found = false;
 };
 
 } // namespace listwin

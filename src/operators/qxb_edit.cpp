@@ -45,11 +45,12 @@ TForm_qxb_edit::TForm_qxb_edit(QWidget *parent)
     DBMemo_note->setFixedHeight(DBMemo_note->fontMetrics().lineSpacing() * 4 + 12);
 
     m_editor = new listwin::RecordEditor(this, qxb());
-    m_editor->setBoxes({{DBEdit_name, kName, true},
-                        {DBEdit_id, QStringLiteral("身份证号")},
-                        {DBEdit_phone, QStringLiteral("联系电话")},
-                        {DBComboBox_ime, QStringLiteral("输入法")},
-                        {DBMemo_note, QStringLiteral("备注"), true}});
+    using listwin::EditorBox;
+    m_editor->setBoxes({EditorBox::named(DBEdit_name, true),
+                        EditorBox::named(DBEdit_id),
+                        EditorBox::named(DBEdit_phone),
+                        EditorBox::named(DBComboBox_ime),
+                        EditorBox::named(DBMemo_note, true)});
     listwin::SaveRules rules;
     rules.required = {kName};
     m_editor->setSaveRules(rules);

@@ -6,31 +6,20 @@
 #include "customers/customer_openers.h"
 #include "customers/customer_pick.h"
 #include "data/dm.h"
-#include "listwin/date_box.h"
-#include "listwin/enter_order.h"
-#include "listwin/entry_grid.h"
-#include "listwin/time_box.h"
-#include "listwin/upper_case.h"
-#include "listwin/value_box.h"
 #include "platform/services.h"
 #include "refdata/bz.h"
 #include "refdata/simple_list_openers.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QToolButton>
-
 namespace records {
 
 using listwin::EditMode;
-using listwin::EditorBox;
 using listwin::FooterKind;
 using listwin::GridColumn;
 using listwin::ListAction;
 using listwin::ListCommand;
-using listwin::namedBox;
+
+using Box = listwin::EntryField;
+using Kind = Box::Kind;
 
 namespace {
 
@@ -42,39 +31,6 @@ TForm_accuse_mxb::TForm_accuse_mxb(QWidget *owner)
     : ListWindow(owner, data::Dm1()->q_accuse_mxb, data::Dm1()->ds_accuse_mxb)
 {
     setObjectName(QStringLiteral("Form_accuse_mxb"));
-    auto *panel = namedBox<QWidget>(this, QStringLiteral("Panel_entry"));
-    DBEdit_tsdh = namedBox<QLineEdit>(panel, QStringLiteral("DBEdit_tsdh"));
-    DBDateEdit1 = namedBox<listwin::DateBox>(panel, QStringLiteral("DBDateEdit1"));
-    DBDateTimeEditEh1 = namedBox<listwin::TimeBox>(panel, QStringLiteral("DBDateTimeEditEh1"));
-    DBEdit_tsnr = namedBox<QLineEdit>(panel, QStringLiteral("DBEdit_tsnr"));
-    SpeedButton6 = namedBox<QToolButton>(panel, QStringLiteral("SpeedButton6"));
-    SpeedButton6->setText(QStringLiteral("*"));
-    SpeedButton6->setToolTip(QStringLiteral("选择投诉内容"));
-    DBEdit_hyxm = namedBox<QLineEdit>(panel, QStringLiteral("DBEdit_hyxm"));
-    DBEdit_hykh = namedBox<QLineEdit>(panel, QStringLiteral("DBEdit_hykh"));
-    DBEdit_btsr = namedBox<QLineEdit>(panel, QStringLiteral("DBEdit_btsr"));
-    for (QLineEdit *box : {DBEdit_tsdh, DBEdit_tsnr, DBEdit_hyxm, DBEdit_hykh, DBEdit_btsr})
-        listwin::upperCase(box);
-    DBComboBox_jbr = namedBox<QComboBox>(panel, QStringLiteral("DBComboBox_jbr"));
-    listwin::offerValues(DBComboBox_jbr, QStringList());
-    DBMemo_xxqk = listwin::memoBox(panel, QStringLiteral("DBMemo_xxqk"));
-    DBMemo_cljg = listwin::memoBox(panel, QStringLiteral("DBMemo_cljg"));
-    DBMemo_bz = listwin::memoBox(panel, QStringLiteral("DBMemo_bz"));
-    DBCheckBox_cljs = namedBox<QCheckBox>(panel, QStringLiteral("DBCheckBox_cljs"));
-    listwin::layOutBoxes(panel, {{QStringLiteral("投诉单号："), DBEdit_tsdh},
-                                 {QStringLiteral("投诉日期："), DBDateEdit1},
-                                 {QStringLiteral("投诉时间："), DBDateTimeEditEh1},
-                                 {QStringLiteral("投诉内容："), DBEdit_tsnr, SpeedButton6},
-                                 {QStringLiteral("会员姓名："), DBEdit_hyxm},
-                                 {QStringLiteral("会员卡号："), DBEdit_hykh},
-                                 {QStringLiteral("被投诉人："), DBEdit_btsr},
-                                 {QStringLiteral("经办人："), DBComboBox_jbr},
-                                 {QStringLiteral("处理结束："), DBCheckBox_cljs},
-                                 {QStringLiteral("详细情况："), DBMemo_xxqk, nullptr, true},
-                                 {QStringLiteral("处理结果："), DBMemo_cljg, nullptr, true},
-                                 {QStringLiteral("备注："), DBMemo_bz, nullptr, true}},
-                          3);
-
     listwin::ListWindowConfig c;
     c.caption = QStringLiteral("会员投诉明细表");
     c.maximized = true;
@@ -110,31 +66,35 @@ TForm_accuse_mxb::TForm_accuse_mxb(QWidget *owner)
     c.exportName = QStringLiteral("会员投诉明细表");
     c.doubleClick = [this] { customers::viewRowCustomer(this, complaints(), customers::ViewingOpener::Records); };
 
-    c.entryPanel = panel;
-    // The Enter order, back to 投诉单号 after 备注.
-    c.entryBoxes = {{DBEdit_tsdh, QStringLiteral("投诉单号")},
-                    {DBDateEdit1, QStringLiteral("投诉时间")},
-                    {DBDateTimeEditEh1, QStringLiteral("投诉时间")},
-                    {DBEdit_btsr, QStringLiteral("责任人"), true},
-                    EditorBox::shown(DBEdit_tsnr, QStringLiteral("投诉内容")),
-                    {DBMemo_xxqk, QStringLiteral("详细情况"), true},
-                    {DBMemo_cljg, QStringLiteral("处理结果"), true},
-                    {DBComboBox_jbr, QStringLiteral("经办人"), true},
-                    {DBMemo_bz, QStringLiteral("备注"), true}};
-    c.sideBoxes = {EditorBox::shown(DBEdit_hyxm, QStringLiteral("会员姓名")),
-                   EditorBox::shown(DBEdit_hykh, QStringLiteral("会员卡号")),
-                   {DBCheckBox_cljs, QStringLiteral("处理结束")}};
+    // The panel, three boxes to a row in this order; Enter takes its own order (the steps),
+    // from 投诉单号 round to 备注 and back. The pickers alone fill 投诉内容 and the customer's
+    // boxes; 处理结束 is ticked, Enter does nothing there.
+    c.entries = {
+        Box(QStringLiteral("投诉单号"), Kind::UpperLine, false).named(QStringLiteral("DBEdit_tsdh")).step(1),
+        Box(QStringLiteral("投诉时间"), Kind::Date).named(QStringLiteral("DBDateEdit1"), QStringLiteral("投诉日期：")).step(2),
+        Box(QStringLiteral("投诉时间"), Kind::Time).named(QStringLiteral("DBDateTimeEditEh1")).step(3),
+        Box(QStringLiteral("投诉内容"))
+            .named(QStringLiteral("DBEdit_tsnr"))
+            .shown()
+            .step(5)
+            .withPick(QStringLiteral("SpeedButton6"), QStringLiteral("*"), QStringLiteral("选择投诉内容"),
+                      [this] { SpeedButton6Click(); }),
+        Box(QStringLiteral("会员姓名")).named(QStringLiteral("DBEdit_hyxm")).shown(),
+        Box(QStringLiteral("会员卡号")).named(QStringLiteral("DBEdit_hykh")).shown(),
+        Box(QStringLiteral("责任人"), Kind::UpperLine).named(QStringLiteral("DBEdit_btsr"), QStringLiteral("被投诉人：")).step(4),
+        Box(QStringLiteral("经办人"), Kind::DropDown).named(QStringLiteral("DBComboBox_jbr")).handlers().step(8),
+        Box(QStringLiteral("处理结束"), Kind::Check).named(QStringLiteral("DBCheckBox_cljs")).side(),
+        Box(QStringLiteral("详细情况"), Kind::Memo).named(QStringLiteral("DBMemo_xxqk")).step(6),
+        Box(QStringLiteral("处理结果"), Kind::Memo).named(QStringLiteral("DBMemo_cljg")).step(7),
+        Box(QStringLiteral("备注"), Kind::Memo).named(QStringLiteral("DBMemo_bz")).step(9),
+    };
+    c.entryPairsPerRow = 3;
     c.save.required = {QStringLiteral("会员卡号"), QStringLiteral("投诉单号"), QStringLiteral("投诉内容"),
                        QStringLiteral("投诉时间")};
     c.save.keyField = QStringLiteral("投诉单号");
     c.savedMessage = QStringLiteral("存盘完毕！");
     c.memo = refdata::openMemo;
-    c.handlerBox = DBComboBox_jbr;
-    c.editingOnly = {SpeedButton6};
     setUp(c);
-
-    editor()->enter().link(DBMemo_bz, DBEdit_tsdh);
-    connect(SpeedButton6, &QToolButton::clicked, this, &TForm_accuse_mxb::SpeedButton6Click);
 }
 
 void TForm_accuse_mxb::chooseguestClick()

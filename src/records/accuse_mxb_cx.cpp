@@ -16,48 +16,41 @@ TForm_accuse_mxb_cx::TForm_accuse_mxb_cx(data::Dataset &list, QWidget *owner)
     : RecordSearchWindow(list, owner)
 {
     setObjectName(QStringLiteral("Form_accuse_mxb_cx"));
-    Edit_tsdh = upperBox(QStringLiteral("Edit_tsdh"));
-    ComboBox_cph = listBox(QStringLiteral("ComboBox_cph"));
-    ComboBox_hykh = listBox(QStringLiteral("ComboBox_hykh"));
-    ComboBox_hyxm = listBox(QStringLiteral("ComboBox_hyxm"));
-    ComboBox_clwb = listBox(QStringLiteral("ComboBox_clwb"));
+    using Box = listwin::EntryField;
+    using Kind = Box::Kind;
+    // Enter takes 处理完毕 after the days; 被投诉人, outside the chain, leads to 投诉内容.
+    setCriteria({
+        criterion(Edit_tsdh, Box::unbound(Kind::UpperLine, QStringLiteral("Edit_tsdh"), QStringLiteral("投诉单号：")).step(1)),
+        criterion(ComboBox_cph, Box::unbound(Kind::DropDown, QStringLiteral("ComboBox_cph"), QStringLiteral("车牌号：")).step(2)),
+        criterion(ComboBox_hykh,
+                  Box::unbound(Kind::DropDown, QStringLiteral("ComboBox_hykh"), QStringLiteral("会员卡号：")).step(3)),
+        criterion(ComboBox_hyxm, Box::unbound(Kind::DropDown, QStringLiteral("ComboBox_hyxm"), QStringLiteral("会员姓名："))
+                                     .withInputMethod()
+                                     .step(4)),
+        criterion(ComboBox_clwb,
+                  Box::unbound(Kind::DropDown, QStringLiteral("ComboBox_clwb"), QStringLiteral("处理完毕：")).step(7)),
+        criterion(DateEdit_from,
+                  Box::unbound(Kind::Date, QStringLiteral("DateEdit_from"), QStringLiteral("投诉日期  从：")).step(5)),
+        criterion(DateEdit_to, Box::unbound(Kind::Date, QStringLiteral("DateEdit_to"), QStringLiteral("到：")).step(6)),
+        criterion(ComboBox_jbr, Box::unbound(Kind::DropDown, QStringLiteral("ComboBox_jbr"), QStringLiteral("经办人："))
+                                    .withInputMethod()
+                                    .step(8)),
+        criterion(ComboBox_tsnr, Box::unbound(Kind::DropDown, QStringLiteral("ComboBox_tsnr"), QStringLiteral("投诉内容："))
+                                     .withInputMethod()
+                                     .step(9)),
+        criterion(ComboBox_btsr, Box::unbound(Kind::DropDown, QStringLiteral("ComboBox_btsr"), QStringLiteral("被投诉人："))
+                                     .withInputMethod()
+                                     .side()),
+    });
     listwin::offerValues(ComboBox_clwb, {QStringLiteral("是"), QStringLiteral("否")});
-    DateEdit_from = dateBox(QStringLiteral("DateEdit_from"));
-    DateEdit_to = dateBox(QStringLiteral("DateEdit_to"));
-    ComboBox_jbr = listBox(QStringLiteral("ComboBox_jbr"));
-    ComboBox_tsnr = listBox(QStringLiteral("ComboBox_tsnr"));
-    ComboBox_btsr = listBox(QStringLiteral("ComboBox_btsr"));
-    layOut({{QStringLiteral("投诉单号："), Edit_tsdh},
-            {QStringLiteral("车牌号："), ComboBox_cph},
-            {QStringLiteral("会员卡号："), ComboBox_hykh},
-            {QStringLiteral("会员姓名："), ComboBox_hyxm},
-            {QStringLiteral("处理完毕："), ComboBox_clwb},
-            {QStringLiteral("投诉日期  从："), DateEdit_from},
-            {QStringLiteral("到："), DateEdit_to},
-            {QStringLiteral("经办人："), ComboBox_jbr},
-            {QStringLiteral("投诉内容："), ComboBox_tsnr},
-            {QStringLiteral("被投诉人："), ComboBox_btsr}});
     DateEdit_to->setAccessibleName(QStringLiteral("投诉日期 到"));
-    setEnterOrder({{Edit_tsdh},
-                   {ComboBox_cph},
-                   {ComboBox_hykh},
-                   {ComboBox_hyxm, {}, true},
-                   {DateEdit_from},
-                   {DateEdit_to},
-                   {ComboBox_clwb},
-                   {ComboBox_jbr, {}, true},
-                   {ComboBox_tsnr, {}, true}});
-    editor()->addBoxes({{ComboBox_btsr, {}, true}});
     editor()->enter().link(ComboBox_btsr, ComboBox_tsnr);
 }
 
 void TForm_accuse_mxb_cx::fillLists()
 {
-    listwin::offerValues(ComboBox_jbr, records::staffNames());
+    fillSharedLists(records::CustomerValues::PlatesAndEmpty);
     listwin::offerValues(ComboBox_tsnr, records::complaintSubjectNames());
-    listwin::offerValues(ComboBox_cph, records::customerValues(records::CustomerValues::PlatesAndEmpty));
-    listwin::offerValues(ComboBox_hykh, records::customerValues(records::CustomerValues::Cards));
-    listwin::offerValues(ComboBox_hyxm, records::customerValues(records::CustomerValues::Names));
     listwin::offerValues(ComboBox_btsr, records::customerValues(records::CustomerValues::Accused));
 }
 
@@ -83,8 +76,5 @@ QStringList TForm_accuse_mxb_cx::sql(const data::ConditionBuilder &condition) co
 {
     return records::complaintSearchSql(condition);
 }
-
-QWidget *TForm_accuse_mxb_cx::dateFromBox() const { return DateEdit_from; }
-QWidget *TForm_accuse_mxb_cx::plateBox() const { return ComboBox_cph; }
 
 } // namespace records

@@ -1,14 +1,12 @@
 #include "record_search_window.h"
 
+#include "data/value_list.h"
 #include "listwin/date_box.h"
 #include "listwin/enter_order.h"
-#include "listwin/entry_grid.h"
 #include "listwin/record_editor.h"
-#include "listwin/upper_case.h"
 #include "listwin/value_box.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <QPushButton>
 
 namespace records {
@@ -25,44 +23,42 @@ RecordSearchWindow::RecordSearchWindow(data::Dataset &list, QWidget *owner)
 
 RecordSearchWindow::~RecordSearchWindow() = default;
 
-void RecordSearchWindow::setEnterOrder(const QVector<listwin::EditorBox> &boxes)
+void RecordSearchWindow::setCriteria(const QVector<Criterion> &table)
 {
-    m_editor->setBoxes(boxes);
-    QList<QWidget *> order;
-    for (const listwin::EditorBox &b : boxes)
-        order << b.box;
+    QVector<listwin::EntryField> fields;
+    QList<QWidget *> boxes;
+    QVector<listwin::SearchLine> lines;
+    for (const Criterion &c : table) {
+        QWidget *box = listwin::makeEntryBox(this, c.box);
+        c.keep(box);
+        fields << c.box;
+        boxes << box;
+        lines.append({c.box.labelText(), box});
+    }
+    SearchDialog::layOut(lines, 220);
+    const listwin::EntryRoles roles = listwin::entryRoles(fields, boxes);
+    m_editor->setBoxes(roles.chain);
+    m_editor->addBoxes(roles.side);
+    const QList<QWidget *> order = roles.chainBoxes();
     m_editor->enter().chain(order, bitbtn_seek);
     if (!order.isEmpty())
         order.first()->setFocus(Qt::OtherFocusReason);
 }
 
-void RecordSearchWindow::layOut(const QVector<listwin::SearchLine> &rows) { SearchDialog::layOut(rows, 220); }
-
-QLineEdit *RecordSearchWindow::upperBox(const QString &name)
+void RecordSearchWindow::fillSharedLists(CustomerValues plates)
 {
-    auto *box = listwin::namedBox<QLineEdit>(this, name);
-    listwin::upperCase(box);
-    return box;
-}
-
-QComboBox *RecordSearchWindow::listBox(const QString &name)
-{
-    auto *box = listwin::namedBox<QComboBox>(this, name);
-    listwin::offerValues(box, QStringList());
-    return box;
-}
-
-listwin::DateBox *RecordSearchWindow::dateBox(const QString &name)
-{
-    return listwin::namedBox<listwin::DateBox>(this, name);
+    listwin::offerValues(ComboBox_jbr, records::staffNames());
+    listwin::offerValues(ComboBox_cph, records::customerValues(plates));
+    listwin::offerValues(ComboBox_hykh, records::customerValues(CustomerValues::Cards));
+    listwin::offerValues(ComboBox_hyxm, records::customerValues(CustomerValues::Names));
 }
 
 void RecordSearchWindow::bitbtn_seekClick()
 {
     const RecordSearch search = build();
     if (!search.ok()) {
-        refuse(search.refusal, search.focus == SearchFocus::DateFrom ? dateFromBox()
-                               : search.focus == SearchFocus::Plate  ? plateBox()
+        refuse(search.refusal, search.focus == SearchFocus::DateFrom ? static_cast<QWidget *>(DateEdit_from)
+                               : search.focus == SearchFocus::Plate  ? ComboBox_cph
                                                                      : nullptr);
         return;
     }

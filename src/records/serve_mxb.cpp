@@ -6,31 +6,20 @@
 #include "customers/customer_openers.h"
 #include "customers/customer_pick.h"
 #include "data/dm.h"
-#include "listwin/date_box.h"
-#include "listwin/enter_order.h"
-#include "listwin/time_box.h"
-#include "listwin/entry_grid.h"
-#include "listwin/upper_case.h"
-#include "listwin/value_box.h"
 #include "platform/services.h"
 #include "refdata/bz.h"
 #include "refdata/code_tree_openers.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTimeEdit>
-#include <QToolButton>
-
 namespace records {
 
 using listwin::EditMode;
-using listwin::EditorBox;
 using listwin::FooterKind;
 using listwin::GridColumn;
 using listwin::ListAction;
 using listwin::ListCommand;
-using listwin::namedBox;
+
+using Box = listwin::EntryField;
+using Kind = Box::Kind;
 
 namespace {
 
@@ -42,41 +31,6 @@ TForm_serve_mxb::TForm_serve_mxb(QWidget *owner)
     : ListWindow(owner, data::Dm1()->q_serve_mxb, data::Dm1()->ds_serve_mxb)
 {
     setObjectName(QStringLiteral("Form_serve_mxb"));
-    auto *panel = namedBox<QWidget>(this, QStringLiteral("Panel_entry"));
-    DBEdit_fwdh = namedBox<QLineEdit>(panel, QStringLiteral("DBEdit_fwdh"));
-    listwin::upperCase(DBEdit_fwdh);
-    DBDateEdit1 = namedBox<listwin::DateBox>(panel, QStringLiteral("DBDateEdit1"));
-    DBDateTimeEditEh1 = namedBox<listwin::TimeBox>(panel, QStringLiteral("DBDateTimeEditEh1"));
-    DBComboBoxEh4 = namedBox<QLineEdit>(panel, QStringLiteral("DBComboBoxEh4"));
-    DBComboBoxEh4Button = namedBox<QToolButton>(panel, QStringLiteral("DBComboBoxEh4Button"));
-    DBComboBoxEh4Button->setText(QStringLiteral("..."));
-    DBComboBoxEh4Button->setToolTip(QStringLiteral("选择服务内容"));
-    DBEdit_hyxm = namedBox<QLineEdit>(panel, QStringLiteral("DBEdit_hyxm"));
-    DBEdit_dabh = namedBox<QLineEdit>(panel, QStringLiteral("DBEdit_dabh"));
-    DBEdit_cph = namedBox<QLineEdit>(panel, QStringLiteral("DBEdit_cph"));
-    DBEdit_hykh = namedBox<QLineEdit>(panel, QStringLiteral("DBEdit_hykh"));
-    DBEdit_zrr = namedBox<QLineEdit>(panel, QStringLiteral("DBEdit_zrr"));
-    // What the customer pickers copy is shown in upper case, as the number box is typed.
-    for (QLineEdit *box : {DBEdit_hyxm, DBEdit_dabh, DBEdit_cph, DBEdit_hykh, DBEdit_zrr})
-        listwin::showUpperCase(box);
-    DBComboBox_jbr = namedBox<QComboBox>(panel, QStringLiteral("DBComboBox_jbr"));
-    listwin::offerValues(DBComboBox_jbr, QStringList());
-    DBMemo_xxqk = listwin::memoBox(panel, QStringLiteral("DBMemo_xxqk"));
-    DBMemo_bz = listwin::memoBox(panel, QStringLiteral("DBMemo_bz"));
-    listwin::layOutBoxes(panel, {{QStringLiteral("服务单号："), DBEdit_fwdh},
-                                 {QStringLiteral("服务日期："), DBDateEdit1},
-                                 {QStringLiteral("服务时间："), DBDateTimeEditEh1},
-                                 {QStringLiteral("服务内容："), DBComboBoxEh4, DBComboBoxEh4Button},
-                                 {QStringLiteral("会员姓名："), DBEdit_hyxm},
-                                 {QStringLiteral("档案编号："), DBEdit_dabh},
-                                 {QStringLiteral("车牌号："), DBEdit_cph},
-                                 {QStringLiteral("会员卡号："), DBEdit_hykh},
-                                 {QStringLiteral("责任人："), DBEdit_zrr},
-                                 {QStringLiteral("经办人："), DBComboBox_jbr},
-                                 {QStringLiteral("详细情况："), DBMemo_xxqk, nullptr, true},
-                                 {QStringLiteral("备注："), DBMemo_bz, nullptr, true}},
-                          3);
-
     listwin::ListWindowConfig c;
     c.caption = QStringLiteral("会员服务明细表");
     c.maximized = true;
@@ -119,32 +73,34 @@ TForm_serve_mxb::TForm_serve_mxb(QWidget *owner)
     c.exportName = QStringLiteral("会员服务明细表");
     c.doubleClick = [this] { customers::viewRowCustomer(this, services(), customers::ViewingOpener::Records); };
 
-    c.entryPanel = panel;
-    // The Enter order; Enter in 详细情况 does nothing, in 备注 it goes back to 服务单号.
-    c.entryBoxes = {{DBEdit_fwdh, QStringLiteral("服务单号")},
-                    {DBDateEdit1, QStringLiteral("服务时间")},
-                    {DBDateTimeEditEh1, QStringLiteral("服务时间")},
-                    {DBComboBox_jbr, QStringLiteral("经办人"), true},
-                    {DBMemo_xxqk, QStringLiteral("详细情况"), true}};
-    c.sideBoxes = {{DBMemo_bz, QStringLiteral("备注"), true},
-                   EditorBox::shown(DBComboBoxEh4, QStringLiteral("服务内容")),
-                   EditorBox::shown(DBEdit_hyxm, QStringLiteral("会员姓名")),
-                   EditorBox::shown(DBEdit_dabh, QStringLiteral("档案编号")),
-                   EditorBox::shown(DBEdit_cph, QStringLiteral("车牌号")),
-                   EditorBox::shown(DBEdit_hykh, QStringLiteral("会员卡号")),
-                   EditorBox::shown(DBEdit_zrr, QStringLiteral("责任人"))};
+    // The panel, three boxes to a row in this order. Enter leads 服务单号, the date and time of
+    // 服务时间, 经办人, 详细情况 (where Enter stays, for its lines) and 备注, then back to
+    // 服务单号; the pickers alone fill 服务内容 and the customer's boxes.
+    c.entries = {
+        Box(QStringLiteral("服务单号"), Kind::UpperLine, false).named(QStringLiteral("DBEdit_fwdh")),
+        Box(QStringLiteral("服务时间"), Kind::Date).named(QStringLiteral("DBDateEdit1"), QStringLiteral("服务日期：")),
+        Box(QStringLiteral("服务时间"), Kind::Time).named(QStringLiteral("DBDateTimeEditEh1")),
+        Box(QStringLiteral("服务内容"))
+            .named(QStringLiteral("DBComboBoxEh4"))
+            .shown()
+            .withPick(QStringLiteral("DBComboBoxEh4Button"), QStringLiteral("..."), QStringLiteral("选择服务内容"),
+                      [this] { DBComboBoxEh4EditButtons0Click(); }),
+        Box(QStringLiteral("会员姓名"), Kind::UpperLine).named(QStringLiteral("DBEdit_hyxm")).shown(),
+        Box(QStringLiteral("档案编号"), Kind::UpperLine).named(QStringLiteral("DBEdit_dabh")).shown(),
+        Box(QStringLiteral("车牌号"), Kind::UpperLine).named(QStringLiteral("DBEdit_cph")).shown(),
+        Box(QStringLiteral("会员卡号"), Kind::UpperLine).named(QStringLiteral("DBEdit_hykh")).shown(),
+        Box(QStringLiteral("责任人"), Kind::UpperLine).named(QStringLiteral("DBEdit_zrr")).shown(),
+        Box(QStringLiteral("经办人"), Kind::DropDown).named(QStringLiteral("DBComboBox_jbr")).handlers(),
+        Box(QStringLiteral("详细情况"), Kind::Memo).named(QStringLiteral("DBMemo_xxqk")).stopsEnter(),
+        Box(QStringLiteral("备注"), Kind::Memo).named(QStringLiteral("DBMemo_bz")),
+    };
+    c.entryPairsPerRow = 3;
     c.save.required = {QStringLiteral("会员卡号"), QStringLiteral("服务单号"), QStringLiteral("服务内容"),
                        QStringLiteral("服务时间")};
     c.save.keyField = QStringLiteral("服务单号");
     c.savedMessage = QStringLiteral("存盘完毕！");
     c.memo = refdata::openMemo;
-    c.handlerBox = DBComboBox_jbr;
-    c.editingOnly = {DBComboBoxEh4Button};
     setUp(c);
-
-    editor()->enter().swallow(DBMemo_xxqk);
-    editor()->enter().link(DBMemo_bz, DBEdit_fwdh);
-    connect(DBComboBoxEh4Button, &QToolButton::clicked, this, &TForm_serve_mxb::DBComboBoxEh4EditButtons0Click);
 }
 
 void TForm_serve_mxb::chooseguestClick()

@@ -5,16 +5,6 @@
 
 #include "listwin/list_window.h"
 
-class QComboBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QToolButton;
-
-namespace listwin {
-class DateBox;
-class TimeBox;
-}
-
 namespace records {
 
 class TForm_serve_mxb : public listwin::ListWindow {
@@ -22,21 +12,7 @@ class TForm_serve_mxb : public listwin::ListWindow {
 public:
     explicit TForm_serve_mxb(QWidget *owner = nullptr);
 
-    QLineEdit *DBEdit_fwdh;             // 服务单号 (upper case)
-    listwin::DateBox *DBDateEdit1;      // 服务日期: the day of 服务时间
-    listwin::TimeBox *DBDateTimeEditEh1; // 服务时间: its time of day
-    QLineEdit *DBComboBoxEh4;           // 服务内容, filled by its pick button only
-    QToolButton *DBComboBoxEh4Button;
-    // Filled by the customer pickers only, shown in upper case:
-    QLineEdit *DBEdit_hyxm;             // 会员姓名
-    QLineEdit *DBEdit_dabh;             // 档案编号
-    QLineEdit *DBEdit_cph;              // 车牌号
-    QLineEdit *DBEdit_hykh;             // 会员卡号
-    QLineEdit *DBEdit_zrr;              // 责任人
-    QComboBox *DBComboBox_jbr;          // 经办人
-    QPlainTextEdit *DBMemo_xxqk;        // 详细情况
-    QPlainTextEdit *DBMemo_bz;          // 备注
-
+    // The boxes are the constructor's table; entryPart() finds one by its object name.
     void chooseguestClick();                // "选择会员"
     void SpeedButton1Click();               // "选择非会员"
     void SpeedButton3Click();               // "详细查找"

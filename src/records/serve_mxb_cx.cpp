@@ -3,7 +3,6 @@
 
 #include "data/value_list.h"
 #include "listwin/date_box.h"
-#include "listwin/record_editor.h"
 #include "listwin/value_box.h"
 
 #include <QComboBox>
@@ -15,40 +14,28 @@ TForm_serve_mxb_cx::TForm_serve_mxb_cx(data::Dataset &list, QWidget *owner)
     : RecordSearchWindow(list, owner)
 {
     setObjectName(QStringLiteral("Form_serve_mxb_cx"));
-    Edit_fwdh = upperBox(QStringLiteral("Edit_fwdh"));
-    ComboBox_cph = listBox(QStringLiteral("ComboBox_cph"));
-    ComboBox_hykh = listBox(QStringLiteral("ComboBox_hykh"));
-    ComboBox_hyxm = listBox(QStringLiteral("ComboBox_hyxm"));
-    DateEdit_from = dateBox(QStringLiteral("DateEdit_from"));
-    DateEdit_to = dateBox(QStringLiteral("DateEdit_to"));
-    ComboBox_jbr = listBox(QStringLiteral("ComboBox_jbr"));
-    ComboBox_fwnr = listBox(QStringLiteral("ComboBox_fwnr"));
-    layOut({{QStringLiteral("服务单号："), Edit_fwdh},
-            {QStringLiteral("车牌号："), ComboBox_cph},
-            {QStringLiteral("会员卡号："), ComboBox_hykh},
-            {QStringLiteral("会员姓名："), ComboBox_hyxm},
-            {QStringLiteral("服务日期  从："), DateEdit_from},
-            {QStringLiteral("到"), DateEdit_to},
-            {QStringLiteral("经办人："), ComboBox_jbr},
-            {QStringLiteral("服务内容："), ComboBox_fwnr}});
+    using Box = listwin::EntryField;
+    using Kind = Box::Kind;
+    setCriteria({
+        criterion(Edit_fwdh, Box::unbound(Kind::UpperLine, QStringLiteral("Edit_fwdh"), QStringLiteral("服务单号："))),
+        criterion(ComboBox_cph, Box::unbound(Kind::DropDown, QStringLiteral("ComboBox_cph"), QStringLiteral("车牌号："))),
+        criterion(ComboBox_hykh, Box::unbound(Kind::DropDown, QStringLiteral("ComboBox_hykh"), QStringLiteral("会员卡号："))),
+        criterion(ComboBox_hyxm, Box::unbound(Kind::DropDown, QStringLiteral("ComboBox_hyxm"), QStringLiteral("会员姓名："))
+                                     .withInputMethod()),
+        criterion(DateEdit_from, Box::unbound(Kind::Date, QStringLiteral("DateEdit_from"), QStringLiteral("服务日期  从："))),
+        criterion(DateEdit_to, Box::unbound(Kind::Date, QStringLiteral("DateEdit_to"), QStringLiteral("到"))),
+        criterion(ComboBox_jbr, Box::unbound(Kind::DropDown, QStringLiteral("ComboBox_jbr"), QStringLiteral("经办人："))
+                                    .withInputMethod()),
+        criterion(ComboBox_fwnr, Box::unbound(Kind::DropDown, QStringLiteral("ComboBox_fwnr"), QStringLiteral("服务内容："))
+                                     .withInputMethod()),
+    });
     DateEdit_to->setAccessibleName(QStringLiteral("服务日期 到"));
-    setEnterOrder({{Edit_fwdh},
-                   {ComboBox_cph},
-                   {ComboBox_hykh},
-                   {ComboBox_hyxm, {}, true},
-                   {DateEdit_from},
-                   {DateEdit_to},
-                   {ComboBox_jbr, {}, true},
-                   {ComboBox_fwnr, {}, true}});
 }
 
 void TForm_serve_mxb_cx::fillLists()
 {
-    listwin::offerValues(ComboBox_jbr, records::staffNames());
+    fillSharedLists(records::CustomerValues::Plates);
     listwin::offerValues(ComboBox_fwnr, records::serviceItemNames());
-    listwin::offerValues(ComboBox_cph, records::customerValues(records::CustomerValues::Plates));
-    listwin::offerValues(ComboBox_hykh, records::customerValues(records::CustomerValues::Cards));
-    listwin::offerValues(ComboBox_hyxm, records::customerValues(records::CustomerValues::Names));
 }
 
 records::ServiceSearchCriteria TForm_serve_mxb_cx::criteria() const
@@ -71,8 +58,5 @@ QStringList TForm_serve_mxb_cx::sql(const data::ConditionBuilder &condition) con
 {
     return records::serviceSearchSql(condition);
 }
-
-QWidget *TForm_serve_mxb_cx::dateFromBox() const { return DateEdit_from; }
-QWidget *TForm_serve_mxb_cx::plateBox() const { return ComboBox_cph; }
 
 } // namespace records

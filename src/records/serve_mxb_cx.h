@@ -15,22 +15,15 @@ public:
     // Fills the drop-downs (the customer lists are read as they are shown).
     void fillLists();
 
-    QLineEdit *Edit_fwdh;               // "服务单号：" (upper case)
-    QComboBox *ComboBox_cph;            // "车牌号："
-    QComboBox *ComboBox_hykh;           // "会员卡号："
-    QComboBox *ComboBox_hyxm;           // "会员姓名："
-    listwin::DateBox *DateEdit_from;    // "服务日期  从："
-    listwin::DateBox *DateEdit_to;      // "到"
-    QComboBox *ComboBox_jbr;            // "经办人："
-    QComboBox *ComboBox_fwnr;           // "服务内容："
+    // The window's own criteria besides the shared ones.
+    QLineEdit *Edit_fwdh = nullptr;
+    QComboBox *ComboBox_fwnr = nullptr;
 
     records::ServiceSearchCriteria criteria() const;
 
 protected:
     records::RecordSearch build() const override;
     QStringList sql(const data::ConditionBuilder &condition) const override;
-    QWidget *dateFromBox() const override;
-    QWidget *plateBox() const override;
 };
 
 } // namespace records

@@ -54,8 +54,7 @@ TForm_txcsb_edit::TForm_txcsb_edit(QWidget *parent)
 
     m_editor = new listwin::RecordEditor(this, txcsb());
     m_editor->setBoxes({{DBNumberEdit1, kLead}});
-    m_editor->addBoxes({{DBEdit1, kLabel, true}});
-    DBEdit1->setReadOnly(true);   // shown, never typed into
+    m_editor->addBoxes({listwin::EditorBox::shown(DBEdit1, kLabel)});
     m_editor->enter().press(DBNumberEdit1, bitbtn_save);
     listwin::SaveRules rules;
     rules.check = [this] { return checkEntries(); };

@@ -117,8 +117,8 @@ struct Fixture {
     }
 };
 
-// A window of the list-window frame with a panel of its own: a drop-down (家庭住址 standing in
-// for 经办人) and a pick button.
+// A window of the list-window frame whose panel has a drop-down (家庭住址 standing in for
+// 经办人) with a pick button.
 class PanelWindow : public ListWindow {
 public:
     QComboBox *handler;
@@ -126,23 +126,40 @@ public:
     PanelWindow(data::Dataset &ds, data::DataSource &source)
         : ListWindow(nullptr, ds, source)
     {
-        auto *panel = new QWidget(this);
-        auto *row = new QHBoxLayout(panel);
-        handler = new QComboBox(panel);
-        offerValues(handler, QStringList());
-        pick = new QToolButton(panel);
-        row->addWidget(handler);
-        row->addWidget(pick);
         ListWindowConfig c;
         c.commands = {ListCommand::standard(ListAction::Add, QStringLiteral("bitbtn_add"), QStringLiteral("增加")),
                       ListCommand::standard(ListAction::Edit, QStringLiteral("bitbtn_edit"), QStringLiteral("编辑")),
                       ListCommand::standard(ListAction::Save, QStringLiteral("bitbtn_save"), QStringLiteral("存盘")),
                       ListCommand::standard(ListAction::Cancel, QStringLiteral("bitbtn_cancel"), QStringLiteral("取消"))};
         c.columns = {GridColumn::of(QStringLiteral("员工姓名"))};
-        c.entryPanel = panel;
-        c.entryBoxes = {{handler, QStringLiteral("家庭住址")}};
-        c.handlerBox = handler;
-        c.editingOnly = {pick};
+        c.entries = {EntryField(QStringLiteral("家庭住址"), EntryField::Kind::DropDown)
+                         .handlers()
+                         .withPick(QStringLiteral("pick"), QStringLiteral("..."), {}, {})};
+        setUp(c);
+        handler = entryPart<QComboBox>(QStringLiteral("DBEdit_家庭住址"));
+        pick = entryPart<QToolButton>(QStringLiteral("pick"));
+    }
+};
+
+// A panel whose table uses every role: an Enter order given by steps (not the panel's
+// order), a box only shown and outside the order, a memo where Enter stays, a label and
+// object name of its own.
+class TableWindow : public ListWindow {
+public:
+    TableWindow(data::Dataset &ds, data::DataSource &source)
+        : ListWindow(nullptr, ds, source)
+    {
+        using Kind = EntryField::Kind;
+        ListWindowConfig c;
+        c.commands = {ListCommand::standard(ListAction::Add, QStringLiteral("bitbtn_add"), QStringLiteral("增加")),
+                      ListCommand::standard(ListAction::Cancel, QStringLiteral("bitbtn_cancel"), QStringLiteral("取消"))};
+        c.columns = {GridColumn::of(QStringLiteral("员工姓名"))};
+        c.entries = {
+            EntryField(QStringLiteral("员工姓名"), Kind::UpperLine, false).step(2),
+            EntryField(QStringLiteral("联系电话")).shown(),
+            EntryField(QStringLiteral("家庭住址")).named(QStringLiteral("addr"), QStringLiteral("住址：")).step(1),
+            EntryField(QStringLiteral("身份证号"), Kind::Memo).stopsEnter().step(3),
+        };
         setUp(c);
     }
 };
@@ -177,6 +194,7 @@ private slots:
     void datesEmptyAndInvalid();
     void memoDoubleClickTellsWhetherEditable();
 
+    void boxTableMakesPanelEnterOrderAndBinding();
     void panelButtonsOnlyWhileEditing();
     void handlerNamesKeepTheNameShown();
 };
@@ -589,6 +607,43 @@ void TestEditModes::memoDoubleClickTellsWhetherEditable()
     QTest::mouseDClick(w.address.viewport(), Qt::LeftButton);
     QCOMPARE(memo.count(), 2);
     QCOMPARE(memo.at(1).at(2).toBool(), true);
+}
+
+void TestEditModes::boxTableMakesPanelEnterOrderAndBinding()
+{
+    Fixture f;
+    f.w.reset();
+    f.db.exec(QStringLiteral("update 公司员工 set 联系电话='555' where 员工姓名='张三'"));
+    QVERIFY(f.ds.requery());
+    TableWindow w(f.ds, f.db.dm().ds_change);
+    auto *name = w.entryPart<QLineEdit>(QStringLiteral("DBEdit_员工姓名"));
+    auto *phone = w.entryPart<QLineEdit>(QStringLiteral("DBEdit_联系电话"));
+    auto *address = w.entryPart<QLineEdit>(QStringLiteral("addr"));
+    auto *id = w.entryPart<QPlainTextEdit>(QStringLiteral("DBEdit_身份证号"));
+    QVERIFY(name && phone && address && id);
+    QCOMPARE(address->accessibleName(), QStringLiteral("住址"));
+    QCOMPARE(name->accessibleName(), QStringLiteral("员工姓名"));
+    QCOMPARE(name->text(), QStringLiteral("张三"));
+    QCOMPARE(address->text(), QStringLiteral("东街1号"));
+    QCOMPARE(phone->text(), QStringLiteral("555"));
+    // The chain by its steps, then the box outside it.
+    QCOMPARE(w.editor()->boxes(), (QList<QWidget *>{address, name, id, phone}));
+
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.runCommand(QStringLiteral("bitbtn_add"));
+    QCOMPARE(w.focusWidget(), address);
+    QVERIFY(phone->isReadOnly());
+    QTest::keyClick(address, Qt::Key_Return);
+    QCOMPARE(w.focusWidget(), name);
+    QTest::keyClicks(name, QStringLiteral("tom"));
+    QCOMPARE(name->text(), QStringLiteral("TOM"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(w.focusWidget(), id);
+    QTest::keyClick(id, Qt::Key_Return);
+    QCOMPARE(w.focusWidget(), id);
+    QCOMPARE(id->toPlainText(), QString());
+    w.runCommand(QStringLiteral("bitbtn_cancel"));
 }
 
 void TestEditModes::panelButtonsOnlyWhileEditing()

@@ -110,7 +110,7 @@ private slots:
         runWindow([](records::TForm_accuse_mxb *w) {
             QCOMPARE(w->windowTitle(), QStringLiteral("会员投诉明细表"));
             QCOMPARE(numbersShown(w->grid()), QStringList{QStringLiteral("T1")});
-            QVERIFY(!w->DBCheckBox_cljs->isEnabled());
+            QVERIFY(!w->entryPart<QCheckBox>(QStringLiteral("DBCheckBox_cljs"))->isEnabled());
         });
     }
 
@@ -119,14 +119,14 @@ private slots:
         runWindow([this](records::TForm_accuse_mxb *w) {
             click(w->command(QStringLiteral("bitbtn_add")));
             QVERIFY(w->command(QStringLiteral("chooseguest"))->isEnabled());
-            QCOMPARE(focused(), w->DBEdit_tsdh);
+            QCOMPARE(focused(), w->entryPart<QLineEdit>(QStringLiteral("DBEdit_tsdh")));
             type(QStringLiteral("ts-01"));
             enter();
             type(QStringLiteral("2011-06-01"));
             enter();
             type(QStringLiteral("08:05:00"));
             enter();
-            QCOMPARE(focused(), w->DBEdit_btsr);
+            QCOMPARE(focused(), w->entryPart<QLineEdit>(QStringLiteral("DBEdit_btsr")));
 
             // The customer: a non-member is offered too; 被投诉人 comes with it and can be changed.
             ui->onModal<customers::TForm_hyzlb>([](customers::TForm_hyzlb *list) {
@@ -136,15 +136,15 @@ private slots:
                 click(list->command(QStringLiteral("SpeedButton7")));
             });
             click(w->command(QStringLiteral("chooseguest")));
-            QCOMPARE(w->DBEdit_hykh->text(), QStringLiteral("N001"));
-            QCOMPARE(w->DBEdit_hyxm->text(), QStringLiteral("钱二"));
-            QCOMPARE(w->DBEdit_btsr->text(), QStringLiteral("李四"));
+            QCOMPARE(w->entryPart<QLineEdit>(QStringLiteral("DBEdit_hykh"))->text(), QStringLiteral("N001"));
+            QCOMPARE(w->entryPart<QLineEdit>(QStringLiteral("DBEdit_hyxm"))->text(), QStringLiteral("钱二"));
+            QCOMPARE(w->entryPart<QLineEdit>(QStringLiteral("DBEdit_btsr"))->text(), QStringLiteral("李四"));
             activate(w);
-            w->DBEdit_btsr->setFocus();
-            retype(w->DBEdit_btsr, QStringLiteral("wang"));
-            QCOMPARE(w->DBEdit_btsr->text(), QStringLiteral("WANG"));
+            w->entryPart<QLineEdit>(QStringLiteral("DBEdit_btsr"))->setFocus();
+            retype(w->entryPart<QLineEdit>(QStringLiteral("DBEdit_btsr")), QStringLiteral("wang"));
+            QCOMPARE(w->entryPart<QLineEdit>(QStringLiteral("DBEdit_btsr"))->text(), QStringLiteral("WANG"));
             enter();
-            QCOMPARE(focused(), w->DBEdit_tsnr);
+            QCOMPARE(focused(), w->entryPart<QLineEdit>(QStringLiteral("DBEdit_tsnr")));
 
             // Two subjects, one after the other, the list staying open.
             ui->onModal<refdata::TForm_accuse>([](refdata::TForm_accuse *list) {
@@ -155,35 +155,35 @@ private slots:
                 QVERIFY(list->isVisible());
                 list->close();
             });
-            click(w->SpeedButton6);
-            QCOMPARE(w->DBEdit_tsnr->text(), QStringLiteral("服务态度;收费"));
+            click(w->entryPart<QToolButton>(QStringLiteral("SpeedButton6")));
+            QCOMPARE(w->entryPart<QLineEdit>(QStringLiteral("DBEdit_tsnr"))->text(), QStringLiteral("服务态度;收费"));
             QCOMPARE(ui->texts(), (QStringList{QStringLiteral("已经选择！"), QStringLiteral("已经选择！")}));
             ui->clear();
 
             activate(w);
-            w->DBEdit_tsnr->setFocus();
+            w->entryPart<QLineEdit>(QStringLiteral("DBEdit_tsnr"))->setFocus();
             enter();
-            QCOMPARE(focused(), w->DBMemo_xxqk);
+            QCOMPARE(focused(), w->entryPart<QPlainTextEdit>(QStringLiteral("DBMemo_xxqk")));
             type(QStringLiteral("态度差"));
             enter();
-            QCOMPARE(focused(), w->DBMemo_cljg);
+            QCOMPARE(focused(), w->entryPart<QPlainTextEdit>(QStringLiteral("DBMemo_cljg")));
             type(QStringLiteral("已道歉"));
             enter();
-            QCOMPARE(focusedBox(), w->DBComboBox_jbr);
+            QCOMPARE(focusedBox(), w->entryPart<QComboBox>(QStringLiteral("DBComboBox_jbr")));
             type(QStringLiteral("王伟"));
             enter();
-            QCOMPARE(focused(), w->DBMemo_bz);
+            QCOMPARE(focused(), w->entryPart<QPlainTextEdit>(QStringLiteral("DBMemo_bz")));
             enter();
-            QCOMPARE(focused(), w->DBEdit_tsdh);
-            QVERIFY(w->DBCheckBox_cljs->isEnabled());
-            w->DBCheckBox_cljs->setFocus();
-            QTest::keyClick(w->DBCheckBox_cljs, Qt::Key_Space);
-            QVERIFY(w->DBCheckBox_cljs->isChecked());
+            QCOMPARE(focused(), w->entryPart<QLineEdit>(QStringLiteral("DBEdit_tsdh")));
+            QVERIFY(w->entryPart<QCheckBox>(QStringLiteral("DBCheckBox_cljs"))->isEnabled());
+            w->entryPart<QCheckBox>(QStringLiteral("DBCheckBox_cljs"))->setFocus();
+            QTest::keyClick(w->entryPart<QCheckBox>(QStringLiteral("DBCheckBox_cljs")), Qt::Key_Space);
+            QVERIFY(w->entryPart<QCheckBox>(QStringLiteral("DBCheckBox_cljs"))->isChecked());
             click(w->command(QStringLiteral("bitbtn_save")));
             QCOMPARE(ui->texts(), QStringList{QStringLiteral("存盘完毕！")});
             QVERIFY(!w->command(QStringLiteral("chooseguest"))->isEnabled());
-            QVERIFY(!w->SpeedButton6->isEnabled());
-            QVERIFY(!w->DBCheckBox_cljs->isEnabled());
+            QVERIFY(!w->entryPart<QToolButton>(QStringLiteral("SpeedButton6"))->isEnabled());
+            QVERIFY(!w->entryPart<QCheckBox>(QStringLiteral("DBCheckBox_cljs"))->isEnabled());
         });
         QCOMPARE(fixtures::storedRow(*db, QStringLiteral("投诉明细表"), QStringLiteral("投诉单号"), QStringLiteral("TS-01"),
                                      {"投诉时间", "投诉内容", "会员卡号", "会员姓名", "档案编号", "车牌号", "责任人",
@@ -219,9 +219,9 @@ private slots:
                 listwin::pickInto(w->dataset(), QStringLiteral("会员卡号"), card, listwin::PickMode::Replace);
             if (!subject.isEmpty())
                 listwin::pickInto(w->dataset(), QStringLiteral("投诉内容"), subject, listwin::PickMode::Append);
-            w->DBEdit_tsdh->setFocus();
+            w->entryPart<QLineEdit>(QStringLiteral("DBEdit_tsdh"))->setFocus();
             type(number);
-            w->DBDateEdit1->setFocus();
+            w->entryPart<listwin::DateBox>(QStringLiteral("DBDateEdit1"))->setFocus();
             type(day);
             click(w->command(QStringLiteral("bitbtn_save")));
             QCOMPARE(ui->texts(), QStringList{message});

@@ -125,7 +125,7 @@ private slots:
                         t->tvType->setCurrentItem(*it);
                 QTest::mouseClick(t->btnOK, Qt::LeftButton);
             });
-            QTest::mouseClick(s->DBComboBoxEh4Button, Qt::LeftButton);
+            QTest::mouseClick(s->entryPart<QToolButton>(QStringLiteral("DBComboBoxEh4Button")), Qt::LeftButton);
             QTest::mouseClick(s->command(QStringLiteral("bitbtn_save")), Qt::LeftButton);
             QCOMPARE(ui.texts(), QStringList{QStringLiteral("存盘完毕！")});
 
@@ -185,25 +185,25 @@ private slots:
             enter();
             type(QStringLiteral("093000"));
             enter();
-            QCOMPARE(focused(), c->DBEdit_btsr);
+            QCOMPARE(focused(), c->entryPart<QLineEdit>(QStringLiteral("DBEdit_btsr")));
             pickMember(ui, QStringLiteral("B001"));
             QTest::mouseClick(c->command(QStringLiteral("chooseguest")), Qt::LeftButton);
-            QCOMPARE(c->DBEdit_btsr->text(), QStringLiteral("张三"));
+            QCOMPARE(c->entryPart<QLineEdit>(QStringLiteral("DBEdit_btsr"))->text(), QStringLiteral("张三"));
             ui.onModal<refdata::TForm_accuse>([](refdata::TForm_accuse *subjects) {
                 QVERIFY(subjects->dataset().locate(QStringLiteral("投诉内容"), QStringLiteral("收费")));
                 QTest::mouseClick(subjects->command(QStringLiteral("bitbtn_select")), Qt::LeftButton);
                 subjects->close();
             });
-            QTest::mouseClick(c->SpeedButton6, Qt::LeftButton);
+            QTest::mouseClick(c->entryPart<QToolButton>(QStringLiteral("SpeedButton6")), Qt::LeftButton);
             ui.clear();     // "已经选择！"
             activate(c);
-            c->DBEdit_tsnr->setFocus();
+            c->entryPart<QLineEdit>(QStringLiteral("DBEdit_tsnr"))->setFocus();
             enter();
-            QCOMPARE(focused(), c->DBMemo_xxqk);
+            QCOMPARE(focused(), c->entryPart<QPlainTextEdit>(QStringLiteral("DBMemo_xxqk")));
             type(QStringLiteral("多收了工时费"));
             enter();
             enter();        // 处理结果 left empty
-            QCOMPARE(focusedBox(), c->DBComboBox_jbr);
+            QCOMPARE(focusedBox(), c->entryPart<QComboBox>(QStringLiteral("DBComboBox_jbr")));
             type(QStringLiteral("王伟"));
             enter();
             QTest::mouseClick(c->command(QStringLiteral("bitbtn_save")), Qt::LeftButton);

@@ -114,7 +114,7 @@ private slots:
     {
         runWindow([this](records::TForm_serve_mxb *w) {
             QCOMPARE(w->windowTitle(), QStringLiteral("会员服务明细表"));
-            QCOMPARE(w->DBComboBox_jbr->count(), 2);
+            QCOMPARE(w->entryPart<QComboBox>(QStringLiteral("DBComboBox_jbr"))->count(), 2);
             QVERIFY(!w->command(QStringLiteral("chooseguest"))->isEnabled());
             QVERIFY(!w->command(QStringLiteral("SpeedButton1"))->isEnabled());
             click(w->command(QStringLiteral("bitbtn_add")));
@@ -122,51 +122,51 @@ private slots:
             QVERIFY(w->command(QStringLiteral("SpeedButton1"))->isEnabled());
             QVERIFY(!w->command(QStringLiteral("SpeedButton3"))->isEnabled());
 
-            QCOMPARE(focused(), w->DBEdit_fwdh);
+            QCOMPARE(focused(), w->entryPart<QLineEdit>(QStringLiteral("DBEdit_fwdh")));
             type(QStringLiteral("fw-001"));
-            QCOMPARE(w->DBEdit_fwdh->text(), QStringLiteral("FW-001"));
+            QCOMPARE(w->entryPart<QLineEdit>(QStringLiteral("DBEdit_fwdh"))->text(), QStringLiteral("FW-001"));
             enter();
-            QCOMPARE(focused(), w->DBDateEdit1);
+            QCOMPARE(focused(), w->entryPart<listwin::DateBox>(QStringLiteral("DBDateEdit1")));
             type(QStringLiteral("2011-5-31"));
             enter();
-            QCOMPARE(focused(), w->DBDateTimeEditEh1);
+            QCOMPARE(focused(), w->entryPart<listwin::TimeBox>(QStringLiteral("DBDateTimeEditEh1")));
             type(QStringLiteral("18:30:00"));
-            QCOMPARE(w->DBDateTimeEditEh1->time(), QTime(18, 30));
+            QCOMPARE(w->entryPart<listwin::TimeBox>(QStringLiteral("DBDateTimeEditEh1"))->time(), QTime(18, 30));
             enter();
-            QCOMPARE(focusedBox(), w->DBComboBox_jbr);
+            QCOMPARE(focusedBox(), w->entryPart<QComboBox>(QStringLiteral("DBComboBox_jbr")));
             type(QStringLiteral("王伟"));
             enter();
-            QCOMPARE(focused(), w->DBMemo_xxqk);
+            QCOMPARE(focused(), w->entryPart<QPlainTextEdit>(QStringLiteral("DBMemo_xxqk")));
             type(QStringLiteral("换机油"));
             enter();                                    // no line break, no move
-            QCOMPARE(focused(), w->DBMemo_xxqk);
-            QCOMPARE(w->DBMemo_xxqk->toPlainText(), QStringLiteral("换机油"));
+            QCOMPARE(focused(), w->entryPart<QPlainTextEdit>(QStringLiteral("DBMemo_xxqk")));
+            QCOMPARE(w->entryPart<QPlainTextEdit>(QStringLiteral("DBMemo_xxqk"))->toPlainText(), QStringLiteral("换机油"));
 
             // The customer only through the picker: the boxes take no typing.
-            QVERIFY(w->DBEdit_hykh->isReadOnly());
-            QVERIFY(w->DBComboBoxEh4->isReadOnly());
+            QVERIFY(w->entryPart<QLineEdit>(QStringLiteral("DBEdit_hykh"))->isReadOnly());
+            QVERIFY(w->entryPart<QLineEdit>(QStringLiteral("DBComboBoxEh4"))->isReadOnly());
             ui->onModal<customers::TForm_hyzlb>([](customers::TForm_hyzlb *list) {
                 QCOMPARE(list->dataset().recordCount(), 1);     // members only
                 QCOMPARE(list->modeLabel(), QStringLiteral("serve_mxb"));
                 click(list->command(QStringLiteral("SpeedButton7")));
             });
             click(w->command(QStringLiteral("chooseguest")));
-            QCOMPARE(w->DBEdit_hykh->text(), QStringLiteral("B001"));
-            QCOMPARE(w->DBEdit_hyxm->text(), QStringLiteral("赵一"));
-            QCOMPARE(w->DBEdit_dabh->text(), QStringLiteral("D01"));
-            QCOMPARE(w->DBEdit_zrr->text(), QStringLiteral("张三"));
-            QCOMPARE(w->DBEdit_cph->text(), QStringLiteral("粤A10001"));
+            QCOMPARE(w->entryPart<QLineEdit>(QStringLiteral("DBEdit_hykh"))->text(), QStringLiteral("B001"));
+            QCOMPARE(w->entryPart<QLineEdit>(QStringLiteral("DBEdit_hyxm"))->text(), QStringLiteral("赵一"));
+            QCOMPARE(w->entryPart<QLineEdit>(QStringLiteral("DBEdit_dabh"))->text(), QStringLiteral("D01"));
+            QCOMPARE(w->entryPart<QLineEdit>(QStringLiteral("DBEdit_zrr"))->text(), QStringLiteral("张三"));
+            QCOMPARE(w->entryPart<QLineEdit>(QStringLiteral("DBEdit_cph"))->text(), QStringLiteral("粤A10001"));
             ui->onModal<refdata::TfrmTreeEditBase>([](refdata::TfrmTreeEditBase *t) { chooseCode(t, QStringLiteral("001")); });
-            click(w->DBComboBoxEh4Button);
-            QCOMPARE(w->DBComboBoxEh4->text(), QStringLiteral("保养"));
-            QCOMPARE(w->DBEdit_fwdh->text(), QStringLiteral("FW-001"));      // the typing stays
+            click(w->entryPart<QToolButton>(QStringLiteral("DBComboBoxEh4Button")));
+            QCOMPARE(w->entryPart<QLineEdit>(QStringLiteral("DBComboBoxEh4"))->text(), QStringLiteral("保养"));
+            QCOMPARE(w->entryPart<QLineEdit>(QStringLiteral("DBEdit_fwdh"))->text(), QStringLiteral("FW-001"));      // the typing stays
 
             click(w->command(QStringLiteral("bitbtn_save")));
             QCOMPARE(ui->texts(), QStringList{QStringLiteral("存盘完毕！")});
             QVERIFY(!w->command(QStringLiteral("chooseguest"))->isEnabled());
-            QVERIFY(!w->DBComboBoxEh4Button->isEnabled());
-            QVERIFY(!w->DBDateTimeEditEh1->isEnabled());
-            QVERIFY(w->DBEdit_fwdh->isReadOnly());
+            QVERIFY(!w->entryPart<QToolButton>(QStringLiteral("DBComboBoxEh4Button"))->isEnabled());
+            QVERIFY(!w->entryPart<listwin::TimeBox>(QStringLiteral("DBDateTimeEditEh1"))->isEnabled());
+            QVERIFY(w->entryPart<QLineEdit>(QStringLiteral("DBEdit_fwdh"))->isReadOnly());
             QCOMPARE(numbersShown(w->grid()), QStringList{QStringLiteral("FW-001")});
             click(w->command(QStringLiteral("SpeedButton4")));
         });
@@ -222,8 +222,8 @@ private slots:
                 list->runCommand(QStringLiteral("SpeedButton7"));
             });
             click(w->command(QStringLiteral("SpeedButton1")));
-            QCOMPARE(w->DBEdit_hykh->text(), QStringLiteral("N001"));
-            QCOMPARE(w->DBEdit_cph->text(), QStringLiteral("粤B20002"));
+            QCOMPARE(w->entryPart<QLineEdit>(QStringLiteral("DBEdit_hykh"))->text(), QStringLiteral("N001"));
+            QCOMPARE(w->entryPart<QLineEdit>(QStringLiteral("DBEdit_cph"))->text(), QStringLiteral("粤B20002"));
             click(w->command(QStringLiteral("bitbtn_cancel")));
             QVERIFY(!w->command(QStringLiteral("SpeedButton1"))->isEnabled());
         });
@@ -259,7 +259,7 @@ private slots:
             });
             click(w->command(picker));
             QVERIFY(picked);
-            for (QLineEdit *box : {w->DBEdit_hykh, w->DBEdit_hyxm, w->DBEdit_dabh, w->DBEdit_cph})
+            for (QLineEdit *box : {w->entryPart<QLineEdit>(QStringLiteral("DBEdit_hykh")), w->entryPart<QLineEdit>(QStringLiteral("DBEdit_hyxm")), w->entryPart<QLineEdit>(QStringLiteral("DBEdit_dabh")), w->entryPart<QLineEdit>(QStringLiteral("DBEdit_cph"))})
                 QCOMPARE(box->text(), QString());
             click(w->command(QStringLiteral("bitbtn_cancel")));
         });
@@ -299,9 +299,9 @@ private slots:
             addWithCustomer(w, card);
             if (!item.isEmpty())
                 listwin::pickInto(w->dataset(), QStringLiteral("服务内容"), item, listwin::PickMode::Replace);
-            w->DBEdit_fwdh->setFocus();
+            w->entryPart<QLineEdit>(QStringLiteral("DBEdit_fwdh"))->setFocus();
             type(number);
-            w->DBDateEdit1->setFocus();
+            w->entryPart<listwin::DateBox>(QStringLiteral("DBDateEdit1"))->setFocus();
             type(day);
             click(w->command(QStringLiteral("bitbtn_save")));
             QCOMPARE(ui->texts(), QStringList{message});
@@ -309,8 +309,8 @@ private slots:
                 QCOMPARE(focused()->objectName(), focus);
             // Still adding, with everything typed.
             QCOMPARE(w->modes()->mode(), listwin::EditMode::Add);
-            QCOMPARE(w->DBEdit_fwdh->text(), number.toUpper());
-            QCOMPARE(w->DBDateEdit1->text(), day);
+            QCOMPARE(w->entryPart<QLineEdit>(QStringLiteral("DBEdit_fwdh"))->text(), number.toUpper());
+            QCOMPARE(w->entryPart<listwin::DateBox>(QStringLiteral("DBDateEdit1"))->text(), day);
             QVERIFY(w->command(QStringLiteral("bitbtn_save"))->isEnabled());
         });
         QCOMPARE(fixtures::count(*db, QStringLiteral("服务明细表")), 1);
@@ -327,15 +327,15 @@ private slots:
             click(w->command(QStringLiteral("bitbtn_edit")));
             QVERIFY(w->command(QStringLiteral("chooseguest"))->isEnabled());
             QVERIFY(!w->command(QStringLiteral("SpeedButton1"))->isEnabled());
-            retype(w->DBEdit_fwdh, QStringLiteral("f1"));
+            retype(w->entryPart<QLineEdit>(QStringLiteral("DBEdit_fwdh")), QStringLiteral("f1"));
             click(w->command(QStringLiteral("bitbtn_save")));
             QCOMPARE(ui->texts(), QStringList{QStringLiteral("服务单号重复,请重新输入!")});
             QCOMPARE(ui->messages.last().icon, platform::Icon::Information);
             ui->clear();
-            retype(w->DBEdit_fwdh, QStringLiteral("F2"));          // its own number again
-            w->DBDateEdit1->setFocus();
+            retype(w->entryPart<QLineEdit>(QStringLiteral("DBEdit_fwdh")), QStringLiteral("F2"));          // its own number again
+            w->entryPart<listwin::DateBox>(QStringLiteral("DBDateEdit1"))->setFocus();
             enter();
-            QCOMPARE(focused(), w->DBDateTimeEditEh1);
+            QCOMPARE(focused(), w->entryPart<listwin::TimeBox>(QStringLiteral("DBDateTimeEditEh1")));
             type(QStringLiteral("08:15:00"));
             click(w->command(QStringLiteral("bitbtn_save")));
             QCOMPARE(ui->texts(), QStringList{QStringLiteral("存盘完毕！")});
