@@ -13,6 +13,7 @@
 #include "record_navigator.h"
 #include "report_error.h"
 #include "value_box.h"
+#include "when_shown.h"
 
 #include "data/data_source.h"
 #include "data/dataset.h"
@@ -31,7 +32,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
-#include <QShowEvent>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -47,6 +47,8 @@ ListWindow::ListWindow(QWidget *owner, data::Dataset &dataset, data::DataSource 
 {
     m_grid->setObjectName(QStringLiteral("DBGridEh1"));
     m_grid->setDataSource(&source);
+    // Hooked first, so it runs after every hook the window adds: the gates have the last word.
+    whenShown(this, [this] { applyGates(); });
 }
 
 ListWindow::~ListWindow()
@@ -436,13 +438,6 @@ void ListWindow::applyGates()
     }
     if (m_modes)
         m_modes->applyPermissions();
-}
-
-void ListWindow::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        applyGates();
 }
 
 bool ListWindow::event(QEvent *event)

@@ -171,7 +171,6 @@ protected:
     // Builds the window from its table; called once, by the window's constructor.
     void setUp(const ListWindowConfig &config);
 
-    void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
