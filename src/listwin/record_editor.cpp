@@ -333,29 +333,20 @@ EditMode RecordEditor::modeAfterSave() const
 
 void RecordEditor::runStandard(ListAction action)
 {
-    switch (action) {
-    case ListAction::Add:
+    if (action == ListAction::Add) {
         addRow();
-        break;
-    case ListAction::Save:
+    } else if (action == ListAction::Save) {
         saveRow();
-        break;
-    case ListAction::Cancel:
+    } else if (action == ListAction::Cancel) {
         cancel();
         emit rowShown();
         setMode(modeAfterSave());
-        break;
-    case ListAction::Close:
-        if (!mayDiscard())
-            return;
+    } else if (action == ListAction::Close && mayDiscard()) {
         cancel();
         if (auto *dialog = qobject_cast<QDialog *>(m_window.data()))
             dialog->accept();
         else if (m_window)
             m_window->close();
-        break;
-    default:
-        break;
     }
 }
 
