@@ -5,6 +5,7 @@
 #include "data/dm.h"
 #include "data/session.h"
 #include "listwin/report_error.h"
+#include "listwin/when_shown.h"
 #include "operators/enter.h"
 #include "platform/services.h"
 #include "platform/wait_cursor.h"
@@ -48,6 +49,11 @@ TForm_main::TForm_main(QWidget *parent)
     buildStatusBar();
     if (QFileInfo::exists(QStringLiteral("system.jpg")))
         m_picture->loadFile(QStringLiteral("system.jpg"));
+    // Once the window is on screen; coming back from a modal window shows it no new time.
+    listwin::whenShown(this, [this] {
+        if (!m_started)
+            QTimer::singleShot(0, this, &TForm_main::StartupSequence);
+    });
 }
 
 TForm_main::~TForm_main() = default;
@@ -147,14 +153,6 @@ bool TForm_main::runCommand(CommandId id)
     if (const auto it = m_commands.constFind(id); it != m_commands.constEnd() && *it)
         (*it)(this);
     return true;
-}
-
-void TForm_main::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    // Once the window is on screen; coming back from a modal window shows it no new time.
-    if (!m_started)
-        QTimer::singleShot(0, this, &TForm_main::StartupSequence);
 }
 
 void TForm_main::endProgram()

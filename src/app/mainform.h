@@ -50,7 +50,6 @@ public:
     void switchOperator();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

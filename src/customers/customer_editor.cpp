@@ -16,7 +16,6 @@
 #include "listwin/pick.h"
 #include "listwin/record_editor.h"
 #include "listwin/upper_case.h"
-#include "listwin/when_shown.h"
 #include "platform/services.h"
 #include "refdata/bz.h"
 #include "refdata/code_tree_openers.h"
@@ -41,6 +40,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace customers {
@@ -97,20 +97,20 @@ CustomerEditorWindow::CustomerEditorWindow(CustomerKind kind, QWidget *owner)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     m_editor->ignoreEscape();
     buildForm();
-    buildButtons();
+    buildCommands();
     setUpEnter();
 
     listwin::SaveRules rules;
     rules.check = [this] { return saveCheck(); };
     m_editor->setSaveRules(rules);
+    m_editor->setSavedMessage(QStringLiteral("存盘完毕！"));
     // Over an empty result the save adds the customer shown, of this editor's kind.
     m_editor->setNewRow([this] { return setKindOfNewRow(); });
-    m_editor->setMemoOpener([this](QWidget *owner, data::Dataset &record, const QString &field) {
-        refdata::openMemo(owner, record, field);
-        FormActivate();
-    });
-    // Later the commands that change the row set the buttons themselves.
-    listwin::whenShown(this, [this] { FormActivate(); }, listwin::ShowTimes::First);
+    m_editor->setMemoOpener(refdata::openMemo);
+    // A chosen photo is a change of the row: asked about, dropped by 取消, put in place by 存盘.
+    m_editor->setOwnChanges([this] { return !m_chosenPhoto.isEmpty(); }, [this] { m_chosenPhoto.clear(); });
+    connect(m_editor, &listwin::RecordEditor::saved, this, [this] { placeChosenPhoto(); });
+    connect(m_editor, &listwin::RecordEditor::rowShown, this, &CustomerEditorWindow::showPhoto);
     setFixedSize(sizeHint());
 }
 
@@ -301,17 +301,13 @@ void CustomerEditorWindow::buildForm()
         for (int c = 1; c < pairs * 2; c += 2)
             grid->setColumnStretch(c, 1);
         if (group == EditorGroup::Personal) {
-            // The photo beside the personal data, its file name and "查看" above it.
-            auto *photo = new QVBoxLayout;
-            row->addLayout(photo);
+            // The photo beside the personal data, "查看" below it (a command of the bar's table).
+            m_photoColumn = new QVBoxLayout;
+            row->addLayout(m_photoColumn);
             Image1 = new customers::PhotoBox(this);
             Image1->setFixedSize(150, 190);
             Image1->setToolTip(QStringLiteral("双击切换拉伸/原图"));
-            SpeedButton2 = new QPushButton(QStringLiteral("查看"), this);
-            SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-            photo->addWidget(Image1);
-            photo->addWidget(SpeedButton2);
-            photo->addStretch(1);
+            m_photoColumn->addWidget(Image1);
         }
     }
     m_editor->addBoxes(bound);
@@ -332,13 +328,20 @@ void CustomerEditorWindow::buildForm()
     connect(N_choosePhoto, &QAction::triggered, this, &CustomerEditorWindow::N_choosePhotoClick);
     connect(N_removePhoto, &QAction::triggered, this, &CustomerEditorWindow::N_removePhotoClick);
 
-    // The form's pop-up: the only way to empty four read-only fields.
+    // The form's pop-up: the only way to empty four read-only fields, in the places the
+    // table gives them.
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    for (const auto &[field, caption] : customers::clearCommands()) {
-        auto *a = new QAction(caption, this);
-        a->setObjectName(QStringLiteral("clear_") + field);
-        const QString f = field;
-        connect(a, &QAction::triggered, this, [this, f] { clearClick(f); });
+    QVector<const EditorField *> clearable;
+    for (const EditorField &f : customers::editorFields())
+        if (!f.clearCaption.isEmpty() && f.on(m_kind))
+            clearable << &f;
+    std::stable_sort(clearable.begin(), clearable.end(),
+                     [](const EditorField *a, const EditorField *b) { return a->clearPlace < b->clearPlace; });
+    for (const EditorField *f : std::as_const(clearable)) {
+        auto *a = new QAction(f->clearCaption, this);
+        a->setObjectName(QStringLiteral("clear_") + f->field);
+        const QString field = f->field;
+        connect(a, &QAction::triggered, this, [this, field] { clearClick(field); });
         addAction(a);
         m_clearActions.insert(field, a);
     }
@@ -349,67 +352,76 @@ void CustomerEditorWindow::buildForm()
     Label_sx->setVisible(stopped->isChecked());
 }
 
-void CustomerEditorWindow::buildButtons()
+void CustomerEditorWindow::buildCommands()
 {
-    auto *bar = new QHBoxLayout;
+    using listwin::EditMode;
+    using listwin::ListAction;
+    using listwin::ListCommand;
+    // Browse: a customer this operator may not change (after adding without 日常业务编辑权).
+    const QList<EditMode> showing{EditMode::Browse, EditMode::Edit};
+    const QList<EditMode> saving{EditMode::Add, EditMode::Edit};
+    const QList<EditMode> editing{EditMode::Edit};
+    const QString none;
+    QHBoxLayout *bar = m_editor->setCommands({
+        ListCommand::standard(ListAction::Add, QStringLiteral("bitbtn_add"), QStringLiteral("增加 (&A)"), kAddRight)
+            .onlyIn(showing),
+        ListCommand::standard(ListAction::Save, QStringLiteral("bitbtn_save"), QStringLiteral("存盘 (&S)"), kEditRight)
+            .onlyIn(saving),
+        ListCommand::standard(ListAction::Cancel, QStringLiteral("bitbtn_cancel"), QStringLiteral("取消 (&C)"), kEditRight)
+            .onlyIn(saving),
+        ListCommand::standard(ListAction::Close, QStringLiteral("bitbtn_close"), QStringLiteral("返回 (&R)"))
+            .onlyIn(showing),
+        ListCommand::custom(QStringLiteral("bitbtn_first"), QStringLiteral("|◀"), none, [this] { bitbtn_firstClick(); })
+            .withHint(QStringLiteral("首记录")).onlyIn(editing).afterGap(),
+        ListCommand::custom(QStringLiteral("bitbtn_prior"), QStringLiteral("◀"), none, [this] { bitbtn_priorClick(); })
+            .withHint(QStringLiteral("上一条记录")).onlyIn(editing),
+        ListCommand::custom(QStringLiteral("bitbtn_next"), QStringLiteral("▶"), none, [this] { bitbtn_nextClick(); })
+            .withHint(QStringLiteral("下一条记录")).onlyIn(editing),
+        ListCommand::custom(QStringLiteral("bitbtn_last"), QStringLiteral("▶|"), none, [this] { bitbtn_lastClick(); })
+            .withHint(QStringLiteral("尾记录")).onlyIn(editing),
+        ListCommand::custom(QStringLiteral("SpeedButton10"), QStringLiteral("查询"), none, [this] { SpeedButton10Click(); })
+            .onlyIn(editing).afterGap(),
+        ListCommand::custom(QStringLiteral("SpeedButton1"), QStringLiteral("打印档案"), none, [this] { SpeedButton1Click(); })
+            .onlyIn(editing),
+        ListCommand::custom(QStringLiteral("SpeedButton3"), QStringLiteral("设计档案"), none, [this] { SpeedButton3Click(); })
+            .onlyIn(editing),
+        ListCommand::custom(QStringLiteral("SpeedButton2"), QStringLiteral("查看"), none, [this] { SpeedButton2Click(); })
+            .placedIn(m_photoColumn),   // under the photo, in every mode
+    });
     static_cast<QVBoxLayout *>(layout())->addLayout(bar);
-    auto make = [this, bar](QPushButton *&button, const char *name, const QString &caption, const QString &hint = {}) {
-        button = new QPushButton(caption, this);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setAutoDefault(false);
-        if (!hint.isEmpty())
-            button->setToolTip(hint);
-        bar->addWidget(button);
-    };
-    make(bitbtn_add, "bitbtn_add", QStringLiteral("增加 (&A)"));
-    make(bitbtn_save, "bitbtn_save", QStringLiteral("存盘 (&S)"));
-    make(bitbtn_cancel, "bitbtn_cancel", QStringLiteral("取消 (&C)"));
-    make(bitbtn_close, "bitbtn_close", QStringLiteral("返回 (&R)"));
-    bar->addSpacing(12);
-    make(bitbtn_first, "bitbtn_first", QStringLiteral("|◀"), QStringLiteral("首记录"));
-    make(bitbtn_prior, "bitbtn_prior", QStringLiteral("◀"), QStringLiteral("上一条记录"));
-    make(bitbtn_next, "bitbtn_next", QStringLiteral("▶"), QStringLiteral("下一条记录"));
-    make(bitbtn_last, "bitbtn_last", QStringLiteral("▶|"), QStringLiteral("尾记录"));
-    bar->addSpacing(12);
-    make(SpeedButton10, "SpeedButton10", QStringLiteral("查询"));
-    make(SpeedButton1, "SpeedButton1", QStringLiteral("打印档案"));
-    make(SpeedButton3, "SpeedButton3", QStringLiteral("设计档案"));
-    bar->addStretch(1);
-    SpeedButton2->setAutoDefault(false);
-
-    connect(bitbtn_add, &QPushButton::clicked, this, &CustomerEditorWindow::bitbtn_addClick);
-    connect(bitbtn_save, &QPushButton::clicked, this, &CustomerEditorWindow::bitbtn_saveClick);
-    connect(bitbtn_cancel, &QPushButton::clicked, this, &CustomerEditorWindow::bitbtn_cancelClick);
-    connect(bitbtn_close, &QPushButton::clicked, this, &CustomerEditorWindow::bitbtn_closeClick);
-    connect(bitbtn_first, &QPushButton::clicked, this, &CustomerEditorWindow::bitbtn_firstClick);
-    connect(bitbtn_prior, &QPushButton::clicked, this, &CustomerEditorWindow::bitbtn_priorClick);
-    connect(bitbtn_next, &QPushButton::clicked, this, &CustomerEditorWindow::bitbtn_nextClick);
-    connect(bitbtn_last, &QPushButton::clicked, this, &CustomerEditorWindow::bitbtn_lastClick);
-    connect(SpeedButton10, &QPushButton::clicked, this, &CustomerEditorWindow::SpeedButton10Click);
-    connect(SpeedButton1, &QPushButton::clicked, this, &CustomerEditorWindow::SpeedButton1Click);
-    connect(SpeedButton3, &QPushButton::clicked, this, &CustomerEditorWindow::SpeedButton3Click);
-    connect(SpeedButton2, &QPushButton::clicked, this, &CustomerEditorWindow::SpeedButton2Click);
+    m_photoColumn->addStretch(1);
+    // The names the tests and openers use.
+    for (auto [button, name] : {std::pair{&bitbtn_add, "bitbtn_add"}, {&bitbtn_save, "bitbtn_save"},
+                                {&bitbtn_cancel, "bitbtn_cancel"}, {&bitbtn_close, "bitbtn_close"},
+                                {&bitbtn_first, "bitbtn_first"}, {&bitbtn_prior, "bitbtn_prior"},
+                                {&bitbtn_next, "bitbtn_next"}, {&bitbtn_last, "bitbtn_last"},
+                                {&SpeedButton10, "SpeedButton10"}, {&SpeedButton1, "SpeedButton1"},
+                                {&SpeedButton3, "SpeedButton3"}, {&SpeedButton2, "SpeedButton2"}})
+        *button = m_editor->command(QString::fromLatin1(name));
 }
 
 void CustomerEditorWindow::setUpEnter()
 {
     listwin::EnterOrder &enter = m_editor->enter();
-    auto boxes = [this](const QStringList &fields) {
-        QList<QWidget *> out;
-        for (const QString &f : fields)
-            if (QWidget *b = box(f))
-                out << b;
-        return out;
-    };
-    enter.chain(boxes(customers::enterChainOne()));
-    enter.chain(boxes(customers::enterChainTwo()));
-    for (const auto &[from, to] : customers::enterSideEntries())
-        if (box(from) && box(to))
-            enter.link(box(from), box(to));
-    if (m_kind == CustomerKind::NonMember)
-        enter.link(box(QStringLiteral("客户类别")), box(QStringLiteral("会员联系电话")));
+    QList<QWidget *> one;
+    QList<QWidget *> two;
+    for (const EditorField &f : customers::editorFields()) {
+        if (!f.on(m_kind))
+            continue;
+        if (f.enter == EnterStep::ChainOne)
+            one << box(f.field);
+        else if (f.enter == EnterStep::ChainTwo)
+            two << box(f.field);
+        else if (const QString to = f.sideEntry(m_kind); !to.isEmpty() && box(to))
+            enter.link(box(f.field), box(to));
+    }
+    // The last box of chain two goes on to the first of chain one.
+    if (!one.isEmpty())
+        two << one.first();
+    enter.chain(one);
+    enter.chain(two);
     // Everywhere else Enter stays where it is.
-    for (QWidget *b : m_boxes)
+    for (QWidget *b : std::as_const(m_boxes))
         if (!enter.handles(b))
             enter.swallow(b);
     for (QRadioButton *r : {RadioButton1, RadioButton2})
@@ -421,7 +433,7 @@ void CustomerEditorWindow::setUpEnter()
 void CustomerEditorWindow::closeEvent(QCloseEvent *event)
 {
     // However the window goes, what was not saved goes with it.
-    dropChanges();
+    m_editor->cancel();
     QDialog::closeEvent(event);
 }
 
@@ -474,31 +486,7 @@ void CustomerEditorWindow::showPhoto()
         Image1->clear();
 }
 
-bool CustomerEditorWindow::hasEditRight() const { return data::CurrentOperator().can(kEditRight); }
-
-// --- the moments of the buttons ----------------------------------------------------------
-
-void CustomerEditorWindow::FormActivate()
-{
-    if (!SpeedButton10->isEnabled())
-        return;
-    bitbtn_add->setEnabled(data::CurrentOperator().can(kAddRight));
-    bitbtn_save->setEnabled(hasEditRight());
-    bitbtn_cancel->setEnabled(hasEditRight());
-}
-
-void CustomerEditorWindow::afterSave()
-{
-    bitbtn_add->setEnabled(data::CurrentOperator().can(kAddRight));
-    bitbtn_save->setEnabled(hasEditRight());
-    bitbtn_cancel->setEnabled(hasEditRight());
-    bitbtn_close->setEnabled(true);
-    if (hasEditRight())
-        for (QPushButton *b : {SpeedButton10, SpeedButton1, SpeedButton3})
-            b->setEnabled(true);
-    if (SpeedButton10->isEnabled())
-        setArrows(true, true);
-}
+// --- commands ---------------------------------------------------------------------------
 
 void CustomerEditorWindow::setArrows(bool firstPrior, bool nextLast)
 {
@@ -508,52 +496,9 @@ void CustomerEditorWindow::setArrows(bool firstPrior, bool nextLast)
     bitbtn_last->setEnabled(nextLast);
 }
 
-// --- commands ---------------------------------------------------------------------------
-
-bool CustomerEditorWindow::hasChanges() const { return m_editor->isDirty() || !m_chosenPhoto.isEmpty(); }
-
-bool CustomerEditorWindow::discardTyping()
-{
-    if (!hasChanges())
-        return true;
-    return platform::ask(this, QStringLiteral("当前记录的修改还没有存盘，放弃这些修改吗? "));
-}
-
-void CustomerEditorWindow::dropChanges()
-{
-    m_chosenPhoto.clear();
-    m_editor->cancel();
-}
-
 bool CustomerEditorWindow::setKindOfNewRow()
 {
     return m_record->setValue(QStringLiteral("客户类别"), customers::kindText(m_kind));
-}
-
-void CustomerEditorWindow::bitbtn_addClick()
-{
-    // What was typed is not thrown away without the operator's word.
-    if (!discardTyping())
-        return;
-    Image1->clear();
-    dropChanges();
-    if (!m_record->append()) {
-        listwin::reportError(this, *m_record);
-        return;
-    }
-    if (!setKindOfNewRow()) {
-        listwin::reportError(this, *m_record);
-        m_record->cancel();
-        return;
-    }
-    bitbtn_add->setEnabled(false);
-    bitbtn_save->setEnabled(true);
-    bitbtn_cancel->setEnabled(true);
-    bitbtn_close->setEnabled(false);
-    setArrows(false, false);
-    for (QPushButton *b : {SpeedButton10, SpeedButton1, SpeedButton3})
-        b->setEnabled(false);
-    m_editor->focusField(QStringLiteral("会员卡号"));
 }
 
 bool CustomerEditorWindow::saveCheck()
@@ -585,37 +530,6 @@ bool CustomerEditorWindow::saveCheck()
         return false;
     }
     return true;
-}
-
-void CustomerEditorWindow::bitbtn_saveClick()
-{
-    const listwin::SaveResult result = m_editor->save();
-    if (result == listwin::SaveResult::Refused)
-        return;
-    if (result == listwin::SaveResult::Saved) {
-        placeChosenPhoto();
-        showPhoto();
-        platform::warn(this, QStringLiteral("存盘完毕！"));
-    }
-    afterSave();
-}
-
-void CustomerEditorWindow::bitbtn_cancelClick()
-{
-    dropChanges();
-    bitbtn_close->setEnabled(true);
-    if (SpeedButton10->isEnabled())
-        setArrows(true, true);
-    showPhoto();
-    afterSave();
-}
-
-void CustomerEditorWindow::bitbtn_closeClick()
-{
-    if (!discardTyping())
-        return;
-    dropChanges();
-    accept();
 }
 
 bool CustomerEditorWindow::leaveRow()
@@ -705,12 +619,11 @@ void CustomerEditorWindow::SpeedButton10Click()
 {
     // The search replaces the rows: what was not saved goes only on the operator's word (a
     // 否 keeps it on screen for 存盘 and its checks).
-    if (!discardTyping())
+    if (!m_editor->mayDiscard())
         return;
-    dropChanges();
+    m_editor->cancel();
     customers::runCustomerSearch(this, m_kind, customers::SearchOpener::Editor);
     showPhoto();
-    FormActivate();
 }
 
 void CustomerEditorWindow::SpeedButton1Click()
@@ -718,13 +631,11 @@ void CustomerEditorWindow::SpeedButton1Click()
     if (!bitbtn_add->isEnabled())
         return;
     customers::printArchive(this, m_kind);
-    FormActivate();
 }
 
 void CustomerEditorWindow::SpeedButton3Click()
 {
     customers::designArchive(this, m_kind);
-    FormActivate();
 }
 
 void CustomerEditorWindow::SpeedButton2Click()
@@ -752,14 +663,13 @@ void CustomerEditorWindow::N_fullScreenClick()
     TForm_xstp window(this);
     window.loadFile(path);
     platform::ui().showModal(&window);
-    FormActivate();
 }
 
 // Photo commands work on a row the table holds, under the name the table holds (never a
 // typed card number, which may be another customer's), and only where the row may be saved.
 bool CustomerEditorWindow::photoRowReady(QString *path)
 {
-    if (!hasEditRight() || !bitbtn_save->isEnabled()) {
+    if (!data::CurrentOperator().can(kEditRight) || !bitbtn_save->isEnabled()) {
         platform::warn(this, QStringLiteral("对不起，您没有操作权限！"));
         return false;
     }
@@ -894,7 +804,6 @@ void CustomerEditorWindow::pickClick(const QString &field)
     case customers::PickerKind::None:
         break;
     }
-    FormActivate();
 }
 
 void CustomerEditorWindow::clearClick(const QString &field)

@@ -1,13 +1,14 @@
 #pragma once
-// The one shape of the two customer editors: every box of the customer table bound to the
-// current row of q_hyzlb, in four groups under a title, with the photo box, the pickers,
-// the two Enter chains, adding, saving with the customer checks, cancelling, moving through
-// the rows, the search and the archive print. The member and non-member editors differ only
-// in texts, three boxes and their checks (CustomerKind).
+// The one shape of the two customer editors, a configuration of the record-editor frame:
+// every box of the customer table (editor_fields.h) bound to the current row of q_hyzlb, in
+// four groups under a title, with the photo box, the pickers and the two Enter chains; its
+// command bar is a table of rows (增加 存盘 取消 返回, the arrows, 查询 打印档案 设计档案, 查看)
+// that the frame gates and enables by mode; saving runs the customer checks (save_checks.h).
+// The member and non-member editors differ only in texts, three boxes and their checks
+// (CustomerKind).
 //
-// The enabled state of the buttons follows the moments of the window (activation, after
-// 增加, after a save or 取消); while 查询 is disabled (adding, or opened for viewing one
-// customer) activation leaves the buttons as they are, so an opener's settings hold.
+// An opener that shows one customer for viewing disables buttons before showing the window;
+// they stay so until a save or 取消 changes the mode.
 
 #include "customer_kind.h"
 
@@ -21,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace data {
 class Dataset;
@@ -81,11 +83,6 @@ public:
     QAction *N_choosePhoto;           // photo pop-up "选择照片…"
     QAction *N_removePhoto;           // photo pop-up "删除照片"
 
-    void FormActivate();
-    void bitbtn_addClick();
-    void bitbtn_saveClick();
-    void bitbtn_cancelClick();
-    void bitbtn_closeClick();
     void bitbtn_firstClick();
     void bitbtn_priorClick();
     void bitbtn_nextClick();
@@ -107,16 +104,12 @@ protected:
 private:
     QWidget *makeBox(const customers::EditorField &f);
     void buildForm();
-    void buildButtons();
+    void buildCommands();
     void setUpEnter();
     bool saveCheck();
-    void afterSave();
     void setArrows(bool firstPrior, bool nextLast);
     bool leaveRow();
     bool moved();
-    bool hasChanges() const;
-    bool discardTyping();
-    void dropChanges();
     bool setKindOfNewRow();
     QString photoName() const;
     bool photoRowReady(QString *path);
@@ -127,7 +120,6 @@ private:
     // could not.
     bool placeChosenPhoto();
     void sexFromBox();
-    bool hasEditRight() const;
 
     customers::CustomerKind m_kind;
     data::Dataset *m_record;
@@ -136,6 +128,7 @@ private:
     QHash<QString, QLabel *> m_labels;
     QHash<QString, QAction *> m_pickActions;
     QHash<QString, QAction *> m_clearActions;
+    QVBoxLayout *m_photoColumn = nullptr;   // the photo and "查看"
     QLineEdit *m_sexValue = nullptr;   // the bound text behind the two radio buttons
     QString m_chosenPhoto;             // a picture chosen for the row m_chosenFor, not yet in place
     qint64 m_chosenFor = -1;

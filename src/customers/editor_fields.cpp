@@ -4,11 +4,21 @@ namespace customers {
 
 namespace {
 
+// One box as declared below; text is UTF-8.
 struct Row {
     const char *field;
     const char *label;
-    const char *nonMemberLabel;
-    BoxKind kind;
+    const char *nonMember = "";     // the label on the non-member form, when it differs
+    BoxKind kind = BoxKind::Text;
+    EnterStep enter = EnterStep::Stays;
+    const char *enterTo = "";
+    PickerKind picker = PickerKind::None;
+    const char *codeTable = "";
+    bool append = false;
+    bool memberOnly = false;
+    bool chinese = false;
+    const char *clear = "";         // caption of the pop-up command that empties the field
+    int clearPlace = 0;             // its place in the form's pop-up
 };
 
 EditorField make(EditorGroup group, const Row &r)
@@ -16,9 +26,18 @@ EditorField make(EditorGroup group, const Row &r)
     EditorField f;
     f.field = QString::fromUtf8(r.field);
     f.label = QString::fromUtf8(r.label);
-    f.nonMemberLabel = QString::fromUtf8(r.nonMemberLabel);
+    f.nonMemberLabel = QString::fromUtf8(r.nonMember);
     f.group = group;
     f.kind = r.kind;
+    f.enter = r.enter;
+    f.enterTo = QString::fromUtf8(r.enterTo);
+    f.picker = r.picker;
+    f.codeTable = QString::fromUtf8(r.codeTable);
+    f.append = r.append;
+    f.memberOnly = r.memberOnly;
+    f.chinese = r.chinese;
+    f.clearCaption = QString::fromUtf8(r.clear);
+    f.clearPlace = r.clearPlace;
     return f;
 }
 
@@ -28,49 +47,94 @@ const QVector<EditorField> &editorFields()
 {
     static const QVector<EditorField> all = [] {
         using K = BoxKind;
+        using E = EnterStep;
+        using P = PickerKind;
         using G = EditorGroup;
         const Row card[] = {
-            {"会员卡号", "会员卡号：", "卡号：", K::UpperText},   {"级别开始日期", "开始时限：", "", K::Date},
-            {"级别结束日期", "结束时限：", "", K::Date},          {"档案编号", "档案编号：", "", K::UpperText},
-            {"会员类别", "会员类别：", "类别：", K::ClassList},   {"停用", "停用：", "", K::Check},
-            {"入会时间", "入会时间：", "", K::Date},              {"会员级别", "会员级别：", "级别：", K::Picker},
-            {"责任人", "责任人：", "", K::Picker},                {"应收会费", "应收会费：", "应收：", K::Number},
-            {"实收会费", "实收会费：", "实收：", K::Currency},
+            {.field = "会员卡号", .label = "会员卡号：", .nonMember = "卡号：", .kind = K::UpperText, .enter = E::ChainOne},
+            {.field = "级别开始日期", .label = "开始时限：", .kind = K::Date, .enter = E::ChainOne},
+            {.field = "级别结束日期", .label = "结束时限：", .kind = K::Date, .enter = E::ChainOne},
+            {.field = "档案编号", .label = "档案编号：", .kind = K::UpperText, .enter = E::ChainOne},
+            {.field = "会员类别", .label = "会员类别：", .nonMember = "类别：", .kind = K::ClassList, .enter = E::ChainOne},
+            {.field = "停用", .label = "停用：", .kind = K::Check},
+            {.field = "入会时间", .label = "入会时间：", .kind = K::Date, .enter = E::ChainOne},
+            {.field = "会员级别", .label = "会员级别：", .nonMember = "级别：", .kind = K::Picker, .picker = P::CodeTree,
+             .codeTable = "会员级别"},
+            {.field = "责任人", .label = "责任人：", .kind = K::Picker, .picker = P::Staff},
+            {.field = "应收会费", .label = "应收会费：", .nonMember = "应收：", .kind = K::Number, .enter = E::ChainOne},
+            {.field = "实收会费", .label = "实收会费：", .nonMember = "实收：", .kind = K::Currency, .enter = E::ChainOne},
         };
         const Row personal[] = {
-            {"会员姓名", "会员姓名：", "姓名：", K::Text},         {"出生日期", "出生日期：", "", K::Date},
-            {"身份证号", "身份证号：", "", K::Text},               {"客户类别", "客户类别：", "", K::KindList},
-            {"所属区域", "所属区域：", "", K::Picker},             {"会员联系电话", "联系电话：", "", K::Text},
-            {"会员联系地址", "联系地址：", "", K::Text},           {"照片", "照片文件：", "", K::PhotoName},
-            {"电子信箱", "电子信箱：", "", K::Text},               {"准驾车型", "准驾车型：", "", K::EditPicker},
-            {"驾证初领日期", "驾证初领日期：", "", K::Date},       {"性别", "性别", "", K::Sex},
-            {"个人兴趣爱好", "兴趣爱好：", "", K::Picker},         {"喜爱的商务交流", "喜爱的商务交流：", "", K::Text},
-            {"喜欢的提醒方式", "提醒方式：", "", K::Text},         {"驾证年审时间", "驾证年审时间：", "", K::Date},
-            {"驾证年审截止时间", "截止时间：", "", K::Date},       {"驾驶证换证时间", "换证时间：", "", K::Date},
+            {.field = "会员姓名", .label = "会员姓名：", .nonMember = "姓名：", .enter = E::ChainOne, .chinese = true},
+            {.field = "出生日期", .label = "出生日期：", .kind = K::Date, .enter = E::ChainOne},
+            {.field = "身份证号", .label = "身份证号：", .enter = E::ChainOne},
+            {.field = "客户类别", .label = "客户类别：", .kind = K::KindList, .enter = E::SideForNonMember,
+             .enterTo = "会员联系电话"},
+            {.field = "所属区域", .label = "所属区域：", .kind = K::Picker, .picker = P::CodeTree, .codeTable = "会员区域"},
+            {.field = "会员联系电话", .label = "联系电话：", .enter = E::ChainTwo},
+            {.field = "会员联系地址", .label = "联系地址：", .enter = E::ChainTwo, .chinese = true},
+            {.field = "照片", .label = "照片文件：", .kind = K::PhotoName},
+            {.field = "电子信箱", .label = "电子信箱：", .enter = E::ChainTwo},
+            {.field = "准驾车型", .label = "准驾车型：", .kind = K::EditPicker, .enter = E::ChainTwo, .picker = P::CodeTree,
+             .codeTable = "准驾车型"},
+            {.field = "驾证初领日期", .label = "驾证初领日期：", .kind = K::Date, .enter = E::ChainTwo},
+            {.field = "性别", .label = "性别", .kind = K::Sex},
+            {.field = "个人兴趣爱好", .label = "兴趣爱好：", .kind = K::Picker, .picker = P::Hobbies, .append = true,
+             .clear = "清空兴趣爱好的内容", .clearPlace = 1},
+            {.field = "喜爱的商务交流", .label = "喜爱的商务交流：", .enter = E::ChainTwo, .chinese = true},
+            {.field = "喜欢的提醒方式", .label = "提醒方式：", .enter = E::ChainTwo, .chinese = true},
+            {.field = "驾证年审时间", .label = "驾证年审时间：", .kind = K::Date, .enter = E::ChainTwo},
+            {.field = "驾证年审截止时间", .label = "截止时间：", .kind = K::Date, .enter = E::ChainTwo},
+            {.field = "驾驶证换证时间", .label = "换证时间：", .kind = K::Date, .enter = E::Side, .enterTo = "车牌号",
+             .memberOnly = true},
         };
         // Each purchase or start date stands beside its due date.
         const Row vehicle[] = {
-            {"车主", "车主名称：", "", K::Text},                   {"车牌号", "车牌号：", "", K::Text},
-            {"车型", "车型：", "", K::Picker},                     {"厂牌型号", "厂牌型号：", "", K::Picker},
-            {"车座", "车座：", "", K::Picker},                     {"发动机号", "发动机号：", "", K::Text},
-            {"车架号", "车架号：", "", K::Text},                   {"吨位", "吨位：", "", K::Picker},
-            {"保险公司", "保险公司：", "", K::Picker},             {"险种", "险种：", "", K::EditPicker},
-            {"保单号", "保单号：", "", K::Text},                   {"车辆类别", "车辆类别：", "", K::Picker},
-            {"标准保费", "标准保费：", "", K::Number},             {"实收保费", "实收保费：", "", K::Number},
-            {"出单日期", "出单日期：", "", K::Date},               {"收款日期", "收款日期：", "", K::Date},
-            {"交强险购买时间", "交强险起保时间：", "", K::Date},   {"交强险截止时间", "截止时间：", "", K::Date},
-            {"车辆年审时间", "年检时间：", "", K::Date},           {"车辆年审截止时间", "截止时间：", "", K::Date},
-            {"养路费购买时间", "养路费购买时间：", "", K::Date},   {"养路费截止时间", "截止时间：", "", K::Date},
-            {"保险购买时间", "商业险起保时间：", "保险起保时间：", K::Date}, {"保险截止时间", "截止时间：", "", K::Date},
-            {"车船税购买时间", "车船税购买时间：", "", K::Date},   {"车船税截止时间", "截止时间：", "", K::Date},
-            {"路桥票购买时间", "路桥票购买时间：", "", K::Date},   {"路桥票截止时间", "截止时间：", "", K::Date},
-            {"车辆初次登记日期", "初次登记日期：", "", K::Date},
+            {.field = "车主", .label = "车主名称：", .enter = E::Side, .enterTo = "发动机号"},
+            {.field = "车牌号", .label = "车牌号：", .enter = E::ChainTwo, .chinese = true},
+            {.field = "车型", .label = "车型：", .kind = K::Picker, .picker = P::CodeTree, .codeTable = "车辆型号"},
+            {.field = "厂牌型号", .label = "厂牌型号：", .kind = K::Picker, .picker = P::CodeTree, .codeTable = "厂牌型号"},
+            {.field = "车座", .label = "车座：", .kind = K::Picker, .picker = P::CodeTree, .codeTable = "车座"},
+            {.field = "发动机号", .label = "发动机号：", .enter = E::ChainTwo},
+            {.field = "车架号", .label = "车架号：", .enter = E::ChainTwo},
+            {.field = "吨位", .label = "吨位：", .kind = K::Picker, .picker = P::CodeTree, .codeTable = "吨位"},
+            {.field = "保险公司", .label = "保险公司：", .kind = K::Picker, .picker = P::Insurer,
+             .clear = "清空保险公司的内容", .clearPlace = 3},
+            {.field = "险种", .label = "险种：", .kind = K::EditPicker, .picker = P::CodeTree, .codeTable = "险种",
+             .append = true},
+            {.field = "保单号", .label = "保单号：", .enter = E::ChainTwo},
+            {.field = "车辆类别", .label = "车辆类别：", .kind = K::Picker, .picker = P::CodeTree, .codeTable = "车辆类别"},
+            {.field = "标准保费", .label = "标准保费：", .kind = K::Number, .enter = E::ChainTwo},
+            {.field = "实收保费", .label = "实收保费：", .kind = K::Number, .enter = E::ChainTwo},
+            {.field = "出单日期", .label = "出单日期：", .kind = K::Date, .enter = E::ChainTwo},
+            {.field = "收款日期", .label = "收款日期：", .kind = K::Date, .enter = E::ChainTwo},
+            {.field = "交强险购买时间", .label = "交强险起保时间：", .kind = K::Date, .enter = E::Side,
+             .enterTo = "保险截止时间", .memberOnly = true},
+            {.field = "交强险截止时间", .label = "截止时间：", .kind = K::Date, .enter = E::Side,
+             .enterTo = "车船税购买时间", .memberOnly = true},
+            {.field = "车辆年审时间", .label = "年检时间：", .kind = K::Date, .enter = E::ChainTwo},
+            {.field = "车辆年审截止时间", .label = "截止时间：", .kind = K::Date, .enter = E::ChainTwo},
+            {.field = "养路费购买时间", .label = "养路费购买时间：", .kind = K::Date, .enter = E::ChainTwo},
+            {.field = "养路费截止时间", .label = "截止时间：", .kind = K::Date, .enter = E::ChainTwo},
+            {.field = "保险购买时间", .label = "商业险起保时间：", .nonMember = "保险起保时间：", .kind = K::Date,
+             .enter = E::ChainTwo},
+            {.field = "保险截止时间", .label = "截止时间：", .kind = K::Date, .enter = E::ChainTwo},
+            {.field = "车船税购买时间", .label = "车船税购买时间：", .kind = K::Date, .enter = E::ChainTwo},
+            {.field = "车船税截止时间", .label = "截止时间：", .kind = K::Date, .enter = E::ChainTwo},
+            {.field = "路桥票购买时间", .label = "路桥票购买时间：", .kind = K::Date, .enter = E::ChainTwo},
+            {.field = "路桥票截止时间", .label = "截止时间：", .kind = K::Date, .enter = E::ChainTwo},
+            {.field = "车辆初次登记日期", .label = "初次登记日期：", .kind = K::Date, .enter = E::ChainTwo},
         };
         const Row company[] = {
-            {"会员公司名称", "公司名称：", "", K::Text}, {"会员公司地址", "公司地址：", "", K::Text},
-            {"公司电话", "联系电话：", "", K::Text},     {"公司性质", "公司性质：", "", K::Picker},
-            {"公司经营项目", "经营项目：", "", K::Text}, {"合作单位", "合作单位：", "", K::Picker},
-            {"备注", "备注：", "", K::Memo},
+            {.field = "会员公司名称", .label = "公司名称：", .enter = E::ChainTwo, .chinese = true},
+            {.field = "会员公司地址", .label = "公司地址：", .enter = E::ChainTwo, .chinese = true},
+            {.field = "公司电话", .label = "联系电话：", .enter = E::ChainTwo},
+            {.field = "公司性质", .label = "公司性质：", .kind = K::Picker, .picker = P::CodeTree, .codeTable = "公司性质",
+             .clear = "清空公司性质的内容", .clearPlace = 4},
+            {.field = "公司经营项目", .label = "经营项目：", .enter = E::ChainTwo, .chinese = true},
+            {.field = "合作单位", .label = "合作单位：", .kind = K::Picker, .picker = P::Partner,
+             .clear = "清空合作单位的内容", .clearPlace = 2},
+            {.field = "备注", .label = "备注：", .kind = K::Memo, .enter = E::ChainTwo, .chinese = true},
         };
         QVector<EditorField> out;
         for (const Row &r : card)
@@ -81,34 +145,6 @@ const QVector<EditorField> &editorFields()
             out << make(G::Vehicle, r);
         for (const Row &r : company)
             out << make(G::Company, r);
-
-        auto at = [&out](const char *field) -> EditorField & {
-            for (EditorField &f : out)
-                if (f.field == QString::fromUtf8(field))
-                    return f;
-            Q_UNREACHABLE();
-        };
-        // Code-tree pickers: the lookup table each picks from.
-        const QPair<const char *, const char *> codeTrees[] = {
-            {"会员级别", "会员级别"}, {"所属区域", "会员区域"}, {"车型", "车辆型号"}, {"车辆类别", "车辆类别"},
-            {"公司性质", "公司性质"}, {"险种", "险种"},         {"车座", "车座"},     {"吨位", "吨位"},
-            {"准驾车型", "准驾车型"}, {"厂牌型号", "厂牌型号"},
-        };
-        for (const auto &[field, table] : codeTrees) {
-            at(field).picker = PickerKind::CodeTree;
-            at(field).codeTable = QString::fromUtf8(table);
-        }
-        at("险种").append = true;
-        at("责任人").picker = PickerKind::Staff;
-        at("个人兴趣爱好").picker = PickerKind::Hobbies;
-        at("个人兴趣爱好").append = true;
-        at("合作单位").picker = PickerKind::Partner;
-        at("保险公司").picker = PickerKind::Insurer;
-        for (const char *f : {"驾驶证换证时间", "交强险购买时间", "交强险截止时间"})
-            at(f).memberOnly = true;
-        for (const char *f : {"会员姓名", "会员联系地址", "喜爱的商务交流", "喜欢的提醒方式", "车牌号", "会员公司名称",
-                              "会员公司地址", "公司经营项目", "备注"})
-            at(f).chinese = true;
         return out;
     }();
     return all;
@@ -120,57 +156,6 @@ const EditorField *editorField(const QString &field)
         if (f.field == field)
             return &f;
     return nullptr;
-}
-
-const QStringList &enterChainOne()
-{
-    static const QStringList chain{
-        QStringLiteral("会员卡号"), QStringLiteral("级别开始日期"), QStringLiteral("级别结束日期"), QStringLiteral("档案编号"),
-        QStringLiteral("会员类别"), QStringLiteral("入会时间"),     QStringLiteral("应收会费"),     QStringLiteral("实收会费"),
-        QStringLiteral("会员姓名"), QStringLiteral("出生日期"),     QStringLiteral("身份证号"),
-    };
-    return chain;
-}
-
-const QStringList &enterChainTwo()
-{
-    static const QStringList chain{
-        QStringLiteral("会员联系电话"),   QStringLiteral("会员联系地址"),   QStringLiteral("电子信箱"),
-        QStringLiteral("准驾车型"),       QStringLiteral("驾证初领日期"),   QStringLiteral("喜爱的商务交流"),
-        QStringLiteral("喜欢的提醒方式"), QStringLiteral("驾证年审时间"),   QStringLiteral("驾证年审截止时间"),
-        QStringLiteral("车牌号"),         QStringLiteral("发动机号"),       QStringLiteral("车架号"),
-        QStringLiteral("保单号"),         QStringLiteral("标准保费"),       QStringLiteral("实收保费"),
-        QStringLiteral("出单日期"),       QStringLiteral("收款日期"),       QStringLiteral("车辆年审时间"),
-        QStringLiteral("车辆年审截止时间"), QStringLiteral("养路费购买时间"), QStringLiteral("养路费截止时间"),
-        QStringLiteral("保险购买时间"),   QStringLiteral("保险截止时间"),   QStringLiteral("车船税购买时间"),
-        QStringLiteral("车船税截止时间"), QStringLiteral("路桥票购买时间"), QStringLiteral("路桥票截止时间"),
-        QStringLiteral("车辆初次登记日期"), QStringLiteral("会员公司名称"), QStringLiteral("会员公司地址"),
-        QStringLiteral("公司电话"),       QStringLiteral("公司经营项目"),   QStringLiteral("备注"),
-        QStringLiteral("会员卡号"),
-    };
-    return chain;
-}
-
-const QVector<QPair<QString, QString>> &enterSideEntries()
-{
-    static const QVector<QPair<QString, QString>> side{
-        {QStringLiteral("驾驶证换证时间"), QStringLiteral("车牌号")},
-        {QStringLiteral("车主"), QStringLiteral("发动机号")},
-        {QStringLiteral("交强险购买时间"), QStringLiteral("保险截止时间")},
-        {QStringLiteral("交强险截止时间"), QStringLiteral("车船税购买时间")},
-    };
-    return side;
-}
-
-const QVector<QPair<QString, QString>> &clearCommands()
-{
-    static const QVector<QPair<QString, QString>> commands{
-        {QStringLiteral("个人兴趣爱好"), QStringLiteral("清空兴趣爱好的内容")},
-        {QStringLiteral("合作单位"), QStringLiteral("清空合作单位的内容")},
-        {QStringLiteral("保险公司"), QStringLiteral("清空保险公司的内容")},
-        {QStringLiteral("公司性质"), QStringLiteral("清空公司性质的内容")},
-    };
-    return commands;
 }
 
 QString groupCaption(EditorGroup group, CustomerKind kind)

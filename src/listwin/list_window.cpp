@@ -13,6 +13,7 @@
 #include "record_navigator.h"
 #include "report_error.h"
 #include "value_box.h"
+#include "when_shown.h"
 
 #include "data/data_source.h"
 #include "data/dataset.h"
@@ -31,93 +32,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
-#include <QShowEvent>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace listwin {
-
-namespace {
-
-bool allowed(const QString &flag) { return flag.isEmpty() || data::CurrentOperator().can(flag); }
-
-bool allowed(const ListCommand &c)
-{
-    if (!allowed(c.gate))
-        return false;
-    for (const QString &flag : c.moreGates)
-        if (!allowed(flag))
-            return false;
-    return true;
-}
-
-} // namespace
-
-// --- ListCommand ---
-
-ListCommand ListCommand::standard(ListAction action, const QString &objectName, const QString &caption,
-                                  const QString &gate)
-{
-    ListCommand c;
-    c.objectName = objectName;
-    c.caption = caption;
-    c.action = action;
-    c.gate = gate;
-    return c;
-}
-
-ListCommand ListCommand::custom(const QString &objectName, const QString &caption, const QString &gate,
-                                std::function<void()> handler)
-{
-    ListCommand c = standard(ListAction::Custom, objectName, caption, gate);
-    c.handler = std::move(handler);
-    return c;
-}
-
-ListCommand &ListCommand::withHint(const QString &text)
-{
-    hint = text;
-    return *this;
-}
-
-ListCommand &ListCommand::alwaysDisabled()
-{
-    neverEnabled = true;
-    return *this;
-}
-
-ListCommand &ListCommand::onlyIn(const QList<EditMode> &modes)
-{
-    enabledIn = modes;
-    return *this;
-}
-
-ListCommand &ListCommand::alsoNeeds(const QString &flag)
-{
-    moreGates << flag;
-    return *this;
-}
-
-ListCommand &ListCommand::runs(std::function<void()> work)
-{
-    handler = std::move(work);
-    return *this;
-}
-
-QVector<ListCommand> ListCommand::editingBar(const QString &rights)
-{
-    return {
-        standard(ListAction::Add, QStringLiteral("bitbtn_add"), QStringLiteral("增加"), rights + QStringLiteral("增加权")),
-        standard(ListAction::Edit, QStringLiteral("bitbtn_edit"), QStringLiteral("编辑"), rights + QStringLiteral("编辑权")),
-        standard(ListAction::Delete, QStringLiteral("bitbtn_delete"), QStringLiteral("删除"),
-                 rights + QStringLiteral("删除权")),
-        standard(ListAction::Save, QStringLiteral("bitbtn_save"), QStringLiteral("存盘")),
-        standard(ListAction::Cancel, QStringLiteral("bitbtn_cancel"), QStringLiteral("取消")),
-        standard(ListAction::Print, QStringLiteral("bitbtn_print"), QStringLiteral("打印"), rights + QStringLiteral("打印权")),
-        standard(ListAction::Export, QStringLiteral("bitbtn_out"), QStringLiteral("导出"), rights + QStringLiteral("输出权")),
-    };
-}
 
 // --- ListWindow ---
 
@@ -128,6 +47,8 @@ ListWindow::ListWindow(QWidget *owner, data::Dataset &dataset, data::DataSource 
 {
     m_grid->setObjectName(QStringLiteral("DBGridEh1"));
     m_grid->setDataSource(&source);
+    // Hooked first, so it runs after every hook the window adds: the gates have the last word.
+    whenShown(this, [this] { applyGates(); });
 }
 
 ListWindow::~ListWindow()
@@ -198,18 +119,11 @@ void ListWindow::setUp(const ListWindowConfig &config)
 void ListWindow::buildCommandBar(QVBoxLayout *layout)
 {
     auto *bar = new QHBoxLayout;
+    m_buttons = makeCommandButtons(this, m_config.commands, bar, [this](const QString &name) { runCommand(name); });
     for (const ListCommand &c : m_config.commands) {
-        auto *button = new QPushButton(c.caption, this);
-        button->setObjectName(c.objectName);
-        button->setAutoDefault(false);
-        button->setToolTip(c.hint);
-        m_buttons.insert(c.objectName, button);
         m_commands.insert(c.objectName, c);
-        const QString name = c.objectName;
-        connect(button, &QPushButton::clicked, this, [this, name] { runCommand(name); });
         if (c.action == ListAction::Select)
-            button->setEnabled(false);   // until an opener gives a target
-        bar->addWidget(button);
+            m_buttons.value(c.objectName)->setEnabled(false);   // until an opener gives a target
     }
     bar->addStretch();
     layout->addLayout(bar);
@@ -308,7 +222,7 @@ void ListWindow::followMode(EditMode mode)
         if (c.enabledIn.isEmpty())
             continue;
         if (QPushButton *b = m_buttons.value(c.objectName))
-            b->setEnabled(!c.neverEnabled && c.enabledIn.contains(mode) && allowed(c));
+            b->setEnabled(!c.neverEnabled && c.enabledIn.contains(mode) && c.allowed());
     }
 }
 
@@ -489,18 +403,11 @@ void ListWindow::applyGates()
 {
     for (const ListCommand &c : std::as_const(m_commands)) {
         QPushButton *b = m_buttons.value(c.objectName);
-        if (b && (c.neverEnabled || !allowed(c)))
+        if (b && (c.neverEnabled || !c.allowed()))
             b->setEnabled(false);
     }
     if (m_modes)
         m_modes->applyPermissions();
-}
-
-void ListWindow::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        applyGates();
 }
 
 bool ListWindow::event(QEvent *event)

@@ -19,6 +19,7 @@
 #include "edit_mode.h"
 #include "entry_grid.h"
 #include "grid_column.h"
+#include "list_command.h"
 #include "pick.h"
 #include "record_editor.h"
 
@@ -49,38 +50,6 @@ namespace listwin {
 class ColumnHider;
 class DbGrid;
 class RecordNavigator;
-
-// The work the frame does for a standard command; Custom commands bring a handler.
-enum class ListAction { Custom, Add, Edit, Delete, Save, Cancel, Print, Export, Refresh, Select, Close };
-
-struct ListCommand {
-    QString objectName;         // "bitbtn_add", "SpeedButton3" ...
-    QString caption;            // "增加"
-    ListAction action = ListAction::Custom;
-    QString gate;               // permission flag; empty: never gated
-    QStringList moreGates;      // further flags the command needs besides its gate, all of them
-    std::function<void()> handler;  // Custom: the work; standard: replaces the frame's work
-    QString hint;               // tool tip
-    bool neverEnabled = false;  // shown, always disabled
-    QList<EditMode> enabledIn;  // editable lists: enabled only in these modes (empty: left alone)
-
-    static ListCommand standard(ListAction action, const QString &objectName, const QString &caption,
-                                const QString &gate = {});
-    static ListCommand custom(const QString &objectName, const QString &caption, const QString &gate,
-                              std::function<void()> handler);
-    ListCommand &withHint(const QString &text);
-    ListCommand &alwaysDisabled();
-    ListCommand &onlyIn(const QList<EditMode> &modes);
-    // The command needs this flag as well as its gate.
-    ListCommand &alsoNeeds(const QString &flag);
-    // A standard command whose work the window does itself (it may call runStandard()).
-    ListCommand &runs(std::function<void()> work);
-
-    // The bar of an editable list: 增加 编辑 删除 存盘 取消 打印 导出 (bitbtn_add, bitbtn_edit,
-    // bitbtn_delete, bitbtn_save, bitbtn_cancel, bitbtn_print, bitbtn_out), gated by the
-    // flags of one group of rights: "<rights>增加权", "编辑权", "删除权", "打印权", "输出权".
-    static QVector<ListCommand> editingBar(const QString &rights);
-};
 
 // What a list window's opener does with a list it cannot read: the failure is reported in
 // both cases.
@@ -196,7 +165,6 @@ protected:
     // Builds the window from its table; called once, by the window's constructor.
     void setUp(const ListWindowConfig &config);
 
-    void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;
 
 private:

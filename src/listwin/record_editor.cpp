@@ -11,7 +11,10 @@
 #include "platform/input_method.h"
 #include "platform/services.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QWidget>
 
 namespace listwin {
@@ -118,7 +121,20 @@ bool RecordEditor::eventFilter(QObject *watched, QEvent *event)
 
 bool RecordEditor::isDirty() const
 {
-    return (m_dataset && m_dataset->isEditing()) || !m_binder->changedBoxes().isEmpty();
+    return (m_dataset && m_dataset->isEditing()) || !m_binder->changedBoxes().isEmpty() || (m_ownPending && m_ownPending());
+}
+
+void RecordEditor::setOwnChanges(std::function<bool()> pending, std::function<void()> drop)
+{
+    m_ownPending = std::move(pending);
+    m_ownDrop = std::move(drop);
+}
+
+bool RecordEditor::mayDiscard()
+{
+    if (!isDirty())
+        return true;
+    return platform::ask(m_window, QStringLiteral("当前记录的修改还没有存盘，放弃这些修改吗? "));
 }
 
 void RecordEditor::focusField(const QString &field) const
@@ -236,6 +252,8 @@ bool RecordEditor::editRow()
 
 void RecordEditor::cancel()
 {
+    if (m_ownDrop)
+        m_ownDrop();
     if (m_dataset)
         m_dataset->cancel();
     m_binder->load();
@@ -255,6 +273,120 @@ void RecordEditor::openMemo(const QString &field, bool editable)
     if (!store())
         return;
     m_memo(m_window, q, field);
+}
+
+// --- the command bar -----------------------------------------------------------------------
+
+QHBoxLayout *RecordEditor::setCommands(const QVector<ListCommand> &commands)
+{
+    m_commands = commands;
+    auto *bar = new QHBoxLayout;
+    m_buttons = makeCommandButtons(m_window, commands, bar, [this](const QString &name) { runCommand(name); });
+    bar->addStretch(1);
+    for (const ListCommand &c : commands)
+        if (c.enabledIn.isEmpty())
+            m_buttons.value(c.objectName)->setEnabled(!c.neverEnabled && c.allowed());
+    setMode(m_mode);
+    return bar;
+}
+
+void RecordEditor::runCommand(const QString &objectName)
+{
+    for (const ListCommand &c : std::as_const(m_commands)) {
+        if (c.objectName != objectName)
+            continue;
+        if (c.handler)
+            c.handler();
+        else
+            runStandard(c.action);
+        return;
+    }
+}
+
+bool RecordEditor::commandAllowed(const ListCommand &c, EditMode mode) const
+{
+    // The row being added goes on to be saved or dropped by whoever could add it.
+    if (mode == EditMode::Add && (c.action == ListAction::Save || c.action == ListAction::Cancel)) {
+        for (const ListCommand &add : m_commands)
+            if (add.action == ListAction::Add)
+                return add.allowed();
+    }
+    return c.allowed();
+}
+
+void RecordEditor::setMode(EditMode mode)
+{
+    m_mode = mode;
+    for (const ListCommand &c : std::as_const(m_commands)) {
+        if (c.enabledIn.isEmpty())
+            continue;
+        if (QPushButton *b = m_buttons.value(c.objectName))
+            b->setEnabled(!c.neverEnabled && c.enabledIn.contains(mode) && commandAllowed(c, mode));
+    }
+}
+
+EditMode RecordEditor::modeAfterSave() const
+{
+    for (const ListCommand &c : m_commands)
+        if (c.action == ListAction::Save)
+            return c.allowed() ? EditMode::Edit : EditMode::Browse;
+    return EditMode::Edit;
+}
+
+void RecordEditor::runStandard(ListAction action)
+{
+    if (action == ListAction::Add) {
+        addRow();
+    } else if (action == ListAction::Save) {
+        saveRow();
+    } else if (action == ListAction::Cancel) {
+        cancel();
+        emit rowShown();
+        setMode(modeAfterSave());
+    } else if (action == ListAction::Close && mayDiscard()) {
+        cancel();
+        if (auto *dialog = qobject_cast<QDialog *>(m_window.data()))
+            dialog->accept();
+        else if (m_window)
+            m_window->close();
+    }
+}
+
+void RecordEditor::addRow()
+{
+    // What was typed is not thrown away without the operator's word.
+    if (!m_dataset || !mayDiscard())
+        return;
+    cancel();
+    data::Dataset &q = *m_dataset;
+    if (!q.append()) {
+        reportError(m_window, q);
+        return;
+    }
+    if (m_newRow && !m_newRow()) {
+        reportError(m_window, q);
+        q.cancel();
+        return;
+    }
+    setMode(EditMode::Add);
+    emit rowShown();
+    const QList<QWidget *> shown = boxes();
+    if (!shown.isEmpty())
+        shown.first()->setFocus(Qt::OtherFocusReason);
+}
+
+void RecordEditor::saveRow()
+{
+    const SaveResult result = save();
+    if (result == SaveResult::Refused)
+        return;
+    if (result == SaveResult::Saved) {
+        emit rowShown();
+        if (!m_savedMessage.isEmpty())
+            platform::warn(m_window, m_savedMessage);
+    }
+    // Also after a failure to begin (no row to save into): the buttons as after a save.
+    setMode(modeAfterSave());
 }
 
 } // namespace listwin

@@ -14,15 +14,28 @@
 // that is not a date (or number) is refused with the field's message before anything is
 // stored, and isDirty() tells a window that the operator has typing not yet saved.
 //
+// A stand-alone editor also gets its command bar from the frame: a table of ListCommand
+// rows (as a list window's), gated by the operator's rights and enabled by the editor's mode:
+//
+//   Edit    a stored row is shown and may be typed into and saved;
+//   Add     a new row ("增加"), until it is saved or cancelled;
+//   Browse  a row is shown that this operator may not change (after adding without the
+//           right of "存盘": only "增加" and "返回" go on).
+//
 // List windows with an entry panel get one through ListWindow; stand-alone editors create
 // one in their constructor (see docs/frames.md).
 
+#include "list_command.h"
+
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QVector>
 #include <functional>
 
+class QHBoxLayout;
+class QPushButton;
 class QWidget;
 
 namespace data {
@@ -131,8 +144,14 @@ public:
     SaveRules &saveRules() { return m_rules; }
 
     // The operator typed into a box since the row was shown, or the row holds changes not
-    // yet posted (a refused save, a pick).
+    // yet posted (a refused save, a pick), or the window has its own (setOwnChanges).
     bool isDirty() const;
+    // Changes the window keeps outside the row (a photo chosen for it): pending counts for
+    // isDirty(), drop runs with cancel().
+    void setOwnChanges(std::function<bool()> pending, std::function<void()> drop);
+    // Asks "当前记录的修改还没有存盘，放弃这些修改吗? " when isDirty(); true when nothing is
+    // pending or the operator lets it go.
+    bool mayDiscard();
 
     // The save sequence above. Adding (the row is new) any row with the key is a
     // duplicate; editing, any row other than the one edited. Over an empty list the row
@@ -146,8 +165,33 @@ public:
 
     void focusField(const QString &field) const;
 
+    // --- the command bar of a stand-alone editor ---
+    // One button a row, left to right in the bar returned (the window places it; a row
+    // placedIn() a layout of the window goes there). Add, Save, Cancel and Close do the
+    // frame's work below unless the row runs its own. The buttons are set for the mode at once;
+    // an opener may disable more before showing the window (they stay so until the mode changes).
+    QHBoxLayout *setCommands(const QVector<ListCommand> &commands);
+    QPushButton *command(const QString &objectName) const { return m_buttons.value(objectName); }
+    void runCommand(const QString &objectName);
+    // Add: asks before dropping what was typed, adds a row (setNewRow), Add mode, the focus in
+    // the first box. Save: save(), "<savedMessage>" when saved, then Edit mode (Browse when the
+    // operator lacks the gate of "存盘"). Cancel: cancel(), the same mode. Close: asks, cancels
+    // and closes the window.
+    void runStandard(ListAction action);
+    // Shown after a save through the Save command, e.g. "存盘完毕！" (empty: nothing).
+    void setSavedMessage(const QString &text) { m_savedMessage = text; }
+
+    EditMode mode() const { return m_mode; }
+    // Enables each command of the table that names modes (enabledIn) when the mode is one of
+    // them and the operator holds its gate; while adding, "存盘" and "取消" need the gate of
+    // "增加" (which let the row be added) instead of their own.
+    void setMode(EditMode mode);
+
 signals:
     void saved();
+    // Another row, or the row again, is in the boxes after a command of the bar (added,
+    // saved, cancelled): what the window shows beside the boxes (a photo) follows.
+    void rowShown();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -157,6 +201,10 @@ private:
     bool checkRequired();
     bool checkUnique();
     void openMemo(const QString &field, bool editable);
+    bool commandAllowed(const ListCommand &c, EditMode mode) const;
+    EditMode modeAfterSave() const;
+    void addRow();
+    void saveRow();
 
     QPointer<QWidget> m_window;
     QPointer<data::Dataset> m_dataset;
@@ -168,6 +216,12 @@ private:
     std::function<bool()> m_newRow;
     bool m_ignoreEscape = false;
     bool m_watching = false;
+    std::function<bool()> m_ownPending;
+    std::function<void()> m_ownDrop;
+    QVector<ListCommand> m_commands;
+    QHash<QString, QPushButton *> m_buttons;
+    QString m_savedMessage;
+    EditMode m_mode = EditMode::Edit;
 };
 
 } // namespace listwin

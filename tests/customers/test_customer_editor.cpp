@@ -703,20 +703,32 @@ private slots:
         QTest::addColumn<int>("opener");
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("rights");   // empty: every right
         QTest::addColumn<QStringList>("enabled");
         QTest::newRow("records, member") << int(customers::ViewingOpener::Records) << "A001" << "customers::TForm_hyzlb_edit"
-                                         << QStringList({"返回", "打印档案", "设计档案"});
+                                         << QStringList() << QStringList({"返回", "打印档案", "设计档案"});
         QTest::newRow("reminders, member") << int(customers::ViewingOpener::Reminders) << "A001" << "customers::TForm_hyzlb_edit"
-                                           << QStringList({"增加", "存盘", "取消", "返回"});
+                                           << QStringList() << QStringList({"增加", "存盘", "取消", "返回"});
         QTest::newRow("records, non-member") << int(customers::ViewingOpener::Records) << "N001" << "customers::TForm_hyzlb_fhy_edit"
-                                             << QStringList({"返回", "打印档案", "设计档案"});
+                                             << QStringList() << QStringList({"返回", "打印档案", "设计档案"});
+        // The reminder list leaves 增加, 存盘 and 取消 to the editor's gates: a clerk who may
+        // only look gets none of them (they once came enabled, whatever the rights).
+        QTest::newRow("reminders, a clerk who may only look")
+            << int(customers::ViewingOpener::Reminders) << "A001" << "customers::TForm_hyzlb_edit"
+            << QStringList{QStringLiteral("日常业务查询权")} << QStringList({"返回"});
+        QTest::newRow("reminders, a clerk who may only add")
+            << int(customers::ViewingOpener::Reminders) << "A001" << "customers::TForm_hyzlb_edit"
+            << QStringList{QStringLiteral("日常业务增加权")} << QStringList({"增加", "返回"});
     }
     void viewingOpeners()
     {
         QFETCH(int, opener);
         QFETCH(QString, card);
         QFETCH(QString, window);
+        QFETCH(QStringList, rights);
         QFETCH(QStringList, enabled);
+        if (!rights.isEmpty())
+            TestDb::loginAs(QStringLiteral("录入员"), rights);
         addCustomer(*db, {"会员卡号=A001", "会员姓名=甲", "客户类别=会员"});
         addCustomer(*db, {"会员卡号=N001", "会员姓名=乙", "客户类别=非会员"});
         QStringList seen;

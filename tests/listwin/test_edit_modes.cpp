@@ -196,6 +196,8 @@ private slots:
 
     void boxTableMakesPanelEnterOrderAndBinding();
     void panelButtonsOnlyWhileEditing();
+    void editorCommandsFollowModeAndRights_data();
+    void editorCommandsFollowModeAndRights();
     void handlerNamesKeepTheNameShown();
 };
 
@@ -657,6 +659,85 @@ void TestEditModes::panelButtonsOnlyWhileEditing()
         QCOMPARE(w.pick->isEnabled(), !w.modes()->isBrowsing());
     }
     QVERIFY(w.modes()->isBrowsing());
+}
+
+void TestEditModes::editorCommandsFollowModeAndRights_data()
+{
+    QTest::addColumn<QStringList>("rights");   // empty: every right
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("adding");       // empty: the operator cannot add
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("every right") << QStringList() << "增加,存盘,取消,返回,下一条,查看" << "存盘,取消,查看"
+                                 << "增加,存盘,取消,返回,下一条,查看";
+    // Whoever may only add goes on adding after the save: the row saved is not theirs to change.
+    QTest::newRow("may only add") << QStringList{QStringLiteral("基本资料增加权")} << "增加,返回,下一条,查看"
+                                  << "存盘,取消,查看" << "增加,返回,查看";
+    QTest::newRow("may only change") << QStringList{QStringLiteral("基本资料编辑权")} << "存盘,取消,返回,下一条,查看"
+                                     << "" << "";
+}
+
+// A stand-alone editor's bar from a table of rows: each command gated by its flag and enabled
+// in the modes of its row; while adding, 存盘 and 取消 go with the right of 增加.
+void TestEditModes::editorCommandsFollowModeAndRights()
+{
+    QFETCH(QStringList, rights);
+    QFETCH(QString, shown);
+    QFETCH(QString, adding);
+    QFETCH(QString, saved);
+    Fixture f;
+    f.w.reset();
+    if (!rights.isEmpty())
+        TestDb::loginAs(QStringLiteral("乙"), rights);
+    QDialog window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *name = new QLineEdit(&window);
+    layout->addWidget(name);
+    auto *side = new QVBoxLayout;
+    layout->addLayout(side);
+    auto *editor = new RecordEditor(&window, f.ds);
+    editor->setBoxes({{name, QStringLiteral("员工姓名")}});
+    editor->setSavedMessage(QStringLiteral("存盘完毕！"));
+    int moves = 0;
+    const QList<Mode> showing{Mode::Browse, Mode::Edit};
+    const QList<Mode> saving{Mode::Add, Mode::Edit};
+    layout->addLayout(editor->setCommands({
+        ListCommand::standard(ListAction::Add, QStringLiteral("add"), QStringLiteral("增加"), QStringLiteral("基本资料增加权"))
+            .onlyIn(showing),
+        ListCommand::standard(ListAction::Save, QStringLiteral("save"), QStringLiteral("存盘"), QStringLiteral("基本资料编辑权"))
+            .onlyIn(saving),
+        ListCommand::standard(ListAction::Cancel, QStringLiteral("cancel"), QStringLiteral("取消"),
+                              QStringLiteral("基本资料编辑权"))
+            .onlyIn(saving),
+        ListCommand::standard(ListAction::Close, QStringLiteral("close"), QStringLiteral("返回")).onlyIn(showing),
+        ListCommand::custom(QStringLiteral("next"), QStringLiteral("下一条"), {}, [&moves] { ++moves; })
+            .onlyIn({Mode::Edit})
+            .afterGap(),
+        ListCommand::custom(QStringLiteral("view"), QStringLiteral("查看"), {}, {}).placedIn(side),
+    }));
+    const auto enabled = [editor] {
+        QStringList on;
+        for (const char *name : {"add", "save", "cancel", "close", "next", "view"})
+            if (editor->command(QString::fromLatin1(name))->isEnabled())
+                on << editor->command(QString::fromLatin1(name))->text();
+        return on.join(QLatin1Char(','));
+    };
+    QCOMPARE(editor->mode(), Mode::Edit);
+    QCOMPARE(enabled(), shown);
+    QCOMPARE(side->indexOf(editor->command(QStringLiteral("view"))), 0);
+    editor->runCommand(QStringLiteral("next"));
+    QCOMPARE(moves, 1);
+    if (adding.isEmpty())
+        return;
+
+    editor->runCommand(QStringLiteral("add"));
+    QCOMPARE(editor->mode(), Mode::Add);
+    QCOMPARE(f.ds.state(), data::Dataset::State::Insert);
+    QCOMPARE(enabled(), adding);
+    name->setText(QStringLiteral("王五"));
+    editor->runCommand(QStringLiteral("save"));
+    QCOMPARE(f.ui.texts(), QStringList{QStringLiteral("存盘完毕！")});
+    QCOMPARE(f.stored(QStringLiteral("员工姓名='王五'")), 1);
+    QCOMPARE(enabled(), saved);
 }
 
 void TestEditModes::handlerNamesKeepTheNameShown()
