@@ -12,6 +12,8 @@
 #include "cashbook/xjrjz.h"
 #include "customers/customer_pick.h"
 #include "data/dm.h"
+#include "history/history_trim.h"
+#include "history/history_window.h"
 #include "operators/password.h"
 #include "operators/qxb.h"
 #include "platform/services.h"
@@ -47,6 +49,8 @@ void wireCommands(TForm_main &mainWindow)
     });
     mainWindow.setCommand(CommandId::Backup, [](TForm_main *w) { admin::runBackup(w); });
     mainWindow.setCommand(CommandId::Restore, [](TForm_main *w) { admin::runRestore(w); });
+    mainWindow.setCommand(CommandId::History, [](TForm_main *w) { history::runHistoryList(w); });
+    mainWindow.setCommand(CommandId::TrimHistory, [](TForm_main *w) { history::runTrimHistory(w); });
     mainWindow.setCommand(CommandId::InitializeData, [](TForm_main *w) { admin::runInitialize(w); });
     mainWindow.setCommand(CommandId::CashJournal, [](TForm_main *w) { cashbook::runCashJournal(w); });
     mainWindow.setCommand(CommandId::About, [](TForm_main *w) {

@@ -10,6 +10,7 @@
 #include "data/db_error.h"
 #include "data/dm.h"
 #include "data/session.h"
+#include "history/record_history.h"
 #include "listwin/date_box.h"
 #include "listwin/enter_order.h"
 #include "listwin/field_binder.h"
@@ -374,6 +375,7 @@ void CustomerEditorWindow::buildButtons()
     make(SpeedButton10, "SpeedButton10", QStringLiteral("查询"));
     make(SpeedButton1, "SpeedButton1", QStringLiteral("打印档案"));
     make(SpeedButton3, "SpeedButton3", QStringLiteral("设计档案"));
+    history::addHistoryButton(this, bar, *m_record, QStringLiteral("会员资料"), QStringLiteral("会员姓名"));
     bar->addStretch(1);
     SpeedButton2->setAutoDefault(false);
 
