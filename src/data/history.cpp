@@ -34,21 +34,19 @@ QString insertTrigger(const TableDef &def)
         .arg(quoted(triggerName(def, kInsert)), quoted(def.name), quoted(kTable), kColumns, eventHead(def, QStringLiteral("NEW"), kInsert));
 }
 
-// One select per field, compared byte for byte (the columns compare case-blind, and a change
-// of case is a change), joined so that one statement writes every changed field.
-QString updateTrigger(const TableDef &def)
+// One trigger per field, fired only by an update that sets that field (a save sets the fields
+// it changed), so a save compiles and runs the triggers of its own fields and no others. The
+// values compare byte for byte: the columns compare case-blind, and a change of case is a change.
+QString fieldTrigger(const TableDef &def, const QString &field)
 {
-    QStringList picks;
-    for (const QString &f : auditedFields(def)) {
-        const QString o = QStringLiteral("OLD.") + quoted(f);
-        const QString n = QStringLiteral("NEW.") + quoted(f);
-        const bool secret = isSecret(def.name, f);
-        picks << QStringLiteral("SELECT %1, %2, %3 WHERE %4 IS NOT %5 COLLATE BINARY")
-                     .arg(literal(f), secret ? QStringLiteral("NULL") : o, secret ? literal(kPasswordChanged) : n, o, n);
-    }
-    return QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 BEGIN INSERT INTO %3 (%4) SELECT %5, f.* FROM (%6) AS f; END")
-        .arg(quoted(triggerName(def, kUpdate)), quoted(def.name), quoted(kTable), kColumns,
-             eventHead(def, QStringLiteral("NEW"), kUpdate), picks.join(QStringLiteral(" UNION ALL ")));
+    const QString o = QStringLiteral("OLD.") + quoted(field);
+    const QString n = QStringLiteral("NEW.") + quoted(field);
+    const bool secret = isSecret(def.name, field);
+    return QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN %4 IS NOT %5 COLLATE BINARY BEGIN "
+                          "INSERT INTO %6 (%7) VALUES (%8, %9, %10, %11); END")
+        .arg(quoted(triggerName(def, kUpdate) + QLatin1Char('_') + field), quoted(field), quoted(def.name), o, n,
+             quoted(kTable), kColumns, eventHead(def, QStringLiteral("NEW"), kUpdate))
+        .arg(literal(field), secret ? QStringLiteral("NULL") : o, secret ? literal(kPasswordChanged) : n);
 }
 
 QString deleteTrigger(const TableDef &def)
@@ -146,16 +144,22 @@ QStringList indexStatements()
 QStringList triggerStatements()
 {
     QStringList out;
-    for (const TableDef *def : auditedTables())
-        out << insertTrigger(*def) << updateTrigger(*def) << deleteTrigger(*def);
+    for (const TableDef *def : auditedTables()) {
+        out << insertTrigger(*def) << deleteTrigger(*def);
+        for (const QString &field : auditedFields(*def))
+            out << fieldTrigger(*def, field);
+    }
     return out;
 }
 
 QStringList triggerNames()
 {
     QStringList out;
-    for (const TableDef *def : auditedTables())
-        out << triggerName(*def, kInsert) << triggerName(*def, kUpdate) << triggerName(*def, kDelete);
+    for (const TableDef *def : auditedTables()) {
+        out << triggerName(*def, kInsert) << triggerName(*def, kDelete);
+        for (const QString &field : auditedFields(*def))
+            out << triggerName(*def, kUpdate) + QLatin1Char('_') + field;
+    }
     return out;
 }
 

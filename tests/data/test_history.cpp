@@ -129,7 +129,11 @@ private slots:
             QVERIFY(run(h, setup));
         const qint64 before = lastHistoryId(h);
         QVERIFY(run(h, change));
-        QCOMPARE(historyAfter(h, before), expected);
+        // The rows of one statement come in no particular order.
+        QStringList written = historyAfter(h, before);
+        written.sort();
+        expected.sort();
+        QCOMPARE(written, expected);
         Statement when(h, QStringLiteral("SELECT count(*) FROM 修改记录 WHERE 时间 GLOB '2[0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'"));
         QVERIFY(when.step());
         QCOMPARE(when.int64(0), lastHistoryId(h));
