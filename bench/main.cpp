@@ -6,6 +6,7 @@
 #include "customers_ops.h"
 #include "data_ops.h"
 #include "export_ops.h"
+#include "history_ops.h"
 #include "listwin_ops.h"
 #include "nonmembers_ops.h"
 #include "records_ops.h"
@@ -86,6 +87,7 @@ int main(int argc, char **argv)
     ops += bench::remindersOperations(dm);
     ops += bench::statsOperations(dm);
     ops += bench::recordsOperations(dm);
+    ops += bench::historyOperations(dm);
     if (parser.isSet(QStringLiteral("list"))) {
         for (const bench::Operation &op : ops)
             out << op.name << Qt::endl;

@@ -1,6 +1,7 @@
 #include "synthetic_data.h"
 
 #include "data/collation.h"
+#include "data/history.h"
 #include "data/sort_keys.h"
 #include "data/sql_values.h"
 #include "data/statement.h"
@@ -180,6 +181,11 @@ bool generate(sqlite3 *db, const DataSize &size, QString *error)
     Gen g(20261213);
     if (!exec(db, "BEGIN", error))
         return false;
+    // Rows made up for the benchmark are no one's changes: the history's triggers stand aside
+    // while they are written and are back before the commit.
+    for (const QString &name : data::history::triggerNames())
+        if (!exec(db, QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(name).toUtf8().constData(), error))
+            return false;
     {
         data::Statement st(db, QStringLiteral(
             "insert into 会员资料 (会员卡号,档案编号,客户类别,会员姓名,性别,出生日期,会员联系电话,会员联系地址,所属区域,"
@@ -230,7 +236,12 @@ bool generate(sqlite3 *db, const DataSize &size, QString *error)
                 return false;
         }
     }
-    if (!fillLookups(db, error) || !exec(db, "COMMIT", error))
+    if (!fillLookups(db, error))
+        return false;
+    for (const QString &sql : data::history::triggerStatements())
+        if (!exec(db, sql.toUtf8().constData(), error))
+            return false;
+    if (!exec(db, "COMMIT", error))
         return false;
     // The sort keys, as the program makes them before it first orders by their columns.
     if (!data::collation::registerOn(db, error))

@@ -27,6 +27,8 @@ void setError(QString *error, const QString &text)
 
 QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
+} // namespace
+
 bool syncPath(const QString &path, bool directory)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
@@ -37,8 +39,6 @@ bool syncPath(const QString &path, bool directory)
     return ok;
 }
 
-// A new, empty, private file in the folder of `beside`; renaming within one folder is what
-// makes the final step atomic.
 QString newTempBeside(const QString &beside, QString *error)
 {
     const QFileInfo info(beside);
@@ -50,8 +50,6 @@ QString newTempBeside(const QString &beside, QString *error)
     }
     return f.fileName();
 }
-
-} // namespace
 
 QString copyDatabaseToTemp(sqlite3 *src, const QString &beside, QString *error)
 {

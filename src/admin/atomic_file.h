@@ -10,6 +10,12 @@ struct sqlite3;
 
 namespace admin {
 
+// A new, empty, private file in the folder of `beside` (".<name>.XXXXXX.part"); renaming
+// within one folder is what makes the final step atomic. Empty text with *error on failure.
+QString newTempBeside(const QString &beside, QString *error);
+// Flushes a file, or a folder's entries, to disk.
+bool syncPath(const QString &path, bool directory);
+
 // Copies database "main" of src page by page through SQLite's online backup into a new
 // temporary file in the folder of `beside`, flushed to disk. Returns the temporary file's
 // path, or an empty string with *error set.

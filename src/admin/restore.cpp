@@ -1,4 +1,7 @@
 #include "restore.h"
+#include "atomic_file.h"
+#include "auto_backup.h"
+#include "auto_copy_list.h"
 
 #include "data/dm.h"
 #include "platform/places.h"
@@ -8,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace admin {
 
@@ -45,12 +49,19 @@ QString refusalText(const admin::RestoreResult &r)
 TForm_restore::TForm_restore(const QString &database, QWidget *parent)
     : DatabaseFileDialog(QStringLiteral("系统恢复管理"), QStringLiteral("恢复"), QStringLiteral("bitbtn_restore"), parent)
     , bitbtn_restore(actionButton())
+    , autoCopies(new AutoCopyList(this))
     , m_database(database)
 {
     setObjectName(QStringLiteral("Form_restore"));
+    // A chosen automatic copy goes into the file box, as a file chosen by browsing does.
+    static_cast<QVBoxLayout *>(layout())->insertWidget(0, autoCopies);
+    connect(autoCopies, &AutoCopyList::chosen, Edit1, &QLineEdit::setText);
+    showCopiesOf(AutoBackupSettings::current().folderFor(database));
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm_restore::SpeedButton1Click);
     connect(bitbtn_restore, &QPushButton::clicked, this, &TForm_restore::bitbtn_restoreClick);
 }
+
+void TForm_restore::showCopiesOf(const QString &folder) { autoCopies->showFolder(folder); }
 
 void TForm_restore::SpeedButton1Click()
 {
@@ -71,7 +82,16 @@ void TForm_restore::bitbtn_restoreClick()
     }
     if (!platform::ask(this, QStringLiteral("确实要恢复数据库吗? ")))
         return;
-    m_result = admin::restoreDatabase(Edit1->text(), m_database);
+    // A compressed copy is unpacked beside the database and restored from there, checked alike.
+    QString error;
+    const QString source = unpackedCopy(Edit1->text(), m_database, &error);
+    if (source.isEmpty()) {
+        platform::warn(this, refusalText({admin::RestoreResult::Outcome::Refused, data::OpenFailure::Damaged, {}, {}}));
+        return;
+    }
+    m_result = admin::restoreDatabase(source, m_database);
+    if (source != Edit1->text())
+        discardTemp(source);
     if (!m_result.restored()) {
         // The window stays open so another file can be chosen.
         platform::warn(this, refusalText(m_result));

@@ -8,6 +8,8 @@
 
 namespace admin {
 
+class AutoCopyList;
+
 class TForm_restore : public DatabaseFileDialog {
     Q_OBJECT
 public:
@@ -15,6 +17,10 @@ public:
     explicit TForm_restore(const QString &database, QWidget *parent = nullptr);
 
     QPushButton *bitbtn_restore;
+    AutoCopyList *autoCopies;       // the automatic copies, beside "choose a file"
+
+    // Lists the automatic copies of another folder than the settings' (tests).
+    void showCopiesOf(const QString &folder);
 
     void SpeedButton1Click();
     void bitbtn_restoreClick();

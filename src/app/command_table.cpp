@@ -32,6 +32,9 @@ QVector<CommandDef> build()
     addGated(Id::Restore, "数据恢复", "系统维护权");
     add(Id::NetworkPaths, "网络路径管理", false);
     addGated(Id::CompanyInfo, "使用单位信息", "系统维护权");
+    // Everyone sees the own changes; 系统维护权 sees everyone's.
+    add(Id::History, "修改记录");
+    addGated(Id::TrimHistory, "清理修改记录", "系统维护权");
     add(Id::Exit, "退出系统");
 
     menu = "【基本资料】";

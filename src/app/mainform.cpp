@@ -230,6 +230,8 @@ void TForm_main::StartupSequence()
 
     data::setLoggedIn(true);
     showOperatorInStatusBar();
+    if (afterLogin)
+        afterLogin(this);
 
     if (autoWeb)
         platform::ui().openWithShell(webPage);   // the result is ignored
@@ -252,10 +254,14 @@ void TForm_main::switchOperator()
     showLogin();
     dm->q_qxb.close();
     showOperatorInStatusBar();
+    if (afterLogin && !m_ended)
+        afterLogin(this);
 }
 
 void TForm_main::closeEvent(QCloseEvent *event)
 {
+    if (beforeEnd && data::LoggedIn())
+        beforeEnd(this);
     if (data::TDm1 *dm = data::Dm1()) {
         dm->q_qxb.close();
         dm->ADO_system.close();

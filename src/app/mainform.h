@@ -36,6 +36,10 @@ public:
     // The automatic reminder after login; left empty until the reminder window exists.
     // Returns nothing: it shows its window only when something is due.
     std::function<void(TForm_main *)> automaticReminder;
+    // After each login (the automatic backup's first copy of a day), and as the program ends
+    // while still connected (its copy after changes).
+    std::function<void(TForm_main *)> afterLogin;
+    std::function<void(TForm_main *)> beforeEnd;
 
     void StartupSequence();
     bool programEnded() const { return m_ended; }

@@ -4,12 +4,16 @@
 #include "mainform.h"
 
 #include "admin/about.h"
+#include "admin/auto_backup_run.h"
 #include "admin/backup.h"
 #include "admin/gsxx_edit.h"
 #include "admin/initialize.h"
 #include "admin/restore.h"
 #include "cashbook/xjrjz.h"
 #include "customers/customer_pick.h"
+#include "data/dm.h"
+#include "history/history_trim.h"
+#include "history/history_window.h"
 #include "operators/password.h"
 #include "operators/qxb.h"
 #include "platform/services.h"
@@ -21,6 +25,8 @@
 #include "reminders/txgn.h"
 #include "sms/xq_message.h"
 #include "stats/tj_windows.h"
+
+#include <QLabel>
 
 namespace app {
 
@@ -43,6 +49,8 @@ void wireCommands(TForm_main &mainWindow)
     });
     mainWindow.setCommand(CommandId::Backup, [](TForm_main *w) { admin::runBackup(w); });
     mainWindow.setCommand(CommandId::Restore, [](TForm_main *w) { admin::runRestore(w); });
+    mainWindow.setCommand(CommandId::History, [](TForm_main *w) { history::runHistoryList(w); });
+    mainWindow.setCommand(CommandId::TrimHistory, [](TForm_main *w) { history::runTrimHistory(w); });
     mainWindow.setCommand(CommandId::InitializeData, [](TForm_main *w) { admin::runInitialize(w); });
     mainWindow.setCommand(CommandId::CashJournal, [](TForm_main *w) { cashbook::runCashJournal(w); });
     mainWindow.setCommand(CommandId::About, [](TForm_main *w) {
@@ -57,6 +65,13 @@ void wireCommands(TForm_main &mainWindow)
     mainWindow.setCommand(CommandId::ReminderSettings, [](TForm_main *w) { reminders::runReminderSettings(w); });
     mainWindow.setCommand(CommandId::Reminders, [](TForm_main *w) { reminders::runReminderList(w); });
     mainWindow.automaticReminder = [](TForm_main *w) { reminders::runAutomaticReminder(w); };
+    // The automatic copies; a failure stays in the status bar's message panel.
+    auto *backups = new admin::AutoBackupSchedule(data::Dm1()->ADO_system, [w = &mainWindow](const QString &failure) {
+        w->statusPanel(2)->setText(failure);
+        w->statusPanel(2)->setToolTip(failure);
+    }, &mainWindow);
+    mainWindow.afterLogin = [backups](TForm_main *) { backups->afterLogin(); };
+    mainWindow.beforeEnd = [backups](TForm_main *) { backups->atEnd(); };
     // The twenty statistics windows, by the menu captions of their settings table; the tool
     // button "统计功能" runs "按区域统计会员情况".
     for (const stats::StatWindowConfig &stat : stats::statWindows()) {

@@ -10,6 +10,7 @@
 #include "data/db_error.h"
 #include "data/dm.h"
 #include "data/session.h"
+#include "history/record_history.h"
 #include "listwin/date_box.h"
 #include "listwin/enter_order.h"
 #include "listwin/field_binder.h"
@@ -385,6 +386,9 @@ void CustomerEditorWindow::buildCommands()
             .onlyIn(editing),
         ListCommand::custom(QStringLiteral("SpeedButton3"), QStringLiteral("设计档案"), none, [this] { SpeedButton3Click(); })
             .onlyIn(editing),
+        ListCommand::custom(QStringLiteral("bitbtn_history"), QStringLiteral("修改记录"), none,
+                            [this] { history::showHistoryOf(this, *m_record, QStringLiteral("会员资料"), QStringLiteral("会员姓名")); })
+            .onlyIn(showing),
         ListCommand::custom(QStringLiteral("SpeedButton2"), QStringLiteral("查看"), none, [this] { SpeedButton2Click(); })
             .placedIn(m_photoColumn),   // under the photo, in every mode
     });

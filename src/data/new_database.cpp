@@ -74,6 +74,9 @@ bool fill(sqlite3 *db, QString *error)
                  error))
             return false;
     }
+    // The delivered content is where the history begins, not a change anyone made.
+    if (!run(db, QStringLiteral("delete from 修改记录"), {}, error))
+        return false;
     // No sort keys exist yet; those made from now on follow these rules.
     if (!run(db, QStringLiteral("insert into 排序规则 (版本) values (?)"), {collation::rulesVersion()}, error))
         return false;

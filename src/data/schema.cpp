@@ -1,4 +1,5 @@
 #include "schema.h"
+#include "history.h"
 #include "sort_keys.h"
 
 namespace data {
@@ -121,6 +122,7 @@ QVector<TableDef> buildTables()
     // The collation rules the stored sort keys were made under.
     all << table("排序规则", {t("版本")}, false);
     all.last().since = 2;
+    all << history::historyTableDef() << history::operatorTableDef();
     return all;
 }
 
@@ -337,6 +339,7 @@ QStringList createStatements()
     for (const TableDef &def : tables())
         for (const QString &field : def.sortKeyed)
             out << sortkeys::triggerSql(def, field);
+    out << history::indexStatements() << history::triggerStatements();
     out << QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId)
         << QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion);
     return out;

@@ -33,9 +33,11 @@ struct TableDef {
 // made under, and the indexes the customer, service, complaint and statistics windows use.
 // Version 3: the index the reminder scan reads its members from.
 // Version 4: service and complaint indexes carrying what the statistics count. Version 5:
-// the service index by name leads with name and content. An older file is upgraded when
-// opened (upgrade.h).
-inline constexpr int kSchemaVersion = 5;
+// the service index by name leads with name and content. Version kHistoryVersion: the
+// history of changes, its triggers and the operator they name (history.h). An older file is
+// upgraded when opened (upgrade.h).
+inline constexpr int kHistoryVersion = 6;
+inline constexpr int kSchemaVersion = kHistoryVersion;
 // Written into PRAGMA application_id so a file of another SQLite program is told apart.
 inline constexpr int kApplicationId = 0x526f7461; // "Rota"
 

@@ -1,5 +1,7 @@
 #include "session.h"
+#include "connection.h"
 #include "dataset.h"
+#include "history.h"
 #include "schema.h"
 
 namespace data {
@@ -18,6 +20,11 @@ void OperatorInfo::loadFrom(const Dataset &row, const QString &typedPassword)
     flags.clear();
     for (const QString &flag : permissionFields())
         flags.insert(flag, row.asBool(flag));
+    // The history's triggers name whoever logged in last on the file.
+    QString error;
+    if (row.connection() && row.connection()->handle()
+        && !history::setOperator(row.connection()->handle(), OperatorName, &error))
+        qWarning("the operator of the history was not written: %s", qPrintable(error));
 }
 
 OperatorInfo &CurrentOperator() { return current; }

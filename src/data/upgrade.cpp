@@ -1,5 +1,6 @@
 #include "upgrade.h"
 #include "collation.h"
+#include "history.h"
 #include "schema.h"
 #include "sort_keys.h"
 #include "statement.h"
@@ -80,6 +81,16 @@ QVector<UpgradeStatement> toVersion5()
     return out;
 }
 
+// The version before the history -> kHistoryVersion: the history table, the operator it
+// names, their indexes and the triggers of every table whose changes are kept.
+QVector<UpgradeStatement> toHistoryVersion()
+{
+    QVector<UpgradeStatement> out;
+    for (const QString &sql : history::upgradeStatements())
+        out << UpgradeStatement{sql, {}};
+    return out;
+}
+
 bool run(sqlite3 *db, const UpgradeStatement &s, QString *error)
 {
     Statement st(db, s.sql, s.values);
@@ -137,6 +148,8 @@ QVector<UpgradeStatement> upgradeStatements(int from)
         return toVersion4();
     case 4:
         return toVersion5();
+    case kHistoryVersion - 1:
+        return toHistoryVersion();
     default:
         return {};
     }

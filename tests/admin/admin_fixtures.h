@@ -10,7 +10,10 @@
 #include <QFile>
 #include <QTest>
 
+#include <functional>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fixtures {
 
@@ -119,6 +122,24 @@ inline QString foreignDatabase(const QString &dir)
                   QStringLiteral("INSERT INTO notes (body) VALUES ('hello')")},
            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     return path;
+}
+
+// Runs work in a child process that the work ends itself (::_exit(0) at the step where it
+// is to die); the child's exit code, or -1 when it did not exit by itself. Work that runs to
+// its end exits with 3.
+inline int diesInChild(const std::function<void()> &work)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        work();
+        ::_exit(3);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 // Every name in a folder, hidden ones included.

@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace fixtures;
@@ -161,19 +160,13 @@ void TestAdminFiles::restoreKilledHalfWay()
     const QString source = goodCopy(elsewhere.path(), QStringLiteral("新"));
 
     // The restore runs in a child process that dies at once after the given step.
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        admin::restoreDatabase(source, db.path(), [killedAfter](RestoreStage stage) {
-            if (stage == killedAfter)
-                ::_exit(0);
-        });
-        ::_exit(3);
-    }
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(diesInChild([&] {
+                 admin::restoreDatabase(source, db.path(), [killedAfter](RestoreStage stage) {
+                     if (stage == killedAfter)
+                         ::_exit(0);
+                 });
+             }),
+             0);
 
     QVERIFY(data::checkDatabaseFile(db.path(), true).ok());
     if (newInPlace)

@@ -8,6 +8,8 @@
 #include "admin/gsxx_edit.h"
 #include "admin/initialize.h"
 #include "admin/restore.h"
+#include "admin/auto_backup.h"
+#include "admin/auto_copy_list.h"
 #include "admin_fixtures.h"
 #include "data/session.h"
 #include "platform/input_method.h"
@@ -60,6 +62,8 @@ private slots:
 
     void restoreWindow_data();
     void restoreWindow();
+    void restoreFromAnAutomaticCopy_data();
+    void restoreFromAnAutomaticCopy();
 
     void initialize_data();
     void initialize();
@@ -333,6 +337,66 @@ void TestAdminWindows::restoreWindow()
         QCOMPARE(fileHash(db.path()), before);
         QCOMPARE(entriesOf(db.dir()), folderBefore);
     }
+}
+
+void TestAdminWindows::restoreFromAnAutomaticCopy_data()
+{
+    QTest::addColumn<bool>("compress");
+    QTest::addColumn<bool>("spoilt");       // the chosen copy's bytes overwritten after it was made
+    QTest::addColumn<QString>("message");
+    QTest::newRow("plain") << false << false << QStringLiteral("恢复完毕！");
+    QTest::newRow("compressed") << true << false << QStringLiteral("恢复完毕！");
+    QTest::newRow("compressed, spoilt since") << true << true << QStringLiteral("所选数据库文件已损坏，未恢复！");
+}
+
+void TestAdminWindows::restoreFromAnAutomaticCopy()
+{
+    QFETCH(bool, compress);
+    QFETCH(bool, spoilt);
+    QFETCH(QString, message);
+    TestDb db;
+    QVERIFY(db.ok());
+    QTemporaryDir folder;
+    admin::AutoBackupSettings settings;
+    settings.folder = folder.path();
+    settings.compress = compress;
+    db.exec(insertRegion(QStringLiteral("早上")));
+    QVERIFY(admin::makeAutoCopy(db.path(), settings, QDateTime(QDate(2026, 5, 31), QTime(8, 0))).ok);
+    db.exec(insertRegion(QStringLiteral("晚上")));
+    const admin::CopyOutcome evening = admin::makeAutoCopy(db.path(), settings, QDateTime(QDate(2026, 6, 1), QTime(18, 0)));
+    QVERIFY(evening.ok);
+    db.exec(QStringLiteral("DELETE FROM 会员区域"));
+    if (spoilt) {
+        QFile f(evening.path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(f.size() / 2);
+        f.write(QByteArray(32, char(0x33)));
+    }
+
+    platform::ScriptedUi ui;
+    ui.answer(true);
+    QStringList rows;
+    ui.onModal<admin::TForm_restore>([&](QDialog *d) {
+        auto *form = static_cast<admin::TForm_restore *>(d);
+        form->showCopiesOf(folder.path());
+        for (int r = 0; r < form->autoCopies->rowCount(); ++r)
+            rows << form->autoCopies->item(r, 0)->text() + QLatin1Char(' ') + form->autoCopies->item(r, 1)->text() + QLatin1Char(' ')
+                        + form->autoCopies->item(r, 3)->text();
+        form->autoCopies->setCurrentCell(0, 0);      // the newest
+        QCOMPARE(form->Edit1->text(), evening.path);
+        form->bitbtn_restore->click();
+        if (form->isVisible())
+            form->bitbtn_returnClick();
+    });
+    admin::runRestore(nullptr);
+
+    QCOMPARE(rows, (QStringList{QStringLiteral("2026-06-01 18:00:00 是"), QStringLiteral("2026-05-31 08:00:00 是")}));
+    QCOMPARE(ui.lastText(), message);
+    QVERIFY(db.dm().ADO_system.isOpen());
+    QCOMPARE(regionsIn(db.path()), spoilt ? QStringList() : (QStringList{QStringLiteral("早上"), QStringLiteral("晚上")}));
+    // Nothing unpacked is left beside the database.
+    for (const QString &name : entriesOf(db.dir()))
+        QVERIFY2(!name.endsWith(QStringLiteral(".part")), qPrintable(name));
 }
 
 void TestAdminWindows::initialize_data()

@@ -17,6 +17,7 @@
 #include "../report/pdf_words.h"
 #include "customer_fixtures.h"
 #include "data/session.h"
+#include "history/history_window.h"
 #include "listwin/record_editor.h"
 #include "platform/places.h"
 #include "report/designer_document.h"
@@ -36,6 +37,7 @@
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
+#include <QPushButton>
 #include <QPainter>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -427,6 +429,36 @@ private slots:
         QTest::mouseClick(w->bitbtn_prior, Qt::LeftButton);  // runs into the beginning
         QCOMPARE(textOf(w->box(QStringLiteral("会员卡号"))), QStringLiteral("A001"));
         QCOMPARE(arrowsOf(*w), QStringList({"下", "尾"}));
+    }
+
+    // "修改记录": the shown customer's changes only, and a name put back shows in the editor.
+    void historyOfTheShownCustomer()
+    {
+        addCustomer(*db, {"会员卡号=A001", "会员姓名=甲"});
+        addCustomer(*db, {"会员卡号=A002", "会员姓名=乙"});
+        db->exec(QStringLiteral("UPDATE 会员资料 SET 会员姓名 = '乙乙' WHERE 会员卡号 = 'A002'"));
+        auto w = open();
+        QTest::mouseClick(w->bitbtn_last, Qt::LeftButton);
+        QCOMPARE(textOf(w->box(QStringLiteral("会员卡号"))), QStringLiteral("A002"));
+        auto *button = w->findChild<QPushButton *>(QStringLiteral("bitbtn_history"));
+        QVERIFY(button);
+        QCOMPARE(button->text(), QStringLiteral("修改记录"));
+        ui->answer(true);
+        QStringList rows;
+        ui->onModal<history::TForm_xgjl>([&](history::TForm_xgjl *h) {
+            QCOMPARE(h->windowTitle(), QStringLiteral("修改记录 - 乙乙"));
+            data::Dataset &d = h->dataset();
+            for (d.first(); !d.eof(); d.next())
+                rows << d.asString(QStringLiteral("动作")) + d.asString(QStringLiteral("旧值"));
+            d.first();
+            h->runCommand(QStringLiteral("bitbtn_restore"));
+            h->runCommand(QStringLiteral("bitbtn_return"));
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(rows, (QStringList{QStringLiteral("修改乙"), QStringLiteral("增加")}));
+        QCOMPARE(ui->lastText(), QStringLiteral("恢复完毕！"));
+        QCOMPARE(stored(*db, "A002", "会员姓名").toString(), QStringLiteral("乙"));
+        QCOMPARE(textOf(w->box(QStringLiteral("会员姓名"))), QStringLiteral("乙"));
     }
 
     void stoppedShowsInvalid()

@@ -5,6 +5,7 @@
 #include "data/collation.h"
 #include "data/connection.h"
 #include "data/dm.h"
+#include "data/history.h"
 #include "data/new_database.h"
 #include "data/schema.h"
 #include "data/statement.h"
@@ -171,6 +172,10 @@ private slots:
         query(path, QStringLiteral("DROP INDEX \"%1\"").arg(reminderIndexName()));
         for (const QString &name : indexNames(version4Indexes() + version5Indexes()))
             query(path, QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(name));
+        for (const QString &name : history::triggerNames())
+            query(path, QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
+        query(path, QStringLiteral("DROP TABLE \"%1\"").arg(history::kTable));
+        query(path, QStringLiteral("DROP TABLE \"%1\"").arg(history::kOperatorTable));
         query(path, QStringLiteral("PRAGMA user_version = 2"));
         {
             Connection c;

@@ -1,0 +1,267 @@
+// The history of changes: every insert, update and delete of a kept table leaves its rows in
+// the same transaction, with who, when, which row and each changed field's old and new value;
+// passwords only as "changed"; a failed save leaves none; a field can be put back; trimming.
+#include "test_main.h"
+
+#include "data/history.h"
+#include "data/password_hash.h"
+#include "data/session.h"
+#include "data/statement.h"
+#include "data/transaction.h"
+#include "test_db.h"
+
+#include <QTest>
+
+#include <sqlite3.h>
+
+using namespace data;
+
+namespace {
+
+// The history rows written after `since`, one line each: action|label|field|old|new.
+QStringList historyAfter(sqlite3 *db, qint64 since)
+{
+    Statement st(db, QStringLiteral("SELECT 表名, 动作, 记录, 字段, 旧值, 新值, 操作员 FROM 修改记录 WHERE id > ? ORDER BY id"), {since});
+    QStringList rows;
+    while (st.step()) {
+        QStringList cols;
+        for (int c = 0; c < 7; ++c)
+            cols << (st.isNull(c) ? QStringLiteral("<null>") : st.text(c));
+        rows << cols.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+qint64 lastHistoryId(sqlite3 *db)
+{
+    Statement st(db, QStringLiteral("SELECT coalesce(max(id), 0) FROM 修改记录"));
+    return st.step() ? st.int64(0) : -1;
+}
+
+bool run(sqlite3 *db, const QString &sql)
+{
+    Statement st(db, sql);
+    const bool ok = st.ok() && st.run();
+    if (!ok)
+        qWarning("%s: %s", qPrintable(sql), qPrintable(st.error()));
+    return ok;
+}
+
+} // namespace
+
+class TestHistory : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aNewDatabaseStartsWithoutHistory()
+    {
+        TestDb db;
+        QVERIFY(db.ok());
+        QCOMPARE(lastHistoryId(db.dm().ADO_system.handle()), 0);
+    }
+
+    // setup runs first (its history is not compared), then change; the rows change wrote.
+    void everyKeptChangeIsWritten_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("expected");
+        const QString customer = QStringLiteral("INSERT INTO 会员资料 (id, 会员卡号, 会员姓名, 车牌号, 保险截止时间, 实收保费) "
+                                                "VALUES (7, 'HY1', '张三', '京A1', '2026-03-01 00:00:00', 1200.5)");
+        QTest::newRow("customer added") << QString() << customer
+                                        << QStringList{"会员资料|增加|张三|<null>|<null>|<null>|会计甲"};
+        QTest::newRow("Chinese text") << customer << QStringLiteral("UPDATE 会员资料 SET 会员姓名 = '李四' WHERE id = 7")
+                                      << QStringList{"会员资料|修改|李四|会员姓名|张三|李四|会计甲"};
+        QTest::newRow("field set to empty")
+            << customer << QStringLiteral("UPDATE 会员资料 SET 车牌号 = '', 保险截止时间 = NULL WHERE id = 7")
+            << QStringList{"会员资料|修改|张三|车牌号|京A1||会计甲", "会员资料|修改|张三|保险截止时间|2026-03-01 00:00:00|<null>|会计甲"};
+        QTest::newRow("only the case changes")
+            << customer << QStringLiteral("UPDATE 会员资料 SET 车牌号 = '京a1' WHERE id = 7")
+            << QStringList{"会员资料|修改|张三|车牌号|京A1|京a1|会计甲"};
+        QTest::newRow("number and date")
+            << customer << QStringLiteral("UPDATE 会员资料 SET 实收保费 = 980, 保险截止时间 = '2027-03-01 00:00:00' WHERE id = 7")
+            << QStringList{"会员资料|修改|张三|保险截止时间|2026-03-01 00:00:00|2027-03-01 00:00:00|会计甲",
+                           "会员资料|修改|张三|实收保费|1200.5|980.0|会计甲"};
+        QTest::newRow("stamps alone are no change")
+            << customer << QStringLiteral("UPDATE 会员资料 SET 操作员 = 'x', 操作日期 = '2026-01-01 00:00:00' WHERE id = 7")
+            << QStringList{};
+        QTest::newRow("customer deleted")
+            << customer << QStringLiteral("DELETE FROM 会员资料 WHERE id = 7")
+            << QStringList{"会员资料|删除|张三|<null>|<null>|<null>|会计甲", "会员资料|删除|张三|会员卡号|HY1|<null>|会计甲",
+                           "会员资料|删除|张三|会员姓名|张三|<null>|会计甲", "会员资料|删除|张三|停用|0|<null>|会计甲",
+                           "会员资料|删除|张三|车牌号|京A1|<null>|会计甲",
+                           "会员资料|删除|张三|保险截止时间|2026-03-01 00:00:00|<null>|会计甲",
+                           "会员资料|删除|张三|实收保费|1200.5|<null>|会计甲"};
+        QTest::newRow("service time")
+            << QStringLiteral("INSERT INTO 服务明细表 (id, 服务单号, 服务时间) VALUES (3, 'FW1', '2026-05-01 09:30:00')")
+            << QStringLiteral("UPDATE 服务明细表 SET 服务时间 = '2026-05-02 10:00:00' WHERE id = 3")
+            << QStringList{"服务明细表|修改|FW1|服务时间|2026-05-01 09:30:00|2026-05-02 10:00:00|会计甲"};
+        QTest::newRow("complaint closed")
+            << QStringLiteral("INSERT INTO 投诉明细表 (id, 投诉单号, 处理结束) VALUES (4, 'TS1', 0)")
+            << QStringLiteral("UPDATE 投诉明细表 SET 处理结束 = 1, 处理结果 = '已赔偿' WHERE id = 4")
+            << QStringList{"投诉明细表|修改|TS1|处理结果|<null>|已赔偿|会计甲", "投诉明细表|修改|TS1|处理结束|0|1|会计甲"};
+        QTest::newRow("money, without the running balance")
+            << QStringLiteral("INSERT INTO 现金日记帐 (编号, 日期, 摘要, 借方, 余额) VALUES (9, '2026-05-01 00:00:00', '会费', 1234500, 1234500)")
+            << QStringLiteral("UPDATE 现金日记帐 SET 借方 = 0, 贷方 = 50000, 余额 = -50000 WHERE 编号 = 9")
+            << QStringList{"现金日记帐|修改|会费|借方|1234500|0|会计甲", "现金日记帐|修改|会费|贷方|<null>|50000|会计甲"};
+        QTest::newRow("permission") << QString()
+                                    << QStringLiteral("UPDATE 权限表 SET 系统维护权 = 0 WHERE 姓名 = '系统管理员'")
+                                    << QStringList{"权限表|修改|系统管理员|系统维护权|1|0|会计甲"};
+        QTest::newRow("code tree") << QString() << QStringLiteral("INSERT INTO 服务项目 (项目编号, 服务项目) VALUES ('01', '洗车')")
+                                   << QStringList{"服务项目|增加|洗车|<null>|<null>|<null>|会计甲"};
+        QTest::newRow("settings") << QString()
+                                  << QStringLiteral("UPDATE 提醒功能初始表 SET 期限 = 45 WHERE 项目 = '保险到期'")
+                                  << QStringList{"提醒功能初始表|修改|保险到期|期限|30|45|会计甲"};
+        QTest::newRow("company") << QString() << QStringLiteral("UPDATE 公司信息 SET 公司名称 = '北方汽车俱乐部'")
+                                 << QStringList{"公司信息|修改|北方汽车俱乐部|公司名称|汽车俱乐部|北方汽车俱乐部|会计甲"};
+        QTest::newRow("scratch rows are no one's change")
+            << QString() << QStringLiteral("INSERT INTO 通用 (texta) VALUES ('x')") << QStringList{};
+    }
+    void everyKeptChangeIsWritten()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, change);
+        QFETCH(QStringList, expected);
+        TestDb db;
+        sqlite3 *h = db.dm().ADO_system.handle();
+        QVERIFY(history::setOperator(h, QStringLiteral("会计甲")));
+        if (!setup.isEmpty())
+            QVERIFY(run(h, setup));
+        const qint64 before = lastHistoryId(h);
+        QVERIFY(run(h, change));
+        // The rows of one statement come in no particular order.
+        QStringList written = historyAfter(h, before);
+        written.sort();
+        expected.sort();
+        QCOMPARE(written, expected);
+        Statement when(h, QStringLiteral("SELECT count(*) FROM 修改记录 WHERE 时间 GLOB '2[0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'"));
+        QVERIFY(when.step());
+        QCOMPARE(when.int64(0), lastHistoryId(h));
+    }
+
+    void aPasswordIsOnlyChanged()
+    {
+        TestDb db;
+        sqlite3 *h = db.dm().ADO_system.handle();
+        QVERIFY(history::setOperator(h, QStringLiteral("系统管理员")));
+        const QString hash = hashPassword(QStringLiteral("SECRET"));
+        const qint64 before = lastHistoryId(h);
+        QVERIFY(db.dm().ADO_system.exec(QStringLiteral("UPDATE 权限表 SET 操作口令 = ? WHERE 姓名 = '系统管理员'"), {hash}));
+        QCOMPARE(historyAfter(h, before), QStringList{"权限表|修改|系统管理员|操作口令|<null>|已修改|系统管理员"});
+        // Nor does a deleted operator leave the hash behind.
+        QVERIFY(db.dm().ADO_system.exec(QStringLiteral("DELETE FROM 权限表 WHERE 姓名 = '系统管理员'")));
+        Statement leak(h, QStringLiteral("SELECT count(*) FROM 修改记录 WHERE 旧值 = ?1 OR 新值 = ?1 OR 字段 = '操作口令' AND 动作 <> '修改'"),
+                       {hash});
+        QVERIFY(leak.step());
+        QCOMPARE(leak.int64(0), 0);
+    }
+
+    void aFailedSaveLeavesNoHistory()
+    {
+        TestDb db;
+        sqlite3 *h = db.dm().ADO_system.handle();
+        QVERIFY(run(h, QStringLiteral("INSERT INTO 会员资料 (id, 会员姓名) VALUES (1, '张三')")));
+        const qint64 before = lastHistoryId(h);
+        // A statement refused half way (a date that is no date) takes its history with it ...
+        QVERIFY(!db.dm().ADO_system.exec(QStringLiteral("UPDATE 会员资料 SET 会员姓名 = '李四', 出生日期 = 'soon' WHERE id = 1")));
+        QCOMPARE(lastHistoryId(h), before);
+        // ... and a save whose transaction is not committed does too.
+        {
+            Transaction tx(h);
+            QVERIFY(tx.ok());
+            QVERIFY(run(h, QStringLiteral("UPDATE 会员资料 SET 会员姓名 = '王五' WHERE id = 1")));
+            QVERIFY(lastHistoryId(h) > before);
+        }
+        QCOMPARE(lastHistoryId(h), before);
+    }
+
+    void theOperatorComesFromTheLogin()
+    {
+        TestDb db;
+        QVERIFY(TDm1::load(db.dm().q_qxb, {QStringLiteral("select * from 权限表 where 姓名 = '系统管理员'")}));
+        CurrentOperator().loadFrom(db.dm().q_qxb, QString());
+        db.dm().q_qxb.close();
+        sqlite3 *h = db.dm().ADO_system.handle();
+        const qint64 before = lastHistoryId(h);
+        QVERIFY(run(h, QStringLiteral("INSERT INTO 服务项目 (项目编号, 服务项目) VALUES ('02', '打蜡')")));
+        QCOMPARE(historyAfter(h, before), QStringList{"服务项目|增加|打蜡|<null>|<null>|<null>|系统管理员"});
+    }
+
+    void aFieldIsPutBack()
+    {
+        TestDb db;
+        sqlite3 *h = db.dm().ADO_system.handle();
+        QVERIFY(history::setOperator(h, QStringLiteral("会计甲")));
+        QVERIFY(run(h, QStringLiteral("INSERT INTO 会员资料 (id, 会员姓名, 保险截止时间) VALUES (5, '张三', '2026-03-01 00:00:00')")));
+        QVERIFY(run(h, QStringLiteral("UPDATE 会员资料 SET 保险截止时间 = NULL, 会员姓名 = '张三丰' WHERE id = 5")));
+        const QVector<history::Change> changes = history::rowHistory(h, QStringLiteral("会员资料"), 5);
+        QCOMPARE(changes.size(), 3);    // newest first: the two fields, then the insert
+        QCOMPARE(changes.last().action, history::kInsert);
+        const history::Change date = changes.at(0).field == QStringLiteral("保险截止时间") ? changes.at(0) : changes.at(1);
+        QVERIFY(history::setOperator(h, QStringLiteral("会计乙")));
+        QCOMPARE(history::putBack(h, date.id).outcome, history::PutBack::Done);
+        Statement now(h, QStringLiteral("SELECT 保险截止时间, 会员姓名 FROM 会员资料 WHERE id = 5"));
+        QVERIFY(now.step());
+        QCOMPARE(now.text(0), QStringLiteral("2026-03-01 00:00:00"));
+        QCOMPARE(now.text(1), QStringLiteral("张三丰"));
+        // The put-back is a change of its own, by whoever did it.
+        const history::Change back = history::rowHistory(h, QStringLiteral("会员资料"), 5).first();
+        QCOMPARE(back.operatorName, QStringLiteral("会计乙"));
+        QCOMPARE(back.field, QStringLiteral("保险截止时间"));
+        QVERIFY(back.oldValue.isNull());
+        QCOMPARE(back.newValue.toString(), QStringLiteral("2026-03-01 00:00:00"));
+        // An insert is no field's change; a deleted row cannot take a value back.
+        QCOMPARE(history::putBack(h, changes.last().id).outcome, history::PutBack::NotAChange);
+        QVERIFY(run(h, QStringLiteral("DELETE FROM 会员资料 WHERE id = 5")));
+        QCOMPARE(history::putBack(h, date.id).outcome, history::PutBack::RowGone);
+    }
+
+    void aPasswordIsNeverPutBack()
+    {
+        TestDb db;
+        sqlite3 *h = db.dm().ADO_system.handle();
+        QVERIFY(run(h, QStringLiteral("UPDATE 权限表 SET 操作口令 = 'x'")));
+        const qint64 id = lastHistoryId(h);
+        QCOMPARE(history::putBack(h, id).outcome, history::PutBack::Secret);
+        Statement pw(h, QStringLiteral("SELECT 操作口令 FROM 权限表"));
+        QVERIFY(pw.step());
+        QCOMPARE(pw.text(0), QStringLiteral("x"));
+    }
+
+    void valuesReadAsTheClerkTypedThem_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("money") << "现金日记帐" << "借方" << QVariant(QStringLiteral("1234500")) << "123.45";
+        QTest::newRow("yes") << "会员资料" << "停用" << QVariant(QStringLiteral("1")) << "是";
+        QTest::newRow("no") << "会员资料" << "停用" << QVariant(QStringLiteral("0")) << "否";
+        QTest::newRow("nothing") << "会员资料" << "会员姓名" << QVariant() << "";
+        QTest::newRow("text") << "会员资料" << "会员姓名" << QVariant(QStringLiteral("张三")) << "张三";
+    }
+    void valuesReadAsTheClerkTypedThem()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(history::displayValue(table, field, stored), shown);
+    }
+
+    void trimmingDeletesOnlyOlderRows()
+    {
+        TestDb db;
+        sqlite3 *h = db.dm().ADO_system.handle();
+        QVERIFY(run(h, QStringLiteral("INSERT INTO 服务项目 (项目编号, 服务项目) VALUES ('01', '洗车')")));
+        QVERIFY(run(h, QStringLiteral("INSERT INTO 服务项目 (项目编号, 服务项目) VALUES ('02', '打蜡')")));
+        QVERIFY(run(h, QStringLiteral("UPDATE 修改记录 SET 时间 = '2020-01-01 08:00:00' WHERE 记录 = '洗车'")));
+        QCOMPARE(history::trimBefore(h, QDateTime(QDate(2021, 1, 1), QTime(0, 0))), 1);
+        Statement left(h, QStringLiteral("SELECT group_concat(记录) FROM 修改记录"));
+        QVERIFY(left.step());
+        QCOMPARE(left.text(0), QStringLiteral("打蜡"));
+    }
+};
+
+ROTAF_TEST_MAIN(TestHistory)
+#include "test_history.moc"
