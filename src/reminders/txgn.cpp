@@ -239,8 +239,9 @@ void runAutomaticReminder(QWidget *owner)
         return;
     form.bitbtn_txClick();
     if (dm().q_tongyong.isActive() && !dm().q_tongyong.isEmpty()) {
+        const int listed = dm().q_tongyong.recordCount();
         platform::ui().showModal(&form);
-        sms::offerToQueue(owner);
+        sms::offerToQueue(owner, listed);
     }
 }
 

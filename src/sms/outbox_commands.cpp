@@ -59,20 +59,14 @@ void queueReminders(QWidget *window, const QVector<qint64> &rows, const QString 
         runSmsSend(window, folder);
 }
 
-void offerToQueue(QWidget *window, const QString &folder)
+// Whether any listed reminder is new to the outbox would cost a pass over every listed row
+// and customer at each login (seconds for a large club); queuing adds only the new ones and
+// says how many were there already, so the offer names the list instead.
+void offerToQueue(QWidget *window, int listed, const QString &folder)
 {
-    if (!data::CurrentOperator().can(data::smsPermission()))
+    if (listed <= 0 || !data::CurrentOperator().can(data::smsPermission()))
         return;
-    data::DbError error;
-    const QVector<OutboxItem> items = readOutboxItems(db(), &error);
-    const int fresh = error.isError() ? -1 : newlyDue(db(), items, &error);
-    if (fresh < 0) {
-        listwin::reportError(window, error);
-        return;
-    }
-    if (fresh == 0)
-        return;
-    if (platform::ask(window, QStringLiteral("有 %1 条新到期的提醒还没有发短信，要加入短信发件箱吗？").arg(fresh)))
+    if (platform::ask(window, QStringLiteral("提醒清单中有 %1 条提醒，要为还没有发过短信的加入短信发件箱吗？").arg(listed)))
         queueReminders(window, {}, folder);
 }
 

@@ -470,11 +470,13 @@ void TestReminderWindows::reminderAfterLogin_data()
     QTest::addColumn<bool>("due");
     QTest::addColumn<QString>("phone");
     QTest::addColumn<bool>("mayQueue");
-    QTest::addColumn<bool>("queued");
-    QTest::newRow("something due") << true << QString() << true << false;
-    QTest::newRow("nothing due") << false << QStringLiteral("13800138000") << true << false;
-    QTest::newRow("due with a mobile: offered and queued") << true << QStringLiteral("13800138000") << true << true;
-    QTest::newRow("due with a mobile, no right to send") << true << QStringLiteral("13800138000") << false << false;
+    QTest::addColumn<bool>("accept");       // the offer to queue, when it comes
+    QTest::addColumn<int>("queued");
+    QTest::newRow("something due, offer declined") << true << QString() << true << false << 0;
+    QTest::newRow("nothing due") << false << QStringLiteral("13800138000") << true << false << 0;
+    QTest::newRow("due with a mobile: queued") << true << QStringLiteral("13800138000") << true << true << 1;
+    QTest::newRow("due without a mobile: nothing to queue") << true << QString() << true << true << 0;
+    QTest::newRow("due with a mobile, no right to send") << true << QStringLiteral("13800138000") << false << false << 0;
 }
 
 void TestReminderWindows::reminderAfterLogin()
@@ -482,7 +484,8 @@ void TestReminderWindows::reminderAfterLogin()
     QFETCH(bool, due);
     QFETCH(QString, phone);
     QFETCH(bool, mayQueue);
-    QFETCH(bool, queued);
+    QFETCH(bool, accept);
+    QFETCH(int, queued);
     ScriptedUi ui;
     ui.pinNow(QDateTime(kToday, QTime(8, 0)));
     TestDb db;
@@ -505,9 +508,15 @@ void TestReminderWindows::reminderAfterLogin()
             chosenItem = w->ComboBox1->currentIndex();
             QCOMPARE(w->ComboBox1->count(), 11);      // 全部 and the ten items
         });
-    if (queued) {
-        ui.answer(true);    // queue the newly due
+    const bool offered = due && mayQueue;
+    QStringList questions;
+    if (offered) {
+        ui.answer(accept);
+        questions << QStringLiteral("提醒清单中有 1 条提醒，要为还没有发过短信的加入短信发件箱吗？");
+    }
+    if (queued > 0) {
         ui.answer(false);   // not sent now
+        questions << QStringLiteral("已加入短信发件箱 1 条。\n\n现在发送吗？");
     }
     app::TForm_main main;
     app::wireCommands(main);
@@ -518,13 +527,8 @@ void TestReminderWindows::reminderAfterLogin()
         QCOMPARE(persons, 0);
         QCOMPARE(chosenItem, -1);
     }
-    if (queued)
-        QCOMPARE(ui.questions,
-                 (QStringList{QStringLiteral("有 1 条新到期的提醒还没有发短信，要加入短信发件箱吗？"),
-                              QStringLiteral("已加入短信发件箱 1 条。\n\n现在发送吗？")}));
-    else
-        QVERIFY(ui.questions.isEmpty());
-    QCOMPARE(stored(db, QStringLiteral("select count(*) from 短信发件箱")).toInt(), queued ? 1 : 0);
+    QCOMPARE(ui.questions, questions);
+    QCOMPARE(stored(db, QStringLiteral("select count(*) from 短信发件箱")).toInt(), queued);
     QVERIFY(!db.dm().q_tongyong.isActive());
 }
 

@@ -32,7 +32,8 @@ QString listedRows(bool chosen, bool outer)
     const QString join = outer ? QStringLiteral(" LEFT JOIN ") : QStringLiteral(" JOIN ");
     QString from = QStringLiteral(" FROM ") + data::ScratchRun::resultRows(QStringLiteral("g")) + join
                    + QStringLiteral("temp.sms_items i ON i.label = g.textb") + join
-                   + QStringLiteral("会员资料 m ON m.id = g.numbera WHERE 1");
+                   + QStringLiteral("会员资料 m ON m.id = g.numbera") + join
+                   + QStringLiteral("temp.sms_mobiles x ON x.id = g.numbera WHERE 1");
     if (chosen)
         from += QStringLiteral(" AND g.id IN (SELECT value FROM json_each(?7))");
     return from;
@@ -65,6 +66,21 @@ struct Run {
                       {item.label, item.position, item.wording.isNull() ? QStringLiteral("") : item.wording}))
                 return false;
         return true;
+    }
+
+    // The usable mobile of each listed customer, worked out once a customer rather than once
+    // a listed row (a customer is listed for several items). ?7: the chosen rows, as above.
+    bool fillMobiles(bool chosen, const QVariantList &values)
+    {
+        if (!exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS sms_mobiles (id INTEGER PRIMARY KEY, mobile TEXT)"))
+            || !exec(QStringLiteral("DELETE FROM temp.sms_mobiles")))
+            return false;
+        QString listed = QStringLiteral("SELECT g.numbera FROM ") + data::ScratchRun::resultRows(QStringLiteral("g"));
+        if (chosen)
+            listed += QStringLiteral(" WHERE g.id IN (SELECT value FROM json_each(?7))");
+        return exec(QStringLiteral("INSERT INTO temp.sms_mobiles (id, mobile) SELECT m.id, %1 FROM 会员资料 m WHERE m.id IN (%2)")
+                        .arg(usableMobileSql(QStringLiteral("m.会员联系电话")), listed),
+                    chosen ? values : QVariantList{});
     }
 };
 
@@ -131,11 +147,15 @@ QueueOutcome queueReminders(sqlite3 *db, const QueueRequest &request)
         return out;
     }
     const bool chosen = !request.rows.isEmpty();
-    const QString mobile = usableMobileSql(QStringLiteral("m.会员联系电话"));
+    const QString mobile = QStringLiteral("x.mobile");
     QVariantList values{state::Queued, data::dateTimeText(request.now), request.operatorName,
                         data::dateText(request.today), request.club, request.clubPhone};
     if (chosen)
         values << chosenRows(request.rows);
+    if (!run.fillMobiles(chosen, values)) {
+        out.error = run.error;
+        return out;
+    }
     {
         // Only ?7 (the chosen rows) of the insert's values is named here; the others bind to nothing.
         data::Statement count(db,
@@ -176,24 +196,6 @@ QueueOutcome queueReminders(sqlite3 *db, const QueueRequest &request)
     }
     out.ok = true;
     return out;
-}
-
-int newlyDue(sqlite3 *db, const QVector<OutboxItem> &items, data::DbError *error)
-{
-    Run run{db, {}};
-    if (!run.fillItems(items)) {
-        if (error)
-            *error = run.error;
-        return -1;
-    }
-    data::Statement count(db, QStringLiteral("SELECT count(*)") + listedRows(false, false)
-                                  + QStringLiteral(" AND m.短信提醒 = 1 AND %1 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM 短信发件箱 o "
-                                                   "WHERE o.会员编号 = m.id AND o.提醒序号 = i.k AND o.截止日期 = g.datea)")
-                                        .arg(usableMobileSql(QStringLiteral("m.会员联系电话"))));
-    const int n = count.step() ? int(count.int64(0)) : -1;
-    if (n < 0 && error)
-        *error = count.dbError();
-    return n;
 }
 
 QString queueReport(const QueueOutcome &o)

@@ -56,8 +56,6 @@ struct QueueOutcome {
 // Queues the listed reminders of the last reminder scan (all rows, or the given ones) in one
 // transaction on the connection; the text is written with each row.
 QueueOutcome queueReminders(sqlite3 *db, const QueueRequest &request);
-// How many of the listed reminders the outbox does not hold yet and would take.
-int newlyDue(sqlite3 *db, const QVector<OutboxItem> &items, data::DbError *error);
 
 // The clerk's account of a queuing: what was added and what was left out and why.
 QString queueReport(const QueueOutcome &outcome);

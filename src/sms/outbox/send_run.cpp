@@ -32,17 +32,26 @@ public:
 
     data::DbError error;
 
-    // The next row to send after the last one; id 0 when none is left.
-    bool next(qint64 after, Row *row)
+    // The rows the run takes, in the order they were queued: read once at the start, each
+    // taken by its own key (looking for "the next due row" each time costs the OR of two
+    // states over the whole outbox, again for every message).
+    bool due(QVector<qint64> *ids)
     {
-        data::Statement st(m_db, QStringLiteral("SELECT id, 手机号码, 短信内容 FROM 短信发件箱 WHERE ") + kDue
-                                     + QStringLiteral(" AND id > ?4 ORDER BY id LIMIT 1"),
-                           {state::Queued, m_options.retryLimit, state::Failed, after});
+        data::Statement st(m_db, QStringLiteral("SELECT id FROM 短信发件箱 WHERE ") + kDue + QStringLiteral(" ORDER BY id"),
+                           {state::Queued, m_options.retryLimit, state::Failed});
+        while (st.step())
+            ids->append(st.int64(0));
+        if (!st.ok())
+            error = st.dbError();
+        return st.ok();
+    }
+
+    bool read(qint64 id, Row *row)
+    {
+        data::Statement st(m_db, QStringLiteral("SELECT id, 手机号码, 短信内容 FROM 短信发件箱 WHERE id = ?1"), {id});
         *row = {};
-        if (st.step()) {
+        if (st.step())
             *row = {st.int64(0), st.text(1), st.text(2)};
-            return true;
-        }
         if (!st.ok())
             error = st.dbError();
         return st.ok();
@@ -134,10 +143,14 @@ SendOutcome runOutbox(sqlite3 *db, MessageSender &sender, const SendOptions &opt
     out.foundInDoubt = markInDoubt(db, &out.error);
     if (out.foundInDoubt < 0)
         return out;
-    out.counts.total = rowsToSend(db, options.retryLimit, &out.error);
-    if (out.counts.total < 0)
+    Run run(db, options);
+    QVector<qint64> ids;
+    if (!run.due(&ids)) {
+        out.error = run.error;
         return out;
-    if (out.counts.total == 0) {
+    }
+    out.counts.total = int(ids.size());
+    if (ids.isEmpty()) {
         out.ok = true;
         return out;
     }
@@ -146,36 +159,31 @@ SendOutcome runOutbox(sqlite3 *db, MessageSender &sender, const SendOptions &opt
         out.ok = true;   // the outbox is as it was
         return out;
     }
-    Run run(db, options);
-    Row row;
     QElapsedTimer sinceLast;
     qint64 done = 0;    // the row sent last, its answer not yet written
-    qint64 last = 0;    // the row looked at last
     SendResult result;
-    for (;;) {
+    for (const qint64 id : std::as_const(ids)) {
         if (!run.pace(sinceLast)) {
             out.cancelled = true;
             break;
         }
-        if (!run.next(last, &row)) {
-            out.error = run.error;
-            break;
-        }
         bool taken = false;
-        if (!run.record(done, result, row.id, &taken)) {
+        if (!run.record(done, result, id, &taken)) {
             out.error = run.error;
             sender.close();
             return out;
         }
         done = 0;
-        last = row.id;
-        if (row.id == 0)
-            break;
         if (!taken)
-            continue;
+            continue;   // sent or put back by someone else meanwhile
+        Row row;
+        if (!run.read(id, &row)) {
+            out.error = run.error;
+            break;      // the row stays 发送中, and is in doubt for the next run: nothing was sent
+        }
         sinceLast.start();
         result = sender.send(row.mobile, row.text);
-        done = row.id;
+        done = id;
         ++out.counts.done;
         ++(result.delivery == Delivery::Sent     ? out.counts.sent
            : result.delivery == Delivery::Failed ? out.counts.failed
