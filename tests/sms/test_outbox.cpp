@@ -13,6 +13,7 @@
 #include "sms/outbox/send_run.h"
 #include "sms/outbox/zq_sender.h"
 #include "sms/sms_log.h"
+#include "sms/sms_send.h"
 #include "scripted_ui.h"
 
 #include <QPushButton>
@@ -358,6 +359,34 @@ private slots:
             QVERIFY(!log->command(QStringLiteral("bitbtn_send"))->isEnabled());
         });
         sms::runSmsLog(nullptr);
+    }
+
+    // "发送" of the log while the log is open on the outbox: the run writes through a
+    // connection of its own, and the list shows what it wrote.
+    void sendFromTheLog()
+    {
+        platform::ScriptedUi ui;
+        TestDb db;
+        TestGateway gateway;
+        ProgramFolder folder;
+        folder.writeSettings(gateway.port());
+        QCOMPARE(queueDue(db, {QStringLiteral("张三"), QStringLiteral("李四")}), 2);
+        int sentShown = -1;
+        ui.onModal<sms::TForm_sms_log>([&](sms::TForm_sms_log *log) {
+            ui.onModal<sms::TForm_sms_send>([](sms::TForm_sms_send *w) {
+                QTest::keyClicks(w->edit_password, QStringLiteral("secret"));
+                w->bitbtn_sendClick();
+            });
+            log->runCommand(QStringLiteral("bitbtn_send"));
+            log->ComboBox_state->setCurrentText(sms::state::Sent);
+            log->bitbtn_findClick();
+            sentShown = log->dataset().recordCount();
+        });
+        sms::runSmsLog(nullptr, folder.path());
+        QCOMPARE(ui.lastText(), QStringLiteral("已发送 2 条，失败 0 条，存疑 0 条。"));
+        QCOMPARE(sentShown, 2);
+        QCOMPARE(gateway.received("/api/send").size(), 2);
+        QCOMPARE(gateway.received("/api/login").at(0).text("password"), QStringLiteral("secret"));
     }
 };
 
