@@ -11,6 +11,7 @@
 #include "nonmembers_ops.h"
 #include "records_ops.h"
 #include "reminders_ops.h"
+#include "sms_ops.h"
 #include "report_ops.h"
 #include "stats_ops.h"
 #include "synthetic_data.h"
@@ -88,6 +89,7 @@ int main(int argc, char **argv)
     ops += bench::statsOperations(dm);
     ops += bench::recordsOperations(dm);
     ops += bench::historyOperations(dm);
+    ops += bench::smsOperations(dm);
     if (parser.isSet(QStringLiteral("list"))) {
         for (const bench::Operation &op : ops)
             out << op.name << Qt::endl;

@@ -64,12 +64,12 @@ void rawScan(sqlite3 *db)
                        "(期限 + 1) || ' days') END FROM 提醒功能初始表 ORDER BY id LIMIT 10"));
     run(QStringLiteral("PRAGMA ignore_check_constraints = 1"));
     run(QStringLiteral(
-        "INSERT INTO 通用 (texta, textb, textc, textd, texte, textf, textg, datea) "
+        "INSERT INTO 通用 (texta, textb, textc, textd, texte, textf, textg, datea, numbera) "
         "SELECT 会员卡号, label, 会员姓名, CASE WHEN k = 7 THEN NULL ELSE 车牌号 END, 会员联系地址, 会员联系电话, 责任人, "
         "CASE k WHEN 1 THEN 养路费截止时间 WHEN 2 THEN 车辆年审截止时间 WHEN 3 THEN 保险截止时间 WHEN 4 THEN 车船税截止时间 "
         "WHEN 5 THEN 路桥票截止时间 WHEN 6 THEN 驾证年审截止时间 WHEN 7 THEN CASE WHEN substr(出生日期, 6, 5) = '02-29' "
         "THEN '2027-02-28 00:00:00' ELSE '2027' || substr(出生日期, 5, 6) || ' 00:00:00' END WHEN 8 THEN 级别结束日期 "
-        "WHEN 9 THEN 驾驶证换证时间 WHEN 10 THEN 交强险截止时间 END "
+        "WHEN 9 THEN 驾驶证换证时间 WHEN 10 THEN 交强险截止时间 END, 会员资料.id "
         "FROM 会员资料 INDEXED BY 会员资料_提醒 CROSS JOIN raw_items WHERE 客户类别 = '会员' AND 停用 = 0 AND CASE k "
         "WHEN 1 THEN 养路费截止时间 <> '' AND 养路费截止时间 < upper WHEN 2 THEN 车辆年审截止时间 <> '' AND 车辆年审截止时间 < upper "
         "WHEN 3 THEN 保险截止时间 <> '' AND 保险截止时间 < upper WHEN 4 THEN 车船税截止时间 <> '' AND 车船税截止时间 < upper "

@@ -92,6 +92,7 @@ QVector<CommandDef> build()
     gate = "";
     menu = "【短信平台】";
     add(Id::Sms, "短信平台");
+    addGated(Id::SmsLog, "短信记录", "日常业务五");
     menu = "【帮助】";
     add(Id::About, "关于系统", false);
     return t;

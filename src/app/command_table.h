@@ -24,7 +24,7 @@ enum class CommandId {
     CountMembersByAge, CountMembersByPartner, CountMembersByInsurer, CountMembersByStaff, CountMembersBySeats,
     CountMembersByTonnage,
     // 【短信平台】 【帮助】
-    Sms, About,
+    Sms, SmsLog, About,
 };
 
 struct CommandDef {

@@ -23,6 +23,7 @@
 #include "refdata/simple_list_openers.h"
 #include "reminders/txcsb.h"
 #include "reminders/txgn.h"
+#include "sms/sms_log.h"
 #include "sms/xq_message.h"
 #include "stats/tj_windows.h"
 
@@ -62,6 +63,7 @@ void wireCommands(TForm_main &mainWindow)
     mainWindow.setCommand(CommandId::ComplaintRecords, [](TForm_main *w) { records::runComplaintRecords(w); });
     mainWindow.setCommand(CommandId::ServiceRecords, [](TForm_main *w) { records::runServiceRecords(w); });
     mainWindow.setCommand(CommandId::Sms, [](TForm_main *w) { sms::runSmsWindow(w); });
+    mainWindow.setCommand(CommandId::SmsLog, [](TForm_main *w) { sms::runSmsLog(w); });
     mainWindow.setCommand(CommandId::ReminderSettings, [](TForm_main *w) { reminders::runReminderSettings(w); });
     mainWindow.setCommand(CommandId::Reminders, [](TForm_main *w) { reminders::runReminderList(w); });
     mainWindow.automaticReminder = [](TForm_main *w) { reminders::runAutomaticReminder(w); };

@@ -74,6 +74,7 @@ const QVector<EditorField> &editorFields()
             {.field = "会员联系电话", .label = "联系电话：", .enter = E::ChainTwo},
             {.field = "会员联系地址", .label = "联系地址：", .enter = E::ChainTwo, .chinese = true},
             {.field = "照片", .label = "照片文件：", .kind = K::PhotoName},
+            {.field = "短信提醒", .label = "接收短信提醒：", .kind = K::Check},
             {.field = "电子信箱", .label = "电子信箱：", .enter = E::ChainTwo},
             {.field = "准驾车型", .label = "准驾车型：", .kind = K::EditPicker, .enter = E::ChainTwo, .picker = P::CodeTree,
              .codeTable = "准驾车型"},

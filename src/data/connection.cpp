@@ -77,7 +77,7 @@ FileCheck checkSchemaOn(sqlite3 *db, Integrity integrity)
         while (cols.step())
             names << cols.text(0);
         for (const FieldDef &f : def.fields) {
-            if (!names.contains(f.name, Qt::CaseInsensitive)) {
+            if (f.since <= r.version && !names.contains(f.name, Qt::CaseInsensitive)) {
                 r.failure = OpenFailure::OtherSchema;
                 r.detail = QStringLiteral("table %1 lacks %2").arg(def.name, f.name);
                 return r;

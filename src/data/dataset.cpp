@@ -114,7 +114,9 @@ bool Dataset::open()
             single = table;
         if (!table.isEmpty() && findTable(table)) {
             f.type = fieldType(table, f.origin);
-            f.typed = findTable(table)->field(f.origin) || f.type == FieldType::Key;
+            const FieldDef *def = findTable(table)->field(f.origin);
+            f.typed = def || f.type == FieldType::Key;
+            f.onByDefault = def && def->onByDefault;
         }
         m_fieldIndex.insert(f.name.toLower(), c);
         m_fields << f;
@@ -536,10 +538,11 @@ bool Dataset::append()
     const int row = int(m_keys.size());
     m_buffer = Row(m_fields.size());
     m_changed = QVector<bool>(m_fields.size(), false);
-    // Yes/no fields read false on a new row, as the stored default is.
+    // Yes/no fields read as the stored default is on a new row: false unless the schema
+    // says yes.
     for (int c = 0; c < m_fields.size(); ++c)
         if (m_fields[c].typed && m_fields[c].type == FieldType::YesNo)
-            m_buffer[c] = 0;
+            m_buffer[c] = m_fields[c].onByDefault ? 1 : 0;
     emit rowAboutToBeInserted(row);
     m_editRow = row;
     m_state = State::Insert;

@@ -42,6 +42,7 @@ public:
         QString name;
         FieldType type = FieldType::Text;
         bool typed = false;       // type known from the schema; otherwise values pass as read
+        bool onByDefault = false; // a yes/no field a new row starts with yes
         QString origin;           // column of the table it comes from
     };
 

@@ -29,9 +29,9 @@ public:
 
     Connection ADO_system;
     Dataset q_qxb, q_gsxx, q_hyzlb, q_serve_mxb, q_accuse_mxb, q_txcsb, q_xjrjz, q_tongyong, q_change,
-        q_search, q_jymxb;
+        q_search, q_jymxb, q_sms;
     DataSource ds_qxb, ds_gsxx, ds_hyzlb, ds_serve_mxb, ds_accuse_mxb, ds_txcsb, ds_xjrjz, ds_tongyong,
-        ds_change, ds_search, ds_jymxb;
+        ds_change, ds_search, ds_jymxb, ds_sms;
     SaveDialogSettings SaveDialog1;
 
     // Opens a shared query on the given lines; false with the query's lastError().

@@ -98,8 +98,10 @@ TableDef operatorTableDef()
 
 bool isAudited(const QString &table)
 {
-    // Scratch results, the collation mark and the history's own tables are no one's changes.
-    static const QStringList kept{QStringLiteral("通用"), QStringLiteral("排序规则"), kTable, kOperatorTable};
+    // Scratch results, the collation mark and the history's own tables are no one's changes;
+    // the SMS outbox is a log of its own, written by every send.
+    static const QStringList kept{QStringLiteral("通用"), QStringLiteral("排序规则"), QStringLiteral("短信发件箱"), kTable,
+                                  kOperatorTable};
     return findTable(table) && !kept.contains(table, Qt::CaseInsensitive);
 }
 

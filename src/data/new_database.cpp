@@ -25,6 +25,20 @@ const QStringList &deliveredReminderItems()
     return items;
 }
 
+const QStringList &deliveredMessageTemplates()
+{
+    const auto due = [](const char *what) {
+        return QStringLiteral("尊敬的{姓名}：您的%1将于{日期}到期（还有{天数}天），请及时办理。{公司} {电话}")
+            .arg(QString::fromUtf8(what));
+    };
+    static const QStringList wording{
+        due("爱车{车牌号}养路费"), due("爱车{车牌号}年审"),     due("爱车{车牌号}保险"),
+        due("爱车{车牌号}车船税"), due("爱车{车牌号}路桥票"),   due("驾驶证年审"),
+        QStringLiteral("尊敬的{姓名}：{日期}是您的生日，{公司}祝您生日快乐！{电话}"),
+        due("会员级别"),           due("驾驶证换证期限"),       due("爱车{车牌号}交强险")};
+    return wording;
+}
+
 namespace {
 
 bool run(sqlite3 *db, const QString &sql, const QVariantList &values, QString *error)
@@ -67,11 +81,11 @@ bool fill(sqlite3 *db, QString *error)
                  .arg(cols.join(QLatin1Char(',')), QStringLiteral("?,").repeated(cols.size()).chopped(1)),
              vals, error))
         return false;
-    int ordinal = 1;
-    for (const QString &item : deliveredReminderItems()) {
+    for (int k = 0; k < deliveredReminderItems().size(); ++k) {
+        const QString &item = deliveredReminderItems().at(k);
         const int days = item == QStringLiteral("会员生日") ? 7 : 30;
-        if (!run(db, QStringLiteral("insert into 提醒功能初始表 (id,项目,期限) values (?,?,?)"), {ordinal++, item, days},
-                 error))
+        if (!run(db, QStringLiteral("insert into 提醒功能初始表 (id,项目,期限,短信内容) values (?,?,?,?)"),
+                 {k + 1, item, days, deliveredMessageTemplates().at(k)}, error))
             return false;
     }
     // The delivered content is where the history begins, not a change anyone made.

@@ -10,6 +10,9 @@ namespace data {
 
 // The reminder items in the order of the customer date fields they stand for.
 const QStringList &deliveredReminderItems();
+// The delivered wording of each item's reminder message, in the same order, with the
+// placeholders of sms/message_template.h.
+const QStringList &deliveredMessageTemplates();
 
 // Refuses to overwrite an existing file. The file appears complete or not at all.
 bool createDatabase(const QString &path, QString *error = nullptr);

@@ -13,6 +13,7 @@ FieldDef m(const char *n) { return {QString::fromUtf8(n), F::Memo}; }
 FieldDef d(const char *n) { return {QString::fromUtf8(n), F::Date}; }
 FieldDef dt(const char *n) { return {QString::fromUtf8(n), F::DateTime}; }
 FieldDef yn(const char *n) { return {QString::fromUtf8(n), F::YesNo}; }
+FieldDef ynOn(const char *n) { return {QString::fromUtf8(n), F::YesNo, true}; }
 FieldDef i(const char *n) { return {QString::fromUtf8(n), F::Integer}; }
 FieldDef n(const char *n) { return {QString::fromUtf8(n), F::Number}; }
 FieldDef c(const char *n) { return {QString::fromUtf8(n), F::Currency}; }
@@ -58,6 +59,9 @@ QVector<TableDef> buildTables()
                   t("会员公司名称"), t("会员公司地址"), t("公司电话"), t("公司性质"), t("公司经营项目"),
                   t("公司行业"), t("合作单位"), m("备注")},
                  true);
+    for (const auto &added : version6Columns())
+        if (added.first == QStringLiteral("会员资料"))
+            all.last().fields.append(added.second);
     // The member list opens by name, the customer pickers by card number.
     all.last().sortKeyed << QStringLiteral("会员姓名") << QStringLiteral("会员卡号");
     all << table("服务明细表",
@@ -82,7 +86,7 @@ QVector<TableDef> buildTables()
         TableDef ops = table("权限表", {t("姓名"), t("操作口令"), t("输入法"), t("身份证号"), t("联系电话"), t("备注")},
                              false);
         for (const QString &flag : permissionFields())
-            ops.fields.append({flag, F::YesNo});
+            ops.fields.append({flag, F::YesNo, false, flag == smsPermission() ? 6 : 1});
         ops.fields.append(t("操作员"));
         ops.fields.append(dt("操作日期"));
         all << ops;
@@ -93,6 +97,9 @@ QVector<TableDef> buildTables()
                   yn("自动进入网页"), t("网页名称")},
                  false);
     all << table("提醒功能初始表", {t("项目"), i("期限"), t("操作员")}, false);
+    for (const auto &added : version6Columns())
+        if (added.first == QStringLiteral("提醒功能初始表"))
+            all.last().fields.append(added.second);
     all << table("通用",
                  {t("texta"), t("textb"), t("textc"), t("textd"), t("texte"), t("textf"), t("textg"),
                   d("datea"), n("numbera")},
@@ -122,6 +129,15 @@ QVector<TableDef> buildTables()
     // The collation rules the stored sort keys were made under.
     all << table("排序规则", {t("版本")}, false);
     all.last().since = 2;
+    // One reminder message per customer, item and due date, and what became of it. 会员编号
+    // is the customer's row; 提醒序号 the item's place in 提醒功能初始表; 状态 one of the
+    // outbox states (sms/outbox_state.h).
+    all << table("短信发件箱",
+                 {i("会员编号"), t("会员卡号"), t("会员姓名"), t("手机号码"), i("提醒序号"), t("提醒项目"),
+                  d("截止日期"), m("短信内容"), t("状态"), t("网关代码"), i("发送次数"), dt("加入时间"),
+                  dt("发送时间"), t("操作员")},
+                 false);
+    all.last().since = 6;
     all << history::historyTableDef() << history::operatorTableDef();
     return all;
 }
@@ -139,7 +155,8 @@ QString columnSql(const FieldDef &f)
     case F::DateTime:
         return q + QStringLiteral(" TEXT CHECK (") + q + QStringLiteral(" GLOB ") + dateGlob + QLatin1Char(')');
     case F::YesNo:
-        return q + QStringLiteral(" INTEGER NOT NULL DEFAULT 0 CHECK (") + q + QStringLiteral(" IN (0,1))");
+        return q + QStringLiteral(" INTEGER NOT NULL DEFAULT %1 CHECK (").arg(f.onByDefault ? 1 : 0) + q
+               + QStringLiteral(" IN (0,1))");
     case F::Integer:
     case F::Currency:
         return q + QStringLiteral(" INTEGER");
@@ -152,6 +169,8 @@ QString columnSql(const FieldDef &f)
 }
 
 } // namespace
+
+QString fieldSql(const FieldDef &field) { return columnSql(field); }
 
 QString TableDef::sortKeyColumn(const QString &fieldName) const
 {
@@ -183,6 +202,7 @@ const QStringList &permissionFields()
             l << QString::fromUtf8(n);
         for (const char *r : {"编辑权", "打印权", "删除权", "查询权", "输出权", "增加权"})
             l << QStringLiteral("日常业务") + QString::fromUtf8(r);
+        l << smsPermission();
         return l;
     }();
     return flags;
@@ -320,6 +340,29 @@ QStringList version5Indexes()
     return {indexSql("服务明细表", {"会员姓名", "服务内容", "服务时间", "操作员"})};
 }
 
+QString outboxTable() { return QStringLiteral("短信发件箱"); }
+
+QString smsPermission() { return QStringLiteral("短信发送权"); }
+
+QVector<QPair<QString, FieldDef>> version6Columns()
+{
+    const auto since6 = [](FieldDef f) {
+        f.since = 6;
+        return f;
+    };
+    return {{QStringLiteral("会员资料"), since6(ynOn("短信提醒"))},
+            {QStringLiteral("提醒功能初始表"), since6(t("短信内容"))},
+            {QStringLiteral("权限表"), {smsPermission(), F::YesNo, false, 6}}};
+}
+
+QStringList version6Indexes()
+{
+    return {QStringLiteral("CREATE UNIQUE INDEX \"短信发件箱_提醒\" ON \"短信发件箱\"(\"会员编号\",\"提醒序号\",\"截止日期\")"),
+            // The send run takes the rows of a state in the order they were queued.
+            QStringLiteral("CREATE INDEX \"短信发件箱_状态\" ON \"短信发件箱\"(\"状态\")"),
+            QStringLiteral("CREATE INDEX \"短信发件箱_加入时间\" ON \"短信发件箱\"(\"加入时间\")")};
+}
+
 QStringList createStatements()
 {
     QStringList out;
@@ -335,7 +378,7 @@ QStringList createStatements()
     for (const QString &index : version4Indexes())
         if (!index.contains(QLatin1Char('"') + version5Replaces() + QLatin1Char('"')))
             out << index;
-    out << version5Indexes();
+    out << version5Indexes() << version6Indexes();
     for (const TableDef &def : tables())
         for (const QString &field : def.sortKeyed)
             out << sortkeys::triggerSql(def, field);

@@ -3,6 +3,7 @@
 // and the check that an opened file belongs to this system both read it.
 
 #include <QString>
+#include <QPair>
 #include <QStringList>
 #include <QVector>
 
@@ -15,6 +16,8 @@ enum class FieldType { Text, Memo, Date, DateTime, YesNo, Integer, Number, Curre
 struct FieldDef {
     QString name;
     FieldType type;
+    bool onByDefault = false;    // a yes/no field that a new row starts with yes
+    int since = 1;               // the schema version that added the column
 };
 
 struct TableDef {
@@ -33,10 +36,12 @@ struct TableDef {
 // made under, and the indexes the customer, service, complaint and statistics windows use.
 // Version 3: the index the reminder scan reads its members from.
 // Version 4: service and complaint indexes carrying what the statistics count. Version 5:
-// the service index by name leads with name and content. Version kHistoryVersion: the
-// history of changes, its triggers and the operator they name (history.h). An older file is
-// upgraded when opened (upgrade.h).
-inline constexpr int kHistoryVersion = 6;
+// the service index by name leads with name and content. Version 6: the SMS outbox, the
+// customers' yes/no to reminder messages, the message wording of each reminder item and the
+// operators' flag for sending. Version kHistoryVersion: the history of changes, its triggers
+// and the operator they name (history.h); it comes last so that its triggers cover every
+// column the versions before it added. An older file is upgraded when opened (upgrade.h).
+inline constexpr int kHistoryVersion = 7;
 inline constexpr int kSchemaVersion = kHistoryVersion;
 // Written into PRAGMA application_id so a file of another SQLite program is told apart.
 inline constexpr int kApplicationId = 0x526f7461; // "Rota"
@@ -45,13 +50,16 @@ const QVector<TableDef> &tables();
 const TableDef *findTable(const QString &name);   // case-insensitive, as SQL names are
 FieldType fieldType(const QString &table, const QString &field, FieldType fallback = FieldType::Text);
 
-// The 33 permission flags of an operator, in the order of the operator table.
+// The 34 permission flags of an operator, in the order of the operator table (the last,
+// queuing and sending reminder messages, came with version 6).
 const QStringList &permissionFields();
 
 // CREATE statements for every table, index and trigger of the current version, and the
 // version marks.
 QStringList createStatements();
 QString createTableSql(const TableDef &table);
+// One column's definition as CREATE TABLE and ALTER TABLE ADD COLUMN take it.
+QString fieldSql(const FieldDef &field);
 // The indexes version 2 added, the sort keys' among them.
 QStringList version2Indexes();
 // The index version 3 added: the active members in name order with every column the reminder
@@ -67,5 +75,13 @@ QStringList version4Indexes();
 // version-4 index it replaces, and the new one.
 QString version5Replaces();
 QStringList version5Indexes();
+// Version 6: the columns it adds to older tables (table, column definition) and the outbox's
+// indexes, the one that keeps a customer's reminder of an item and due date to one row among
+// them.
+QVector<QPair<QString, FieldDef>> version6Columns();
+QStringList version6Indexes();
+QString outboxTable();
+// The flag that queues and sends reminder messages.
+QString smsPermission();
 
 } // namespace data

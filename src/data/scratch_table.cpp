@@ -140,4 +140,6 @@ bool ScratchRun::clear(TDm1 &dm, DbError *error)
     return false;
 }
 
+QString ScratchRun::resultRows(const QString &alias) { return QStringLiteral("通用 AS ") + alias; }
+
 } // namespace data

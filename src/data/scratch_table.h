@@ -52,6 +52,9 @@ public:
 
     // Opens q_tongyong on what 通用 holds in that order, also after another connection wrote it.
     [[nodiscard]] static bool show(TDm1 &dm, const QString &orderBy);
+    // The rows of the last result as a FROM item under the given alias, for a reader that
+    // works on them in one statement (the SMS outbox queues the reminder rows from it).
+    static QString resultRows(const QString &alias);
     // Empties 通用 outside a run (a window that opens on no result), q_tongyong closed first.
     [[nodiscard]] static bool clear(TDm1 &dm, DbError *error);
 

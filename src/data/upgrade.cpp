@@ -1,6 +1,7 @@
 #include "upgrade.h"
 #include "collation.h"
 #include "history.h"
+#include "new_database.h"
 #include "schema.h"
 #include "sort_keys.h"
 #include "statement.h"
@@ -81,6 +82,32 @@ QVector<UpgradeStatement> toVersion5()
     return out;
 }
 
+// Version 5 -> 6: the outbox, the customers' yes/no to reminder messages (yes for everyone
+// on file, as for a new customer), the delivered wording of each reminder item, and the flag
+// for sending, given to the operators who hold every other flag: those who could grant it.
+QVector<UpgradeStatement> toVersion6()
+{
+    QVector<UpgradeStatement> out;
+    for (const auto &added : version6Columns())
+        out << UpgradeStatement{QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(added.first), fieldSql(added.second)), {}};
+    for (const TableDef &def : tables())
+        if (def.since == 6)
+            out << UpgradeStatement{createTableSql(def), {}};
+    for (const QString &index : version6Indexes())
+        out << UpgradeStatement{index, {}};
+    const QStringList wording = deliveredMessageTemplates();
+    for (int k = 0; k < wording.size(); ++k)
+        out << UpgradeStatement{QStringLiteral("UPDATE 提醒功能初始表 SET 短信内容 = ? WHERE id = ("
+                                               "SELECT id FROM 提醒功能初始表 ORDER BY id LIMIT 1 OFFSET ?)"),
+                                {wording.at(k), k}};
+    QStringList holdsAll;
+    for (const QString &flag : permissionFields())
+        if (flag != smsPermission())
+            holdsAll << quoted(flag) + QStringLiteral(" = 1");
+    out << UpgradeStatement{QStringLiteral("UPDATE 权限表 SET %1 = 1 WHERE %2").arg(quoted(smsPermission()), holdsAll.join(QStringLiteral(" AND "))), {}};
+    return out;
+}
+
 // The version before the history -> kHistoryVersion: the history table, the operator it
 // names, their indexes and the triggers of every table whose changes are kept.
 QVector<UpgradeStatement> toHistoryVersion()
@@ -148,6 +175,8 @@ QVector<UpgradeStatement> upgradeStatements(int from)
         return toVersion4();
     case 4:
         return toVersion5();
+    case 5:
+        return toVersion6();
     case kHistoryVersion - 1:
         return toHistoryVersion();
     default:

@@ -55,7 +55,8 @@ const QVector<Page> &pages()
           {"会员服务明细表", "日常业务三"},
           {"提醒初始化", "日常业务四"},
           {"提醒功能设置", "日常业务五"},
-          {"现金日记帐", "日常业务六"}},
+          {"现金日记帐", "日常业务六"},
+          {"短信提醒发送", "短信发送权"}},
          rights("日常业务编辑权", "日常业务打印权", "日常业务删除权", "日常业务查询权", "日常业务输出权",
                 "日常业务增加权")},
         {"统计分析",
@@ -98,7 +99,7 @@ TForm_qxb_qxsz::TForm_qxb_qxsz(QWidget *parent)
         };
         place(page.left, 0);
         place(page.right, 1);
-        grid->setRowStretch(6, 1);
+        grid->setRowStretch(7, 1);
         grid->setHorizontalSpacing(40);
         PageControl1->addTab(sheet, QString::fromUtf8(page.title));
     }

@@ -128,7 +128,7 @@ struct Scan {
         // condition below names, written as its own condition is.
         QString select = QStringLiteral(
                              "SELECT m.会员卡号, i.label, m.会员姓名, CASE WHEN i.k = %1 THEN NULL ELSE m.车牌号 END, "
-                             "m.会员联系地址, m.会员联系电话, m.责任人, CASE i.k %2 END "
+                             "m.会员联系地址, m.会员联系电话, m.责任人, CASE i.k %2 END, m.id "
                              "FROM 会员资料 m INDEXED BY \"%4\" CROSS JOIN temp.reminder_items i "
                              "WHERE m.客户类别 = '会员' AND m.停用 = 0 AND CASE i.k %3 END")
                              .arg(kBirthdayItem)
@@ -145,7 +145,7 @@ struct Scan {
             return false;
         const bool inserted = insert({QStringLiteral("texta"), QStringLiteral("textb"), QStringLiteral("textc"),
                                       QStringLiteral("textd"), QStringLiteral("texte"), QStringLiteral("textf"),
-                                      QStringLiteral("textg"), QStringLiteral("datea")},
+                                      QStringLiteral("textg"), QStringLiteral("datea"), QStringLiteral("numbera")},
                                      select, values);
         // Back on whatever happened: every later statement is checked again.
         return exec(QStringLiteral("PRAGMA ignore_check_constraints = 0")) && inserted;

@@ -5,6 +5,9 @@
 // with its items in their stored order, or item by item (members by card number) when one
 // item is chosen; staff birthdays follow the member birthdays.
 //
+// A member's row carries the member's row key in numbera (staff rows none), so that what is
+// done with a listed reminder (a message queued in the SMS outbox) reaches that customer.
+//
 // The whole scan is a handful of set-based statements in one transaction, so a failure
 // leaves the previous result in place and the members cost one pass over the index kept
 // for the scan (data/schema.h), which holds the active members in name order.

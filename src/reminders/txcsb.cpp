@@ -1,5 +1,6 @@
 #include "txcsb.h"
 #include "txcsb_edit.h"
+#include "txcsb_sms.h"
 
 #include "data/dm.h"
 #include "platform/services.h"
@@ -21,6 +22,8 @@ TForm_txcsb::TForm_txcsb(QWidget *owner)
         ListCommand::standard(ListAction::Export, QStringLiteral("bitbtn_out"), QStringLiteral("导出")),
         ListCommand::custom(QStringLiteral("bitbtn_edit"), QStringLiteral("编辑"), QString(),
                             [this] { bitbtn_editClick(); }),
+        ListCommand::custom(QStringLiteral("bitbtn_sms"), QStringLiteral("短信内容"), QString(),
+                            [this] { bitbtn_smsClick(); }),
         ListCommand::standard(ListAction::Close, QStringLiteral("bitbtn_return"), QStringLiteral("返回")),
     };
     // The rows stay in their stored order: it binds each row to its member date.
@@ -42,6 +45,14 @@ void TForm_txcsb::bitbtn_editClick()
     if (!dataset().isActive() || dataset().recNo() < 0)
         return;   // nothing to edit
     TForm_txcsb_edit form(this);
+    platform::ui().showModal(&form);
+}
+
+void TForm_txcsb::bitbtn_smsClick()
+{
+    if (!dataset().isActive() || dataset().recNo() < 0)
+        return;
+    TForm_txcsb_sms form(this);
     platform::ui().showModal(&form);
 }
 

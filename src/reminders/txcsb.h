@@ -12,6 +12,8 @@ public:
     explicit TForm_txcsb(QWidget *owner = nullptr);
 
     void bitbtn_editClick();
+    // The wording of the current item's reminder message.
+    void bitbtn_smsClick();
 };
 
 // The command "提醒功能设置": opens q_txcsb on 提醒功能初始表 in stored order, shows the list

@@ -2,6 +2,8 @@
 #include "reminder_scan.h"
 
 #include "customers/customer_openers.h"
+#include "data/schema.h"
+#include "sms/outbox_commands.h"
 #include "data/dm.h"
 #include "data/scratch_table.h"
 #include "listwin/db_grid.h"
@@ -10,6 +12,8 @@
 #include "platform/wait_cursor.h"
 
 #include <QComboBox>
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -94,8 +98,11 @@ TForm_txgn::TForm_txgn(QWidget *owner)
         ListCommand::custom(QStringLiteral("bitbtn_tx"), QStringLiteral("提醒"), QString(), [this] { bitbtn_txClick(); }),
         ListCommand::standard(ListAction::Print, QStringLiteral("bitbtn_print"), QStringLiteral("打印"),
                               QStringLiteral("日常业务打印权")),
+        ListCommand::custom(QStringLiteral("bitbtn_sms"), QStringLiteral("短信提醒"), data::smsPermission(),
+                            [this] { bitbtn_smsClick(); }),
         ListCommand::standard(ListAction::Close, QStringLiteral("bitbtn_return"), QStringLiteral("返回")),
     };
+    c.copyRows = true;   // rows chosen for "短信提醒"
     c.columns = {
         GridColumn::of(QStringLiteral("texta"), 90, QStringLiteral("会员卡号")),
         GridColumn::of(QStringLiteral("textc"), 80, QStringLiteral("会员姓名")),
@@ -179,6 +186,32 @@ void TForm_txgn::bitbtn_txClick()
         listwin::reportError(this, error);
 }
 
+QVector<qint64> TForm_txgn::chosenRows() const
+{
+    QVector<qint64> ids;
+    const QItemSelectionModel *selection = grid()->view()->selectionModel();
+    if (!selection)
+        return ids;
+    for (const QModelIndex &row : selection->selectedRows())
+        ids << grid()->value(row.row(), QStringLiteral("id")).toLongLong();
+    return ids;
+}
+
+void TForm_txgn::bitbtn_smsClick()
+{
+    data::Dataset &list = dataset();
+    if (!list.isActive() || list.isEmpty()) {
+        platform::warn(this, QStringLiteral("提醒清单为空，请先按“提醒”。"));
+        return;
+    }
+    QVector<qint64> rows = chosenRows();
+    const int all = list.recordCount();
+    if (rows.isEmpty() || rows.size() >= all
+        || !platform::ask(this, QStringLiteral("只加入选中的 %1 行吗？\n选“否”则加入清单的全部 %2 行。").arg(rows.size()).arg(all)))
+        rows.clear();
+    sms::queueReminders(this, rows, m_smsFolder);
+}
+
 void runReminderList(QWidget *owner)
 {
     TForm_txgn form(owner);
@@ -205,8 +238,11 @@ void runAutomaticReminder(QWidget *owner)
     if (!form.fillItems())
         return;
     form.bitbtn_txClick();
-    if (dm().q_tongyong.isActive() && !dm().q_tongyong.isEmpty())
+    if (dm().q_tongyong.isActive() && !dm().q_tongyong.isEmpty()) {
+        const int listed = dm().q_tongyong.recordCount();
         platform::ui().showModal(&form);
+        sms::offerToQueue(owner, listed);
+    }
 }
 
 } // namespace reminders

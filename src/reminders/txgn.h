@@ -30,12 +30,23 @@ public:
     bool fillPersons();
 
     void bitbtn_txClick();
+    // "短信提醒": the listed reminders into the SMS outbox, the chosen rows or all of them.
+    void bitbtn_smsClick();
+    // The reminder result's rows chosen in the grid (通用 ids).
+    QVector<qint64> chosenRows() const;
+    // Where the send window finds sms.ini and the gateway library; empty: the program's
+    // library folder.
+    void setSmsFolder(const QString &folder) { m_smsFolder = folder; }
+
+private:
+    QString m_smsFolder;
 };
 
 // The command "提醒功能": the window with both lists filled and an empty list of rows.
 void runReminderList(QWidget *owner);
 // The reminder after login: a scan of every item for every person in charge; the window
-// is shown only when something is due.
+// is shown only when something is due, and afterwards the clerk is offered to queue the
+// reminders not yet in the SMS outbox.
 void runAutomaticReminder(QWidget *owner);
 
 } // namespace reminders

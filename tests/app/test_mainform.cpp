@@ -296,6 +296,7 @@ private slots:
         QTest::newRow("initialisation") << "数据初始化" << "admin::TForm_initialize" << "数据初始化";
         QTest::newRow("about") << "关于系统" << "admin::TForm_about" << "关于本系统";
         QTest::newRow("sms gateway") << "短信平台" << "sms::TForm_xq_message" << "短信平台";
+        QTest::newRow("sms log") << "短信记录" << "sms::TForm_sms_log" << "短信记录";
         QTest::newRow("cash journal") << "现金日记帐" << "cashbook::TForm_xjrjz" << "现金日记账";
         QTest::newRow("reminder lead times") << "提醒功能设置" << "reminders::TForm_txcsb" << "提醒功能初始表";
         QTest::newRow("reminder list") << "提醒功能" << "reminders::TForm_txgn" << "提醒功能清单";

@@ -314,6 +314,26 @@ private slots:
         QCOMPARE(fixtures::customerCount(*db), rows);
     }
 
+    // "接收短信提醒": a new customer starts ticked (as the stored default), unticking stores no,
+    // and a customer who declined shows unticked.
+    void reminderMessagesBox()
+    {
+        addCustomer(*db, {"会员卡号=A001", "会员姓名=甲", "所属区域=东区", "性别=男", "档案编号=D1", "短信提醒=0"});
+        auto w = open();
+        auto *box = qobject_cast<QCheckBox *>(w->box(QStringLiteral("短信提醒")));
+        QVERIFY(box);
+        QCOMPARE(box->accessibleName(), QStringLiteral("接收短信提醒"));
+        QVERIFY(!box->isChecked());
+        QTest::mouseClick(w->bitbtn_add, Qt::LeftButton);
+        QVERIFY(box->isChecked());
+        QTest::mouseClick(w->bitbtn_cancel, Qt::LeftButton);
+        QVERIFY(!box->isChecked());
+        box->setChecked(true);
+        QTest::mouseClick(w->bitbtn_save, Qt::LeftButton);
+        QCOMPARE(ui->texts(), QStringList{QStringLiteral("存盘完毕！")});
+        QCOMPARE(stored(*db, "A001", "短信提醒").toInt(), 1);
+    }
+
     void addThenCancel()
     {
         addCustomer(*db, {"会员卡号=A001", "会员姓名=甲"});

@@ -72,7 +72,9 @@ private slots:
         QCOMPARE(q.recordCount(), 1);
         for (const QString &flag : permissionFields())
             QVERIFY2(q.asBool(flag), qPrintable(flag));
-        QCOMPARE(permissionFields().size(), 33);
+        // The 33 of the operator table, and queuing and sending reminder messages.
+        QCOMPARE(permissionFields().size(), 34);
+        QCOMPARE(permissionFields().constLast(), QStringLiteral("短信发送权"));
         QVERIFY(q.asString(QStringLiteral("操作口令")).isEmpty());
     }
 

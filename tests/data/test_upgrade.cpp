@@ -109,6 +109,14 @@ QStringList indexNames(const QStringList &statements)
     return names;
 }
 
+// Takes what version 6 added out of a file of today's schema.
+void undoVersion6(const QString &path)
+{
+    query(path, QStringLiteral("DROP TABLE \"%1\"").arg(outboxTable()));
+    for (const auto &added : version6Columns())
+        query(path, QStringLiteral("ALTER TABLE \"%1\" DROP COLUMN \"%2\"").arg(added.first, added.second.name));
+}
+
 QString helper() { return QCoreApplication::applicationDirPath() + QStringLiteral("/rotaf-test-dbhelper"); }
 
 } // namespace
@@ -176,6 +184,7 @@ private slots:
             query(path, QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
         query(path, QStringLiteral("DROP TABLE \"%1\"").arg(history::kTable));
         query(path, QStringLiteral("DROP TABLE \"%1\"").arg(history::kOperatorTable));
+        undoVersion6(path);
         query(path, QStringLiteral("PRAGMA user_version = 2"));
         {
             Connection c;
@@ -193,6 +202,35 @@ private slots:
                                             "WHERE 客户类别 = '会员' AND 停用 = 0").arg(reminderIndexName())),
                  QStringList{"A1"});
         QCOMPARE(query(path, QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
+    }
+
+    // Version 6: every customer on file takes reminder messages, each item gets its delivered
+    // wording, and the flag for sending goes to the operators who hold every other flag.
+    void aVersion5FileGetsTheOutbox()
+    {
+        QTemporaryDir dir;
+        const QString path = copyOfFixture(dir);
+        QVERIFY(stepTo(path, 5));
+        QStringList all;
+        for (const QString &flag : permissionFields())
+            if (flag != smsPermission())
+                all << QStringLiteral("\"%1\" = 1").arg(flag);
+        query(path, QStringLiteral("UPDATE 权限表 SET %1").arg(all.join(QLatin1Char(','))));
+        query(path, QStringLiteral("INSERT INTO 权限表 (姓名, 日常业务五) VALUES ('只看提醒', 1)"));
+        {
+            Connection c;
+            c.setPath(path);
+            QVERIFY2(c.open(), qPrintable(c.lastError()));
+        }
+        QCOMPARE(version(path), kSchemaVersion);
+        QCOMPARE(query(path, QStringLiteral("SELECT DISTINCT 短信提醒 FROM 会员资料")), QStringList{"1"});
+        QCOMPARE(query(path, QStringLiteral("SELECT 短信内容 FROM 提醒功能初始表 ORDER BY id")), deliveredMessageTemplates());
+        QCOMPARE(query(path, QStringLiteral("SELECT 姓名, 短信发送权 FROM 权限表 ORDER BY id")),
+                 (QStringList{QStringLiteral("系统管理员|1"), QStringLiteral("只看提醒|0")}));
+        QCOMPARE(query(path, QStringLiteral("SELECT count(*) FROM 短信发件箱")), QStringList{"0"});
+        // A new customer takes messages unless the clerk says otherwise.
+        query(path, QStringLiteral("INSERT INTO 会员资料 (会员姓名) VALUES ('新客户')"));
+        QCOMPARE(query(path, QStringLiteral("SELECT 短信提醒 FROM 会员资料 WHERE 会员姓名 = '新客户'")), QStringList{"1"});
     }
 
     void everyOlderVersionIsUpgradedToANewDatabase_data()

@@ -58,14 +58,14 @@ struct Loop {
             if (!m.isNull(kFields[6]) && birthdayDue(m.asDate(kFields[6]), today, L[7], &t))
                 add({m.value(QStringLiteral("会员卡号")), P[7], m.value(QStringLiteral("会员姓名")), QVariant(),
                      m.value(QStringLiteral("会员联系地址")), m.value(QStringLiteral("会员联系电话")),
-                     m.value(QStringLiteral("责任人")), t});
+                     m.value(QStringLiteral("责任人")), t, m.value(QStringLiteral("id"))});
             return;
         }
         const QDate d = m.asDate(kFields[k - 1]);
         if (!m.isNull(kFields[k - 1]) && d.isValid() && d <= today.addDays(L[k]))
             add({m.value(QStringLiteral("会员卡号")), P[k], m.value(QStringLiteral("会员姓名")), m.value(QStringLiteral("车牌号")),
                  m.value(QStringLiteral("会员联系地址")), m.value(QStringLiteral("会员联系电话")),
-                 m.value(QStringLiteral("责任人")), m.value(kFields[k - 1])});
+                 m.value(QStringLiteral("责任人")), m.value(kFields[k - 1]), m.value(QStringLiteral("id"))});
     }
 
     void staffPass()

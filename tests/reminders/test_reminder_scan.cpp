@@ -321,9 +321,10 @@ void TestReminderScan::everyDueItemIsOneRow()
                    {{QStringLiteral("养路费截止时间"), today}, {QStringLiteral("车辆年审截止时间"), today.addDays(-1)},
                     {QStringLiteral("交强险截止时间"), today.addDays(400)}}});
     QVERIFY(scan(db, today));
+    // numbera: the member's row, for what is done with the reminder (an SMS queued).
     QCOMPARE(shownRows(db.dm()),
-             QStringList({QStringLiteral("D1|%1|吴九|粤AD1|路D1|139D1|<null>|2027-06-15|<null>").arg(labelOf(db, 1)),
-                          QStringLiteral("D1|%1|吴九|粤AD1|路D1|139D1|<null>|2027-06-14|<null>").arg(labelOf(db, 2))}));
+             QStringList({QStringLiteral("D1|%1|吴九|粤AD1|路D1|139D1|<null>|2027-06-15|1").arg(labelOf(db, 1)),
+                          QStringLiteral("D1|%1|吴九|粤AD1|路D1|139D1|<null>|2027-06-14|1").arg(labelOf(db, 2))}));
 }
 
 void TestReminderScan::oneBirthdayItemListsStaffAfterMembers()
@@ -344,8 +345,8 @@ void TestReminderScan::oneBirthdayItemListsStaffAfterMembers()
     QVERIFY(scan(db, today, labelOf(db, reminders::kBirthdayItem), QStringLiteral("张三")));
     const QString label = labelOf(db, reminders::kBirthdayItem);
     QCOMPARE(shownRows(db.dm()),
-             QStringList({QStringLiteral("M1|%1|乙|<null>|路M1|139M1|张三|2027-05-12|<null>").arg(label),
-                          QStringLiteral("M2|%1|甲|<null>|路M2|139M2|张三|2027-05-12|<null>").arg(label),
+             QStringList({QStringLiteral("M1|%1|乙|<null>|路M1|139M1|张三|2027-05-12|2").arg(label),
+                          QStringLiteral("M2|%1|甲|<null>|路M2|139M2|张三|2027-05-12|1").arg(label),
                           QStringLiteral("公司员工|%1|员工甲|<null>|<null>|<null>|<null>|2027-05-10|<null>").arg(label),
                           QStringLiteral("公司员工|%1|员工乙|<null>|<null>|<null>|<null>|2027-05-17|<null>").arg(label)}));
 }

@@ -7,6 +7,7 @@
 
 #include "reminders/txcsb.h"
 #include "reminders/txcsb_edit.h"
+#include "reminders/txcsb_sms.h"
 #include "reminders/txgn.h"
 
 #include "app/mainform.h"
@@ -113,6 +114,7 @@ private slots:
     void doubleClickOnAMemberRowShowsTheRecord();
     void reminderAfterLogin_data();
     void reminderAfterLogin();
+    void messageWording();
 };
 
 void TestReminderWindows::leadTimeListShowsTheRowsInStoredOrder()
@@ -395,6 +397,7 @@ void TestReminderWindows::gates_data()
     QTest::newRow("neither") << QStringList{QStringLiteral("日常业务五")} << false << false;
     QTest::newRow("export") << QStringList{QStringLiteral("日常业务输出权")} << true << false;
     QTest::newRow("print") << QStringList{QStringLiteral("日常业务打印权")} << false << true;
+    QTest::newRow("messages") << QStringList{QStringLiteral("短信发送权")} << false << false;
 }
 
 void TestReminderWindows::gates()
@@ -409,6 +412,7 @@ void TestReminderWindows::gates()
         QCOMPARE(w->command(QStringLiteral("bitbtn_out"))->isEnabled(), exportOn);
         QCOMPARE(w->command(QStringLiteral("bitbtn_print"))->isEnabled(), printOn);
         QVERIFY(w->command(QStringLiteral("bitbtn_tx"))->isEnabled());
+        QCOMPARE(w->command(QStringLiteral("bitbtn_sms"))->isEnabled(), flags.contains(QStringLiteral("短信发送权")));
         QVERIFY(w->command(QStringLiteral("bitbtn_return"))->isEnabled());
     });
     reminders::runReminderList(nullptr);
@@ -464,20 +468,34 @@ void TestReminderWindows::doubleClickOnAMemberRowShowsTheRecord()
 void TestReminderWindows::reminderAfterLogin_data()
 {
     QTest::addColumn<bool>("due");
-    QTest::newRow("something due") << true;
-    QTest::newRow("nothing due") << false;
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<bool>("mayQueue");
+    QTest::addColumn<bool>("accept");       // the offer to queue, when it comes
+    QTest::addColumn<int>("queued");
+    QTest::newRow("something due, offer declined") << true << QString() << true << false << 0;
+    QTest::newRow("nothing due") << false << QStringLiteral("13800138000") << true << false << 0;
+    QTest::newRow("due with a mobile: queued") << true << QStringLiteral("13800138000") << true << true << 1;
+    QTest::newRow("due without a mobile: nothing to queue") << true << QString() << true << true << 0;
+    QTest::newRow("due with a mobile, no right to send") << true << QStringLiteral("13800138000") << false << false << 0;
 }
 
 void TestReminderWindows::reminderAfterLogin()
 {
     QFETCH(bool, due);
+    QFETCH(QString, phone);
+    QFETCH(bool, mayQueue);
+    QFETCH(bool, accept);
+    QFETCH(int, queued);
     ScriptedUi ui;
     ui.pinNow(QDateTime(kToday, QTime(8, 0)));
     TestDb db;
     data::setLoggedIn(false);
     db.exec(QStringLiteral("update 公司信息 set 自动提醒 = 1"));
+    if (!mayQueue)
+        db.exec(QStringLiteral("update 权限表 set 短信发送权 = 0"));
     addMember(db, QStringLiteral("L1"), QStringLiteral("甲"), QStringLiteral("保险截止时间"), kToday.addDays(due ? 3 : 300),
               QStringLiteral("张三"));
+    db.exec(QStringLiteral("update 会员资料 set 会员联系电话 = ?"), {phone});
     addStaff(db, QStringLiteral("张三"), QDate(1980, 1, 1));
     scriptLogin(ui);
     int rows = -1;
@@ -490,6 +508,16 @@ void TestReminderWindows::reminderAfterLogin()
             chosenItem = w->ComboBox1->currentIndex();
             QCOMPARE(w->ComboBox1->count(), 11);      // 全部 and the ten items
         });
+    const bool offered = due && mayQueue;
+    QStringList questions;
+    if (offered) {
+        ui.answer(accept);
+        questions << QStringLiteral("提醒清单中有 1 条提醒，要为还没有发过短信的加入短信发件箱吗？");
+    }
+    if (queued > 0) {
+        ui.answer(false);   // not sent now
+        questions << QStringLiteral("已加入短信发件箱 1 条。\n\n现在发送吗？");
+    }
     app::TForm_main main;
     app::wireCommands(main);
     main.StartupSequence();
@@ -499,7 +527,50 @@ void TestReminderWindows::reminderAfterLogin()
         QCOMPARE(persons, 0);
         QCOMPARE(chosenItem, -1);
     }
+    QCOMPARE(ui.questions, questions);
+    QCOMPARE(stored(db, QStringLiteral("select count(*) from 短信发件箱")).toInt(), queued);
     QVERIFY(!db.dm().q_tongyong.isActive());
+}
+
+// The wording of an item's message: the preview fills it in for a customer of the club and
+// counts its characters and SMS parts as it is typed; "存盘" stores it.
+void TestReminderWindows::messageWording()
+{
+    ScriptedUi ui;
+    ui.pinNow(QDateTime(kToday, QTime(8, 0)));
+    TestDb db;
+    addMember(db, QStringLiteral("L1"), QStringLiteral("甲"), QStringLiteral("保险截止时间"), kToday);
+    db.exec(QStringLiteral("update 会员资料 set 车牌号 = '粤B1'"));
+    db.exec(QStringLiteral("update 公司信息 set 公司名称 = '车友会', 联系电话 = '88886666'"));
+    const QString label = labels(db).at(2);
+    const int lead = stored(db, QStringLiteral("select 期限 from 提醒功能初始表 where id = 3")).toInt();
+    const QString preview = QStringLiteral("甲，%1%2，%3天。车友会88886666")
+                                .arg(label, kToday.addDays(lead).toString(Qt::ISODate))
+                                .arg(lead);
+    QStringList costs;
+    ui.onModal<TForm_txcsb>([&](TForm_txcsb *list) {
+        expectOk(list->dataset().moveTo(2), list->dataset());
+        ui.onModal<reminders::TForm_txcsb_sms>([&](reminders::TForm_txcsb_sms *w) {
+            QCOMPARE(w->Label_item->text(), QStringLiteral("提醒项目：") + label);
+            QVERIFY(w->Label_preview->text().startsWith(QStringLiteral("尊敬的甲：您的爱车粤B1保险将于")));
+            w->DBMemo_sms->clear();
+            w->DBMemo_sms->insertPlainText(QStringLiteral("{姓名}，{项目}{日期}，{天数}天。{公司}{电话}"));
+            QCOMPARE(w->Label_preview->text(), preview);
+            costs << w->Label_cost->text();
+            w->DBMemo_sms->insertPlainText(QString(60, QChar(u'好')));
+            costs << w->Label_cost->text();
+            w->bitbtn_saveClick();
+            w->bitbtn_returnClick();
+        });
+        list->runCommand(QStringLiteral("bitbtn_sms"));
+    });
+    reminders::runReminderSettings(nullptr);
+    const int first = int(preview.size());
+    QCOMPARE(costs, (QStringList{QStringLiteral("共 %1 字，分 1 条发送").arg(first),
+                                 QStringLiteral("共 %1 字，分 2 条发送").arg(first + 60)}));
+    QCOMPARE(ui.texts(), QStringList{QStringLiteral("存盘完毕！")});
+    QCOMPARE(stored(db, QStringLiteral("select 短信内容 from 提醒功能初始表 where id = 3")).toString(),
+             QStringLiteral("{姓名}，{项目}{日期}，{天数}天。{公司}{电话}") + QString(60, QChar(u'好')));
 }
 
 ROTAF_TEST_MAIN(TestReminderWindows)
