@@ -329,7 +329,9 @@ void PgHandle::setBusyTimeout(int ms)
     PQclear(PQexec(m_conn, QByteArray("SET lock_timeout = " + QByteArray::number(ms > 0 ? ms : 1)).constData()));
 }
 
-QString PgHandle::textOrder() const { return QStringLiteral(" COLLATE \"PINYIN\""); }
+// Every text column is declared in the pinyin collation: an ordering by a column keeps it
+// bare, so the key set's seeks compare the way the ordering sorts.
+QString PgHandle::textOrder() const { return {}; }
 
 std::unique_ptr<Handle> PgHandle::openAnother(DbError *error) const { return connect(m_conninfo, error); }
 

@@ -22,7 +22,10 @@ QString columnSql(const FieldDef &f)
     case FieldType::DateTime:
         return q + QStringLiteral(" timestamp(0)");
     case FieldType::YesNo:
-        return q + QStringLiteral(" boolean NOT NULL DEFAULT false");
+        // 0 and 1 as on the file: the windows' statements write and compare yes/no as the
+        // numbers, which a boolean column takes only through a cast the server's superuser
+        // would have to make.
+        return q + QStringLiteral(" smallint NOT NULL DEFAULT 0 CHECK (") + q + QStringLiteral(" IN (0, 1))");
     case FieldType::Integer:
     case FieldType::Currency:
         return q + QStringLiteral(" bigint");
@@ -56,15 +59,6 @@ QStringList schemaStatements()
     out << QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")
         // Chinese by pinyin, Latin before Han, as collation.h orders text on the file.
         << QStringLiteral("CREATE COLLATION \"PINYIN\" (provider = icu, locale = 'zh-u-kr-latn-hani')")
-        // Yes/no columns compared with 0 and 1, as the statements of both engines write them.
-        << QStringLiteral("CREATE FUNCTION rotaf_bool_eq(boolean, integer) RETURNS boolean LANGUAGE sql IMMUTABLE "
-                          "AS 'SELECT $1 = ($2 <> 0)'")
-        << QStringLiteral("CREATE FUNCTION rotaf_bool_ne(boolean, integer) RETURNS boolean LANGUAGE sql IMMUTABLE "
-                          "AS 'SELECT $1 <> ($2 <> 0)'")
-        << QStringLiteral("CREATE OPERATOR = (LEFTARG = boolean, RIGHTARG = integer, FUNCTION = rotaf_bool_eq, "
-                          "NEGATOR = <>)")
-        << QStringLiteral("CREATE OPERATOR <> (LEFTARG = boolean, RIGHTARG = integer, FUNCTION = rotaf_bool_ne, "
-                          "NEGATOR = =)")
         // The embedded engine's ifnull, which the statements use.
         << QStringLiteral("CREATE FUNCTION ifnull(anyelement, anyelement) RETURNS anyelement LANGUAGE sql IMMUTABLE "
                           "AS 'SELECT coalesce($1, $2)'");

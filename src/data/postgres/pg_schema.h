@@ -1,7 +1,7 @@
 #pragma once
 // The schema of data/schema.h in the server's words: the same tables, columns and indexes,
-// with the server's own types (timestamp for dates, boolean for yes/no, bigint for the row
-// keys and for currency in ten-thousandths as in the file), text compared without regard to
+// with the server's own types (timestamp for dates, bigint for the row keys and for currency
+// in ten-thousandths as in the file, yes/no as 0 and 1 as on the file), text compared without regard to
 // case (citext) and ordered in pinyin by the ICU collation "PINYIN", and the schema version
 // in a table of its own.
 

@@ -1,0 +1,223 @@
+// The data layer on both engines, from one table of cases: a database made by the program on
+// the file and on a throw-away server holds the same delivered content, gives back what was
+// written (texts with quotes, dates, amounts, yes/no), compares text without regard to case,
+// orders names in pinyin, undoes an unfinished transaction, lists keys lazily in the order of
+// reading them all, keeps a scratch run's rows, and refuses a database of a newer program.
+// A server that cannot be started fails these tests.
+#include "test_main.h"
+
+#include "data/key_set.h"
+#include "data/new_database.h"
+#include "data/ordering.h"
+#include "data/scratch_table.h"
+#include "data/sql_values.h"
+#include "data/statement.h"
+#include "data/transaction.h"
+#include "pg_cluster.h"
+#include "test_db.h"
+
+#include <QTest>
+
+using namespace data;
+
+Q_DECLARE_METATYPE(data::Engine)
+
+namespace {
+
+QStringList column(TestDb &db, const QString &sql, const QVariantList &values = {})
+{
+    QStringList out;
+    Statement st(db.dm().ADO_system.handle(), sql, values);
+    while (st.step())
+        out << st.text(0);
+    expectOk(st.ok(), st);
+    return out;
+}
+
+} // namespace
+
+class TestEngines : public QObject {
+    Q_OBJECT
+
+    static void engines()
+    {
+        QTest::addColumn<data::Engine>("engine");
+        QTest::newRow("file") << Engine::Sqlite;
+        QTest::newRow("server") << Engine::Postgres;
+    }
+
+private slots:
+    void deliveredContent_data() { engines(); }
+    void deliveredContent()
+    {
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        QCOMPARE(db.dm().ADO_system.engine(), engine);
+        QCOMPARE(column(db, QStringLiteral("select count(*) from 公司信息")), QStringList{QStringLiteral("1")});
+        QCOMPARE(column(db, QStringLiteral("select 姓名 from 权限表 where 系统维护权 = 1")), QStringList{QStringLiteral("系统管理员")});
+        QCOMPARE(column(db, QStringLiteral("select 项目 from 提醒功能初始表 order by id")), deliveredReminderItems());
+        // Rows added after the delivered ones get new keys.
+        db.exec(QStringLiteral("insert into 提醒功能初始表 (项目, 期限) values (?, ?)"), {QStringLiteral("新项目"), 5});
+        QCOMPARE(column(db, QStringLiteral("select id from 提醒功能初始表 where 项目 = ?"), {QStringLiteral("新项目")}),
+                 QStringList{QStringLiteral("11")});
+    }
+
+    void valuesComeBackAsWritten_data() { engines(); }
+    void valuesComeBackAsWritten()
+    {
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        const QString text = QStringLiteral("O'Brien \"引号\" 100%_\\");
+        db.exec(QStringLiteral("insert into 现金日记帐 (日期, 摘要, 借方, 贷方, 余额) values (?, ?, ?, ?, ?)"),
+                {QStringLiteral("2011-06-30 00:00:00"), text, QVariant::fromValue(Money::fromTenThousandths(123456789)),
+                 QVariant::fromValue(Money::fromTenThousandths(0)), QVariant()});
+        Statement st(db.dm().ADO_system.handle(), QStringLiteral("select 日期, 摘要, 借方, 余额 from 现金日记帐"));
+        QVERIFY(st.step());
+        QCOMPARE(st.text(0), QStringLiteral("2011-06-30 00:00:00"));
+        QCOMPARE(st.text(1), text);
+        QCOMPARE(st.value(2), QVariant(qint64(123456789)));
+        QVERIFY(st.isNull(3));
+        QVERIFY(!st.step());
+        // Dates compare as dates, text without regard to case, yes/no as 0 and 1.
+        QCOMPARE(column(db, QStringLiteral("select count(*) from 现金日记帐 where 日期 between ? and ?"),
+                        {QStringLiteral("2011-06-30 00:00:00"), QStringLiteral("2011-06-30 23:59:59")}),
+                 QStringList{QStringLiteral("1")});
+        QCOMPARE(column(db, QStringLiteral("select count(*) from 现金日记帐 where 摘要 = ?"), {text.toUpper()}),
+                 QStringList{QStringLiteral("1")});
+        QCOMPARE(column(db, QStringLiteral("select count(*) from 现金日记帐 where 摘要 like ? escape '\\'"),
+                        {QStringLiteral("%o'brien%")}),
+                 QStringList{QStringLiteral("1")});
+        QCOMPARE(column(db, QStringLiteral("select 自动提醒 from 公司信息")), QStringList{QStringLiteral("1")});
+    }
+
+    void namesInPinyinOrder_data() { engines(); }
+    void namesInPinyinOrder()
+    {
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        const QStringList names{QStringLiteral("张三"), QStringLiteral("阿强"), QStringLiteral("bob"), QStringLiteral("Alice"),
+                                QStringLiteral("李四")};
+        for (const QString &name : names)
+            db.exec(QStringLiteral("insert into 会员资料 (会员姓名, 客户类别) values (?, '会员')"), {name});
+        Handle *h = db.dm().ADO_system.handle();
+        const QStringList ordered = column(db, programOrdering(h, QStringLiteral("select 会员姓名 from 会员资料 order by 会员姓名")));
+        QCOMPARE(ordered, (QStringList{QStringLiteral("Alice"), QStringLiteral("bob"), QStringLiteral("阿强"),
+                                       QStringLiteral("李四"), QStringLiteral("张三")}));
+    }
+
+    void unfinishedTransactionLeavesNothing_data() { engines(); }
+    void unfinishedTransactionLeavesNothing()
+    {
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        {
+            Transaction tx(db.dm().ADO_system);
+            QVERIFY(tx.ok());
+            QVERIFY(db.dm().ADO_system.handle()->inTransaction());
+            db.exec(QStringLiteral("insert into 公司员工 (员工姓名) values (?)"), {QStringLiteral("临时")});
+            // A second transaction on the connection is refused, the first left as it is.
+            Transaction nested(db.dm().ADO_system);
+            QVERIFY(!nested.ok());
+        }
+        QVERIFY(!db.dm().ADO_system.handle()->inTransaction());
+        QCOMPARE(column(db, QStringLiteral("select count(*) from 公司员工")), QStringList{QStringLiteral("0")});
+        // A failed statement inside a transaction reports the engine's kind of failure.
+        Statement bad(db.dm().ADO_system.handle(), QStringLiteral("select no_such_column from 公司员工"));
+        QVERIFY(!bad.ok());
+        QCOMPARE(bad.dbError().kind, DbError::Kind::Other);
+    }
+
+    void keysReadLazilyInOrder_data() { engines(); }
+    void keysReadLazilyInOrder()
+    {
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        constexpr int kRows = 3000;     // more than the first read and a later one together
+        db.exec(QStringLiteral("begin"));
+        Statement add(db.dm().ADO_system.handle(), QStringLiteral("insert into 会员资料 (会员卡号, 客户类别) values (?, '会员')"));
+        for (int i = 0; i < kRows; ++i) {
+            add.reset();
+            add.bind({i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("%1").arg((i * 7919) % 1000, 4, 10, QLatin1Char('0')))});
+            QVERIFY2(add.run(), qPrintable(add.error()));
+        }
+        db.exec(QStringLiteral("commit"));
+        Handle *h = db.dm().ADO_system.handle();
+        for (const QString &dir : {QString(), QStringLiteral(" DESC")}) {
+            const QString sql = QStringLiteral("select * from 会员资料 order by 会员卡号") + dir;
+            KeySet keys;
+            QString error;
+            QVERIFY2(keys.open(h, programOrdering(h, sql), {}, QStringLiteral("id"), &error), qPrintable(error));
+            QCOMPARE(keys.size(), kRows);
+            QStringList walked;
+            for (int i = 0; i < keys.size(); ++i)
+                walked << QString::number(keys.at(i));
+            QCOMPARE(walked, column(db, programOrdering(h, QStringLiteral("select id from 会员资料 order by 会员卡号%1, id%1").arg(dir))));
+        }
+    }
+
+    void scratchRunKeepsItsRows_data() { engines(); }
+    void scratchRunKeepsItsRows()
+    {
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        {
+            ScratchRun run(db.dm());
+            QVERIFY(run.begin());
+            QVERIFY(run.add({QStringLiteral("1"), QStringLiteral("甲"), QString(), QString(), QString(), QString(), QString(),
+                             QStringLiteral("2011-01-02"), 3.5}));
+            QVERIFY(run.add({QStringLiteral("2"), QStringLiteral("乙")}));
+            QVERIFY2(run.finish(QStringLiteral("order by id")), qPrintable(run.error().detail));
+        }
+        QCOMPARE(column(db, QStringLiteral("select textb from 通用 order by id")), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+        QCOMPARE(column(db, QStringLiteral("select datea from 通用 where texta = '1'")), QStringList{QStringLiteral("2011-01-02 00:00:00")});
+        QCOMPARE(db.dm().q_tongyong.recordCount(), 2);
+        // A run that is not finished leaves the previous result.
+        {
+            ScratchRun run(db.dm());
+            QVERIFY(run.begin());
+            QVERIFY(run.add({QStringLiteral("9")}));
+        }
+        QCOMPARE(column(db, QStringLiteral("select count(*) from 通用")), QStringList{QStringLiteral("2")});
+    }
+
+    void newerDatabaseIsRefused_data() { engines(); }
+    void newerDatabaseIsRefused()
+    {
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        db.exec(engine == Engine::Sqlite ? QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion + 1)
+                                         : QStringLiteral("update rotaf_schema set version = %1").arg(kSchemaVersion + 1));
+        QVERIFY(!db.dm().ADO_system.open());
+        QCOMPARE(db.dm().ADO_system.failure(), OpenFailure::NewerSchema);
+    }
+
+    // What the settings may name: never a password, and nothing unencrypted to another machine.
+    void serverAddressRefusals()
+    {
+        QString error;
+        QVERIFY(!createServerDatabase(QStringLiteral("host=/nonexistent dbname=x password=secret"), false, &error));
+        QVERIFY2(error.contains(QStringLiteral(".pgpass")), qPrintable(error));
+        QVERIFY2(!error.contains(QStringLiteral("secret")), qPrintable(error));
+        Connection c;
+        c.setServer(QStringLiteral("postgresql://clerk:secret@example.invalid/club"));
+        QVERIFY(!c.open());
+        QCOMPARE(c.failure(), OpenFailure::ServerRefused);
+        QVERIFY(!c.lastError().contains(QStringLiteral("secret")));
+        // An existing database with tables of its own is never taken over.
+        const QString server = pgtest::newDatabase(&error);
+        QVERIFY2(!server.isEmpty(), qPrintable(error));
+        QVERIFY2(createServerDatabase(server, false, &error), qPrintable(error));
+        QVERIFY(!createServerDatabase(server, false, &error));
+        QVERIFY2(error.contains(QStringLiteral("not empty")), qPrintable(error));
+    }
+};
+
+ROTAF_TEST_MAIN(TestEngines)
+#include "test_engines.moc"
