@@ -9,6 +9,7 @@
 #include "data/key_set.h"
 #include "data/new_database.h"
 #include "data/ordering.h"
+#include "data/postgres/pg_migrate.h"
 #include "data/scratch_table.h"
 #include "data/sql_values.h"
 #include "data/statement.h"
@@ -16,6 +17,7 @@
 #include "pg_cluster.h"
 #include "test_db.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace data;
@@ -216,6 +218,102 @@ private slots:
         QVERIFY2(createServerDatabase(server, false, &error), qPrintable(error));
         QVERIFY(!createServerDatabase(server, false, &error));
         QVERIFY2(error.contains(QStringLiteral("not empty")), qPrintable(error));
+    }
+
+    // A club's file moved to the server opens with the same lists, counts, reminder items and
+    // cash balances; the file is left as it was, and a second move into the now filled server
+    // database is refused and leaves it as it is.
+    void migratedClubReadsTheSame()
+    {
+        TestDb file(Engine::Sqlite);
+        QVERIFY2(file.ok(), qPrintable(file.error()));
+        const QStringList names{QStringLiteral("张三"), QStringLiteral("阿强"), QStringLiteral("bob"), QStringLiteral("Alice"),
+                                QStringLiteral("李四"), QString()};
+        for (int i = 0; i < 40; ++i)
+            file.exec(QStringLiteral("insert into 会员资料 (会员卡号, 会员姓名, 性别, 客户类别, 停用, 保险截止时间, 实收会费, 备注) "
+                                     "values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')), names.at(i % names.size()),
+                       i % 3 ? QStringLiteral("男") : QStringLiteral("女"), i % 4 ? QStringLiteral("会员") : QStringLiteral("非会员"),
+                       i % 9 == 0 ? 1 : 0, QStringLiteral("2011-%1-15 00:00:00").arg(i % 12 + 1, 2, 10, QLatin1Char('0')),
+                       i * 12.5, QStringLiteral("第%1行\t\n\\\"'").arg(i)});
+        for (int i = 0; i < 12; ++i)
+            file.exec(QStringLiteral("insert into 现金日记帐 (日期, 摘要, 借方, 贷方, 余额) values (?, ?, ?, ?, ?)"),
+                      {QStringLiteral("2011-03-%1 00:00:00").arg(i + 1, 2, 10, QLatin1Char('0')), QStringLiteral("摘要%1").arg(i),
+                       QVariant::fromValue(Money::fromTenThousandths(i * 10000)), QVariant::fromValue(Money::fromTenThousandths(5000)),
+                       QVariant::fromValue(Money::fromTenThousandths(i * 5000))});
+        const QByteArray before = [&] {
+            QFile f(file.path());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QString error;
+        const QString server = pgtest::newDatabase(&error);
+        QVERIFY2(!server.isEmpty(), qPrintable(error));
+        const postgres::MigrationOutcome moved = postgres::migrateFile(file.path(), server, false);
+        QVERIFY2(moved.ok, qPrintable(moved.error));
+        QCOMPARE(moved.tables.size(), tables().size());
+        QFile after(file.path());
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), before);
+
+        TDm1 serverDm;
+        serverDm.ADO_system.setServer(server);
+        QVERIFY2(serverDm.ADO_system.open(), qPrintable(serverDm.ADO_system.lastError()));
+        const auto read = [](TDm1 &dm, const QString &sql) {
+            QStringList out;
+            Statement st(dm.ADO_system.handle(), programOrdering(dm.ADO_system.handle(), sql));
+            while (st.step()) {
+                QStringList row;
+                for (int c = 0; c < st.columnCount(); ++c)
+                    row << st.text(c);
+                out << row.join(QLatin1Char('|'));
+            }
+            return out;
+        };
+        for (const QString &sql : {QStringLiteral("select id, 会员姓名, 备注 from 会员资料 order by 会员姓名, id"),
+                                   QStringLiteral("select 性别, count(*) from 会员资料 where 客户类别 = '会员' and 停用 = 0 "
+                                                  "group by 性别 order by 性别"),
+                                   QStringLiteral("select id, 会员卡号, 保险截止时间 from 会员资料 where 保险截止时间 between ? and ? "
+                                                  "order by 保险截止时间, id"),
+                                   QStringLiteral("select 项目, 期限 from 提醒功能初始表 order by id"),
+                                   QStringLiteral("select 编号, 日期, 借方, 贷方, 余额 from 现金日记帐 order by 日期, 编号"),
+                                   QStringLiteral("select sum(借方) - sum(贷方) from 现金日记帐")}) {
+            const QString bound = sql.contains(QLatin1Char('?'))
+                                      ? QString(sql).replace(QStringLiteral("between ? and ?"),
+                                                             QStringLiteral("between '2011-03-01 00:00:00' and '2011-06-30 23:59:59'"))
+                                      : sql;
+            const QStringList there = read(serverDm, bound);
+            QVERIFY2(!there.isEmpty(), qPrintable(bound));
+            QCOMPARE(there, read(file.dm(), bound));
+        }
+        // New rows on the server continue after the moved keys.
+        QVERIFY(serverDm.ADO_system.exec(QStringLiteral("insert into 会员资料 (会员姓名) values ('新')")));
+        QCOMPARE(serverDm.ADO_system.handle()->lastInsertKey(), qint64(41));
+
+        const postgres::MigrationOutcome again = postgres::migrateFile(file.path(), server, false);
+        QVERIFY(!again.ok);
+        QVERIFY2(again.error.contains(QStringLiteral("not empty")), qPrintable(again.error));
+    }
+
+    // A move that fails half way leaves the server database empty.
+    void failedMigrationLeavesTheServerEmpty()
+    {
+        TestDb file(Engine::Sqlite);
+        QVERIFY2(file.ok(), qPrintable(file.error()));
+        // A value the server's column does not take (a date the file's check would refuse,
+        // written past it as an outside tool could).
+        file.exec(QStringLiteral("PRAGMA ignore_check_constraints = 1"));
+        file.exec(QStringLiteral("insert into 公司员工 (员工姓名, 入职日期) values ('甲', '2011-02-30 00:00:00')"));
+        QString error;
+        const QString server = pgtest::newDatabase(&error);
+        QVERIFY2(!server.isEmpty(), qPrintable(error));
+        const postgres::MigrationOutcome moved = postgres::migrateFile(file.path(), server, false);
+        QVERIFY(!moved.ok);
+        QVERIFY2(moved.error.contains(QStringLiteral("公司员工")), qPrintable(moved.error));
+        Connection c;
+        c.setServer(server);
+        QVERIFY(!c.open());
+        QCOMPARE(c.failure(), OpenFailure::OtherSchema);
+        QVERIFY2(createServerDatabase(server, false, &error), qPrintable(error));   // still empty
     }
 };
 
