@@ -1,5 +1,6 @@
 #include "connection.h"
 #include "database_lock.h"
+#include "schema.h"
 #include "statement.h"
 #include "postgres/pg_open.h"
 #include "sqlite/sqlite_file.h"
@@ -13,6 +14,38 @@ namespace {
 QString g_server;
 bool g_allowUnencrypted = false;
 } // namespace
+
+FileCheck checkSchemaMarks(Handle *db, qint64 applicationId, qint64 version, const QString &columnsSql)
+{
+    FileCheck r;
+    if (applicationId != kApplicationId || version < 1) {
+        r.failure = OpenFailure::OtherSchema;
+        r.detail = QStringLiteral("not a database of this system");
+        return r;
+    }
+    r.version = int(version);
+    if (r.version > kSchemaVersion) {
+        r.failure = OpenFailure::NewerSchema;
+        r.detail = QStringLiteral("schema version %1 is newer than this program's %2").arg(r.version).arg(kSchemaVersion);
+        return r;
+    }
+    for (const TableDef &def : tables()) {
+        if (def.since > r.version)
+            continue;
+        Statement cols(db, columnsSql, {def.name});
+        QStringList names;
+        while (cols.step())
+            names << cols.text(0);
+        for (const FieldDef &f : def.fields) {
+            if (!names.contains(f.name, Qt::CaseInsensitive)) {
+                r.failure = OpenFailure::OtherSchema;
+                r.detail = QStringLiteral("table %1 lacks %2").arg(def.name, f.name);
+                return r;
+            }
+        }
+    }
+    return r;
+}
 
 void Connection::setDefaultServer(const QString &conninfo, bool allowUnencrypted)
 {

@@ -37,6 +37,11 @@ struct FileCheck {
 // is refused). thorough runs PRAGMA integrity_check instead of PRAGMA quick_check.
 FileCheck checkDatabaseFile(const QString &path, bool thorough = false);
 
+// The marks a database of this system carries (its application id and schema version, as the
+// engine keeps them) and the columns of its tables of that version, which columnsSql (the
+// engine's own words, the table's name bound) lists.
+FileCheck checkSchemaMarks(Handle *db, qint64 applicationId, qint64 version, const QString &columnsSql);
+
 class Connection : public QObject {
     Q_OBJECT
 public:

@@ -11,6 +11,7 @@
 #include "data/ordering.h"
 #include "data/postgres/pg_migrate.h"
 #include "data/scratch_table.h"
+#include "data/server_choice.h"
 #include "data/sql_values.h"
 #include "data/statement.h"
 #include "data/transaction.h"
@@ -18,6 +19,8 @@
 #include "test_db.h"
 
 #include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace data;
@@ -218,6 +221,21 @@ private slots:
         QVERIFY2(createServerDatabase(server, false, &error), qPrintable(error));
         QVERIFY(!createServerDatabase(server, false, &error));
         QVERIFY2(error.contains(QStringLiteral("not empty")), qPrintable(error));
+    }
+
+    // --server wins over the settings; only a plain "true" allows an unencrypted connection.
+    void serverChoice()
+    {
+        QTemporaryDir dir;
+        QSettings ini(dir.filePath(QStringLiteral("rotaf.ini")), QSettings::IniFormat);
+        QCOMPARE(chooseServer({}, ini).conninfo, QString());
+        ini.setValue(QStringLiteral("Database/Server"), QStringLiteral("service=club"));
+        ini.setValue(QStringLiteral("Database/AllowUnencrypted"), QStringLiteral("yes"));
+        QCOMPARE(chooseServer({}, ini).conninfo, QStringLiteral("service=club"));
+        QVERIFY(!chooseServer({}, ini).allowUnencrypted);
+        QCOMPARE(chooseServer(QStringLiteral("postgresql:///other"), ini).conninfo, QStringLiteral("postgresql:///other"));
+        ini.setValue(QStringLiteral("Database/AllowUnencrypted"), QStringLiteral("true"));
+        QVERIFY(chooseServer({}, ini).allowUnencrypted);
     }
 
     // A club's file moved to the server opens with the same lists, counts, reminder items and

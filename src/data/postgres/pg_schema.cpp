@@ -59,6 +59,11 @@ QStringList schemaStatements()
     out << QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")
         // Chinese by pinyin, Latin before Han, as collation.h orders text on the file.
         << QStringLiteral("CREATE COLLATION \"PINYIN\" (provider = icu, locale = 'zh-u-kr-latn-hani')")
+        // The name as statements write it unquoted (the server folds it to lower case).
+        << QStringLiteral("CREATE COLLATION pinyin FROM \"PINYIN\"")
+        // The embedded engine's case-blind comparison, which statements name for a value
+        // that is not a column (an expression, a scratch run's text).
+        << QStringLiteral("CREATE COLLATION nocase (provider = icu, locale = 'und-u-ks-level2', deterministic = false)")
         // The embedded engine's ifnull, which the statements use.
         << QStringLiteral("CREATE FUNCTION ifnull(anyelement, anyelement) RETURNS anyelement LANGUAGE sql IMMUTABLE "
                           "AS 'SELECT coalesce($1, $2)'");
@@ -92,37 +97,11 @@ QStringList keySequenceStatements()
 
 FileCheck checkSchema(Handle *db)
 {
-    FileCheck r;
     Statement version(db, QStringLiteral("SELECT application_id, version FROM %1").arg(kVersionTable));
-    if (!version.ok() || !version.step() || version.int64(0) != kApplicationId || version.int64(1) < 1) {
-        r.failure = OpenFailure::OtherSchema;
-        r.detail = QStringLiteral("not a database of this system");
-        return r;
-    }
-    r.version = int(version.int64(1));
-    if (r.version > kSchemaVersion) {
-        r.failure = OpenFailure::NewerSchema;
-        r.detail = QStringLiteral("schema version %1 is newer than this program's %2").arg(r.version).arg(kSchemaVersion);
-        return r;
-    }
-    for (const TableDef &def : tables()) {
-        if (def.since > r.version)
-            continue;
-        Statement cols(db, QStringLiteral("SELECT column_name FROM information_schema.columns "
-                                          "WHERE table_schema = current_schema() AND table_name = ?"),
-                       {def.name});
-        QStringList names;
-        while (cols.step())
-            names << cols.text(0);
-        for (const FieldDef &f : def.fields) {
-            if (!names.contains(f.name, Qt::CaseInsensitive)) {
-                r.failure = OpenFailure::OtherSchema;
-                r.detail = QStringLiteral("table %1 lacks %2").arg(def.name, f.name);
-                return r;
-            }
-        }
-    }
-    return r;
+    const bool marked = version.ok() && version.step();
+    return checkSchemaMarks(db, marked ? version.int64(0) : 0, marked ? version.int64(1) : 0,
+                            QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                           "WHERE table_schema = current_schema() AND table_name = ?"));
 }
 
 bool isEmptyDatabase(Handle *db, QString *error)

@@ -54,34 +54,9 @@ FileCheck checkSchemaOn(Handle *db, Integrity integrity)
     }
     Statement appId(db, QStringLiteral("PRAGMA application_id"));
     Statement version(db, QStringLiteral("PRAGMA user_version"));
-    if (!appId.step() || appId.int64(0) != kApplicationId || !version.step() || version.int64(0) < 1) {
-        r.failure = OpenFailure::OtherSchema;
-        r.detail = QStringLiteral("not a database of this system");
-        return r;
-    }
-    r.version = int(version.int64(0));
-    if (r.version > kSchemaVersion) {
-        r.failure = OpenFailure::NewerSchema;
-        r.detail = QStringLiteral("schema version %1 is newer than this program's %2").arg(r.version).arg(kSchemaVersion);
-        return r;
-    }
-    for (const TableDef &def : tables()) {
-        if (def.since > r.version)
-            continue;
-        Statement cols(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"));
-        cols.bind(1, def.name);
-        QStringList names;
-        while (cols.step())
-            names << cols.text(0);
-        for (const FieldDef &f : def.fields) {
-            if (!names.contains(f.name, Qt::CaseInsensitive)) {
-                r.failure = OpenFailure::OtherSchema;
-                r.detail = QStringLiteral("table %1 lacks %2").arg(def.name, f.name);
-                return r;
-            }
-        }
-    }
-    return r;
+    const qint64 id = appId.step() ? appId.int64(0) : 0;
+    const qint64 v = version.step() ? version.int64(0) : 0;
+    return checkSchemaMarks(db, id, v, QStringLiteral("SELECT name FROM pragma_table_info(?)"));
 }
 
 QString uriFor(const QString &path, const char *mode)
