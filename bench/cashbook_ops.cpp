@@ -1,4 +1,5 @@
 #include "cashbook_ops.h"
+#include "data/sqlite/sqlite_handle.h"
 #include "bench_ui.h"
 #include "must_work.h"
 #include "table_fill.h"
@@ -86,7 +87,7 @@ QVector<Operation> cashbookOperations(data::TDm1 &dm)
     // moves by one ten-thousandth, back and forth, so each balance after it changes.
     auto unbalance = [&dm, month, prepareMonth, flip = std::make_shared<bool>(false)] {
         prepareMonth();
-        sqlite3 *db = dm.ADO_system.handle();
+        data::Handle *db = dm.ADO_system.handle();
         const qint64 first = scalar(db, QStringLiteral("SELECT 编号 FROM 现金日记帐 WHERE 日期 BETWEEN ? AND ? "
                                                        "ORDER BY 日期, 编号 LIMIT 1"), month.values());
         *flip = !*flip;
@@ -100,15 +101,15 @@ QVector<Operation> cashbookOperations(data::TDm1 &dm)
                     sink = sink + r.changed + dm.q_xjrjz.recordCount();
                 },
                 [&dm, month] {
-                    sqlite3 *db = dm.ADO_system.handle();
-                    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+                    data::Handle *db = dm.ADO_system.handle();
+                    sqlite3_exec(data::sqlite::rawOf(db), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
                     data::Statement st(db, cashbook::rebalanceSql());
                     const QVariantList v = month.values();
                     st.bind(1, v.at(0));
                     st.bind(2, v.at(1));
                     bench::mustWork(st.run(), st);
                     sink = sink + st.changes();
-                    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+                    sqlite3_exec(data::sqlite::rawOf(db), "COMMIT", nullptr, nullptr, nullptr);
                 },
                 unbalance});
 
@@ -126,7 +127,7 @@ QVector<Operation> cashbookOperations(data::TDm1 &dm)
                     dm.q_xjrjz.close();
                 },
                 [&dm, month] {
-                    sqlite3 *db = dm.ADO_system.handle();
+                    data::Handle *db = dm.ADO_system.handle();
                     const QVariantList v = month.values();
                     data::Statement sums(db, QStringLiteral("select count(*), sum(借方), sum(贷方) from 现金日记帐 "
                                                             "where 日期 between ? and ?"));
@@ -173,19 +174,19 @@ QVector<Operation> cashbookOperations(data::TDm1 &dm)
                     dm.q_xjrjz.close();
                 },
                 [&dm, month] {
-                    sqlite3 *db = dm.ADO_system.handle();
+                    data::Handle *db = dm.ADO_system.handle();
                     data::Statement ins(db, QStringLiteral("insert into 现金日记帐 (日期, 凭证号, 摘要, 明细, 借方, 余额, 操作员, 操作日期) "
                                                            "values ('2011-06-30 00:00:00', 'BENCH', '收入', '场地租赁', 12805000, 0, "
                                                            "'系统管理员', '2011-06-30 17:00:00')"));
                     bench::mustWork(ins.run(), ins);
-                    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+                    sqlite3_exec(data::sqlite::rawOf(db), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
                     data::Statement st(db, cashbook::rebalanceSql());
                     const QVariantList v = month.values();
                     st.bind(1, v.at(0));
                     st.bind(2, v.at(1));
                     bench::mustWork(st.run(), st);
                     sink = sink + st.changes();
-                    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+                    sqlite3_exec(data::sqlite::rawOf(db), "COMMIT", nullptr, nullptr, nullptr);
                 },
                 dropAdded});
     return ops;

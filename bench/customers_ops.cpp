@@ -1,4 +1,5 @@
 #include "customers_ops.h"
+#include "data/sqlite/sqlite_handle.h"
 #include "must_work.h"
 
 #include "customers/expiry_filter.h"
@@ -166,7 +167,7 @@ QVector<Operation> customersOperations(data::TDm1 &dm)
                     sink = sink + r.changed;
                 },
                 [&dm, nextToday] {
-                    sqlite3 *db = dm.ADO_system.handle();
+                    data::Handle *db = dm.ADO_system.handle();
                     data::Statement begin(db, QStringLiteral("BEGIN IMMEDIATE"));
                     if (!begin.run())
                         qFatal("expiry_filter: %s", qPrintable(begin.error()));

@@ -1,4 +1,5 @@
 #include "data_ops.h"
+#include "data/sqlite/sqlite_handle.h"
 #include "must_work.h"
 
 #include "data/collation.h"
@@ -24,9 +25,9 @@ void touch(const QString &s) { sink = sink + s.size(); }
 QString version1Database;
 
 // Every key of a statement, as a keyset dataset reads them when the ordering needs a sort.
-void readKeys(sqlite3 *db, const QString &sql)
+void readKeys(data::Handle *db, const QString &sql)
 {
-    data::Statement st(db, QStringLiteral("SELECT id FROM (%1)").arg(sql));
+    data::Statement st(db, QStringLiteral("SELECT id FROM (%1) AS k").arg(sql));
     qint64 n = 0;
     while (st.step())
         n += st.int64(0);
@@ -62,21 +63,22 @@ QString makeVersion1Database(const QString &benchPath)
     QTextStream(stderr) << "making a version-1 copy of " << benchPath << '\n';
     sqlite3 *db = nullptr;
     sqlite3_open_v2(QFile::encodeName(partial).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    data::sqlite::SqliteHandle handle(db, false);
     const auto exec = [db](const QString &sql) {
         char *error = nullptr;
         if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)
             qFatal("upgrade_v1_v2: %s (%s)", error, qPrintable(sql.left(200)));
     };
-    const auto names = [db](const QString &sql) {
+    const auto names = [&handle](const QString &sql) {
         QStringList out;
-        data::Statement st(db, sql);
+        data::Statement st(&handle, sql);
         while (st.step())
             out << st.text(0);
         bench::mustWork(st.ok(), st);
         return out;
     };
     exec(QStringLiteral("PRAGMA page_size = 4096; VACUUM"));
-    data::Statement attach(db, QStringLiteral("ATTACH ? AS bench"));
+    data::Statement attach(&handle, QStringLiteral("ATTACH ? AS bench"));
     attach.bind(1, benchPath);
     bench::mustWork(attach.run(), attach);
     exec(QStringLiteral("BEGIN"));
@@ -153,7 +155,8 @@ QVector<Operation> dataOperations(data::TDm1 &dm)
                     sqlite3 *db = nullptr;
                     sqlite3_open_v2(dm.ADO_system.path().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
                     {
-                        data::Statement st(db, QStringLiteral("select count(*) from sqlite_master"));
+                        data::sqlite::SqliteHandle handle(db, false);
+                        data::Statement st(&handle, QStringLiteral("select count(*) from sqlite_master"));
                         st.step();
                         sink = sink + st.int64(0);
                     }
@@ -174,7 +177,7 @@ QVector<Operation> dataOperations(data::TDm1 &dm)
                 [&dm] {
                     // The same result straight from SQLite: the first screen's rows in the
                     // same order, and the count.
-                    sqlite3 *db = dm.ADO_system.handle();
+                    data::Handle *db = dm.ADO_system.handle();
                     data::Statement st(db, QStringLiteral("select * from 会员资料 order by 会员姓名_排序 DESC, id DESC limit ?"));
                     st.bind(1, kScreenRows);
                     while (st.step())
@@ -195,7 +198,7 @@ QVector<Operation> dataOperations(data::TDm1 &dm)
                     q.close();
                 },
                 [&dm] {
-                    sqlite3 *db = dm.ADO_system.handle();
+                    data::Handle *db = dm.ADO_system.handle();
                     readKeys(db, QStringLiteral("select * from 会员资料 order by 会员姓名_排序 DESC, id DESC"));
                     data::Statement last(db, QStringLiteral("select * from 会员资料 order by 会员姓名_排序, id limit 1"));
                     if (last.step())
@@ -205,7 +208,7 @@ QVector<Operation> dataOperations(data::TDm1 &dm)
     ops.append({QStringLiteral("sort_member_list_pinyin"),
                 [&dm] {
                     // The title-click sort by name and plate in pinyin order, keys only...
-                    sqlite3 *db = dm.ADO_system.handle();
+                    data::Handle *db = dm.ADO_system.handle();
                     readKeys(db, data::programOrdering(db, QStringLiteral("select * from 会员资料 ORDER BY 会员姓名, 车牌号")));
                 },
                 [&dm] {
@@ -216,7 +219,7 @@ QVector<Operation> dataOperations(data::TDm1 &dm)
     ops.append({QStringLiteral("sort_member_list_pinyin_nokey"),
                 [&dm] {
                     // A column without a sort key: every comparison goes through the collation.
-                    sqlite3 *db = dm.ADO_system.handle();
+                    data::Handle *db = dm.ADO_system.handle();
                     readKeys(db, data::programOrdering(db, QStringLiteral("select * from 会员资料 ORDER BY 车主")));
                 },
                 [&dm] { readKeys(dm.ADO_system.handle(), QStringLiteral("select * from 会员资料 ORDER BY 车主")); },

@@ -5,6 +5,7 @@
 #include "admin/auto_backup.h"
 #include "data/dm.h"
 #include "data/history.h"
+#include "data/sqlite/sqlite_handle.h"
 #include "data/statement.h"
 #include "history/history_query.h"
 
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
 #include <sqlite3.h>
 
 namespace bench {
@@ -27,7 +29,7 @@ constexpr qint64 kHistoryCustomer = 4242;
 constexpr int kCustomerChanges = 1000;
 constexpr qint64 kHistoryRows = 1000000;
 
-void run(sqlite3 *db, const QString &sql, const QVariantList &values = {})
+void run(data::Handle *db, const QString &sql, const QVariantList &values = {})
 {
     data::Statement st(db, sql, values);
     bench::mustWork(st.ok() && st.run(), st);
@@ -49,8 +51,11 @@ QString fileWithoutHistory(const QString &database)
         qFatal("cannot copy the database: %s", qPrintable(error));
     sqlite3 *db = nullptr;
     sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    for (const QString &name : data::history::triggerNames())
-        run(db, QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
+    {
+        data::sqlite::SqliteHandle handle(db, false);
+        for (const QString &name : data::history::triggerNames())
+            run(&handle, QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
+    }
     sqlite3_close(db);
     return path;
 }
@@ -68,7 +73,7 @@ void saveCustomer(data::Dataset &q)
 }
 
 // A million history rows, a thousand of them the changes of one customer, made once.
-void fillHistory(sqlite3 *db)
+void fillHistory(data::Handle *db)
 {
     data::Statement count(db, QStringLiteral("SELECT count(*) FROM 修改记录"));
     if (count.step() && count.int64(0) >= kHistoryRows)
@@ -119,7 +124,8 @@ QVector<Operation> historyOperations(data::TDm1 &dm)
                     sqlite3_backup_finish(b);
                     sqlite3_close(from);
                     {
-                        data::Statement check(to, QStringLiteral("PRAGMA integrity_check"));
+                        data::sqlite::SqliteHandle handle(to, false);
+                        data::Statement check(&handle, QStringLiteral("PRAGMA integrity_check"));
                         if (!check.step() || check.text(0) != QLatin1String("ok"))
                             qFatal("auto_backup_100k: the raw copy did not check");
                     }

@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "data/sqlite/sqlite_handle.h"
+
 #include <sqlite3.h>
 
 int main(int argc, char **argv)
@@ -62,7 +64,10 @@ int main(int argc, char **argv)
         }
         sqlite3 *db = nullptr;
         sqlite3_open(path.toUtf8().constData(), &db);
-        const bool ok = bench::generate(db, size, &error);
+        const bool ok = [&] {
+            data::sqlite::SqliteHandle handle(db, false);
+            return bench::generate(&handle, size, &error);
+        }();
         sqlite3_close(db);
         if (!ok) {
             err << "generating data failed: " << error << '\n';

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QStringEncoder>
 
+#include "data/sqlite/sqlite_handle.h"
+
 #include <sqlite3.h>
 #include <memory>
 
@@ -120,7 +122,7 @@ QStringList writtenFields()
     return fields;
 }
 
-void exec(sqlite3 *db, const QString &sql, const QVariantList &values = {})
+void exec(data::Handle *db, const QString &sql, const QVariantList &values = {})
 {
     data::Statement st(db, sql, values);
     if (!st.ok() || !st.run())
@@ -156,13 +158,15 @@ struct Shared {
     qint64 convertKey = 0;
 };
 
-void runRaw(sqlite3 *db, const QString &sql, const RawRows &raw, bool keyed)
+void runRaw(data::Handle *handle, const QString &sql, const RawRows &raw, bool keyed)
 {
-    exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+    exec(handle, QStringLiteral("BEGIN IMMEDIATE"));
     const QByteArray operatorName = importStamp().operatorName.toUtf8();
     const QByteArray time = data::dateTimeText(importStamp().time).toUtf8();
-    data::Statement st(db, sql);
-    sqlite3_stmt *s = st.raw();
+    sqlite3 *db = data::sqlite::rawOf(handle);
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr) != SQLITE_OK)
+        qFatal("raw: %s", sqlite3_errmsg(db));
     for (int r = 0; r < raw.rows(); ++r) {
         sqlite3_reset(s);
         sqlite3_bind_text(s, 1, "非会员", -1, SQLITE_STATIC);
@@ -175,7 +179,8 @@ void runRaw(sqlite3 *db, const QString &sql, const RawRows &raw, bool keyed)
         if (sqlite3_step(s) != SQLITE_DONE)
             qFatal("raw: %s", sqlite3_errmsg(db));
     }
-    exec(db, QStringLiteral("COMMIT"));
+    sqlite3_finalize(s);
+    exec(handle, QStringLiteral("COMMIT"));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "records_ops.h"
+#include "data/sqlite/sqlite_handle.h"
 #include "bench_ui.h"
 #include "must_work.h"
 #include "table_fill.h"
@@ -38,7 +39,7 @@ volatile qint64 sink = 0;
 // Complaints up to 100k, every one with a plate, a handler and the person complained about.
 void ensureComplaints(data::TDm1 &dm)
 {
-    sqlite3 *db = dm.ADO_system.handle();
+    data::Handle *db = dm.ADO_system.handle();
     const qint64 have = scalar(db, QStringLiteral("SELECT count(*) FROM 投诉明细表"));
     const qint64 bare = scalar(db, QStringLiteral("SELECT count(*) FROM 投诉明细表 WHERE 经办人 IS NULL"));
     if (bare > 0)
@@ -88,7 +89,7 @@ void enterRecord(Window &w, const QString &numberBox, const QString &contentFiel
 }
 
 // The same record by raw SQL: the check that its number is free, and the insert.
-void rawEnterRecord(sqlite3 *db, const QString &table, const QString &numberField, const QString &timeField,
+void rawEnterRecord(data::Handle *db, const QString &table, const QString &numberField, const QString &timeField,
                     const QString &contentField, const QString &content)
 {
     sink = sink + scalar(db, QStringLiteral("select count(*) from %1 where %2=?").arg(table, numberField), {QStringLiteral("BENCH-1")});
@@ -108,7 +109,7 @@ void paint(listwin::ListWindow &window)
 }
 
 // The raw first screen of a list: its count and its first rows in order.
-void rawFirstScreen(sqlite3 *db, const QString &countSql, const QString &rowsSql, const QVariantList &values = {})
+void rawFirstScreen(data::Handle *db, const QString &countSql, const QString &rowsSql, const QVariantList &values = {})
 {
     data::Statement count(db, countSql, values);
     count.step();
@@ -119,7 +120,7 @@ void rawFirstScreen(sqlite3 *db, const QString &countSql, const QString &rowsSql
 }
 
 // A raw list of the first screen of values.
-void rawValues(sqlite3 *db, const QString &sql)
+void rawValues(data::Handle *db, const QString &sql)
 {
     data::Statement st(db, sql);
     for (int n = 0; n < 60 && st.step(); ++n)
@@ -220,7 +221,7 @@ QVector<Operation> recordsOperations(data::TDm1 &dm)
                     showSearch(search, search.ComboBox_cph);
                 },
                 [&dm] {
-                    sqlite3 *db = dm.ADO_system.handle();
+                    data::Handle *db = dm.ADO_system.handle();
                     rawValues(db, QStringLiteral("select 员工姓名 from 公司员工"));
                     rawValues(db, QStringLiteral("select 服务项目 from 服务项目"));
                     rawValues(db, QStringLiteral("select 车牌号 from 会员资料 where 车牌号 is not null order by 车牌号"));
@@ -313,7 +314,7 @@ QVector<Operation> recordsOperations(data::TDm1 &dm)
                     showSearch(search, search.ComboBox_cph);
                 },
                 [&dm] {
-                    sqlite3 *db = dm.ADO_system.handle();
+                    data::Handle *db = dm.ADO_system.handle();
                     rawValues(db, QStringLiteral("select 员工姓名 from 公司员工"));
                     rawValues(db, QStringLiteral("select 投诉内容 from 投诉内容"));
                     rawValues(db, QStringLiteral("select 车牌号 from 会员资料 order by 车牌号"));

@@ -50,7 +50,7 @@ struct ScanGrid {
 // temporary table (a birthday by its month and day, within this year), one insert that walks
 // the active members in name order through the scan's index with the items inside, then the
 // staff.
-void rawScan(sqlite3 *db)
+void rawScan(data::Handle *db)
 {
     const auto run = [db](const QString &sql) {
         data::Statement st(db, sql);

@@ -28,7 +28,7 @@ volatile qint64 sink = 0;
 const QDate kToday(2027, 7, 1);
 constexpr int kMessages = 1000;
 
-void run(sqlite3 *db, const QString &sql, const QVariantList &values = {})
+void run(data::Handle *db, const QString &sql, const QVariantList &values = {})
 {
     data::Statement st(db, sql, values);
     mustWork(st.ok() && st.run(), st);
@@ -43,7 +43,7 @@ void listEveryReminder(data::TDm1 &dm)
 }
 
 // The same rows by hand: the items by label, one insert of the listed rows with their text.
-void rawQueue(sqlite3 *db)
+void rawQueue(data::Handle *db)
 {
     run(db, QStringLiteral("BEGIN IMMEDIATE"));
     run(db, QStringLiteral("CREATE TEMP TABLE raw_items AS SELECT 项目 AS label, id AS k, 短信内容 AS wording "
@@ -89,7 +89,7 @@ struct Gateway {
     }
 };
 
-void queueMessages(sqlite3 *db)
+void queueMessages(data::Handle *db)
 {
     run(db, QStringLiteral("DELETE FROM 短信发件箱"));
     run(db, QStringLiteral("INSERT INTO 短信发件箱 (会员编号, 会员卡号, 会员姓名, 手机号码, 提醒序号, 提醒项目, 截止日期, 短信内容, "
@@ -100,7 +100,7 @@ void queueMessages(sqlite3 *db)
 }
 
 // The same messages straight through the library: a login and a ZQ_SendMsg each, no outbox.
-void rawSend(sqlite3 *db, const QString &folder)
+void rawSend(data::Handle *db, const QString &folder)
 {
     QLibrary library(folder + QLatin1Char('/') + QLatin1String(sms::kGatewayLibraryFile));
     const sms::GatewayCalls calls = library.load() ? sms::lookUpGatewayCalls(library) : sms::GatewayCalls();

@@ -1,6 +1,7 @@
 #include "stats_ops.h"
 #include "synthetic_data.h"
 
+#include "data/sqlite/sqlite_handle.h"
 #include "data/dm.h"
 #include "data/scratch_table.h"
 #include "data/statement.h"
@@ -20,10 +21,10 @@ namespace {
 // The years the generated services and complaints cover.
 const stats::DateRange kAllYears{QDate(2015, 1, 1), QDate(2026, 12, 31)};
 
-void exec(sqlite3 *db, const QString &sql)
+void exec(data::Handle *db, const QString &sql)
 {
     char *msg = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
+    if (sqlite3_exec(data::sqlite::rawOf(db), sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
         QTextStream(stderr) << "raw statement failed: " << QString::fromUtf8(msg) << '\n';
         sqlite3_free(msg);
     }
@@ -31,7 +32,7 @@ void exec(sqlite3 *db, const QString &sql)
 
 // The raw form: one transaction that empties 通用, fills it with one INSERT … SELECT and
 // reads the keys in the shown order, as the grid's query does.
-void rawRun(sqlite3 *db, const QString &insert, const QString &order)
+void rawRun(data::Handle *db, const QString &insert, const QString &order)
 {
     exec(db, QStringLiteral("begin immediate; delete from 通用; ") + insert + QStringLiteral("; commit"));
     data::Statement keys(db, QStringLiteral("select id from 通用") + order);
@@ -177,7 +178,7 @@ QVector<Operation> statsOperations(data::TDm1 &dm)
                         // the grid's query.
                         dm.q_tongyong.close();
                         const stats::CountOutcome out = stats::countIntoResult(
-                            dm.ADO_system, window->numbered, [&](sqlite3 *db, stats::RowSink *sink) {
+                            dm.ADO_system, window->numbered, [&](data::Handle *db, stats::RowSink *sink) {
                                 return stats::countFor(db, *window, request, sink);
                             });
                         if (!out.ok || !data::ScratchRun::show(dm, window->orderLine()))

@@ -12,6 +12,8 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include "data/sqlite/sqlite_handle.h"
+
 #include <sqlite3.h>
 
 namespace bench {
@@ -68,10 +70,10 @@ bool insertRow(data::Statement &st, const QVariantList &values, QString *error)
     return false;
 }
 
-bool exec(sqlite3 *db, const char *sql, QString *error)
+bool exec(data::Handle *db, const char *sql, QString *error)
 {
     char *msg = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
+    if (sqlite3_exec(data::sqlite::rawOf(db), sql, nullptr, nullptr, &msg) != SQLITE_OK) {
         if (error)
             *error = QString::fromUtf8(msg);
         sqlite3_free(msg);
@@ -80,7 +82,7 @@ bool exec(sqlite3 *db, const char *sql, QString *error)
     return true;
 }
 
-bool fillList(sqlite3 *db, const QString &table, const QString &field, const QStringList &names, QString *error)
+bool fillList(data::Handle *db, const QString &table, const QString &field, const QStringList &names, QString *error)
 {
     data::Statement count(db, QStringLiteral("select count(*) from \"%1\"").arg(table));
     if (!count.step()) {
@@ -107,11 +109,11 @@ QStringList texts(std::initializer_list<const char *> list)
 
 // The customer fields counted by category that the generator leaves empty: their lookup
 // lists, and values for every customer (some naming two categories, as hobbies do).
-bool fillMemberCategories(sqlite3 *db, QString *error);
+bool fillMemberCategories(data::Handle *db, QString *error);
 
 } // namespace
 
-bool fillLookups(sqlite3 *db, QString *error)
+bool fillLookups(data::Handle *db, QString *error)
 {
     QStringList items = kServices;
     for (const char *more : {"精洗车", "打蜡", "抛光", "镀膜", "内饰清洗", "空调清洗", "换机油", "换轮胎", "四轮定位", "补胎",
@@ -135,7 +137,7 @@ bool fillLookups(sqlite3 *db, QString *error)
 
 namespace {
 
-bool fillMemberCategories(sqlite3 *db, QString *error)
+bool fillMemberCategories(data::Handle *db, QString *error)
 {
     struct Category {
         const char *table;
@@ -176,7 +178,7 @@ bool fillMemberCategories(sqlite3 *db, QString *error)
 
 } // namespace
 
-bool generate(sqlite3 *db, const DataSize &size, QString *error)
+bool generate(data::Handle *db, const DataSize &size, QString *error)
 {
     Gen g(20261213);
     if (!exec(db, "BEGIN", error))
@@ -244,7 +246,7 @@ bool generate(sqlite3 *db, const DataSize &size, QString *error)
     if (!exec(db, "COMMIT", error))
         return false;
     // The sort keys, as the program makes them before it first orders by their columns.
-    if (!data::collation::registerOn(db, error))
+    if (!data::collation::registerOn(data::sqlite::rawOf(db), error))
         return false;
     for (const data::TableDef &def : data::tables())
         for (const QString &field : def.sortKeyed)

@@ -4,7 +4,9 @@
 
 #include <QString>
 
-struct sqlite3;
+namespace data {
+class Handle;
+}
 
 namespace bench {
 
@@ -15,12 +17,12 @@ struct DataSize {
 };
 
 // Fills an open database of this system (created by data::createDatabase).
-bool generate(sqlite3 *db, const DataSize &size, QString *error);
+bool generate(data::Handle *db, const DataSize &size, QString *error);
 
 // Fills the lookup tables the customers and services name (levels, zones, models, staff,
 // insurers, fifty service items, complaint subjects, and the hobby, vehicle class, company
 // kind, partner, seat and tonnage lists with the customers' values for them) when they are
 // empty; databases generated before the lookups were part of the data get them this way.
-bool fillLookups(sqlite3 *db, QString *error);
+bool fillLookups(data::Handle *db, QString *error);
 
 } // namespace bench

@@ -5,7 +5,7 @@
 
 namespace bench {
 
-qint64 scalar(sqlite3 *db, const QString &sql, const QVariantList &values)
+qint64 scalar(data::Handle *db, const QString &sql, const QVariantList &values)
 {
     data::Statement st(db, sql, values);
     return st.step() ? st.int64(0) : -1;

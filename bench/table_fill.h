@@ -6,7 +6,9 @@
 
 #include <functional>
 
-struct sqlite3;
+namespace data {
+class Handle;
+}
 
 namespace data {
 class Connection;
@@ -16,7 +18,7 @@ class Statement;
 namespace bench {
 
 // The first column of the first row (a count), -1 when there is none.
-qint64 scalar(sqlite3 *db, const QString &sql, const QVariantList &values = {});
+qint64 scalar(data::Handle *db, const QString &sql, const QVariantList &values = {});
 
 // Adds rows until a table holds `want`, `have` being there already: the insert prepared once,
 // bindRow binding the values of row i (have <= i < want), all in one transaction. Says how

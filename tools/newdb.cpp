@@ -1,4 +1,6 @@
-// rotaf-newdb PATH: creates a new database with the delivered content.
+// rotaf-newdb PATH: creates a new database file with the delivered content.
+// rotaf-newdb --server URI: the same database in an empty database of a server (libpq's URI
+// or connection text; the password comes from ~/.pgpass, never from the command line).
 #include "data/new_database.h"
 
 #include <QCoreApplication>
@@ -9,12 +11,16 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = app.arguments();
-    if (args.size() != 2) {
-        err << "usage: rotaf-newdb PATH\n";
+    const bool server = args.size() == 3 && args.at(1) == QLatin1String("--server");
+    if (args.size() != 2 && !server) {
+        err << "usage: rotaf-newdb PATH\n       rotaf-newdb --server URI\n";
         return 2;
     }
     QString error;
-    if (!data::createDatabase(args.at(1), &error)) {
+    // A tool run by the club's administrator next to the server: an unencrypted connection
+    // to another machine is refused here as in the program.
+    const bool ok = server ? data::createServerDatabase(args.at(2), false, &error) : data::createDatabase(args.at(1), &error);
+    if (!ok) {
         err << "rotaf-newdb: " << error << '\n';
         return 1;
     }

@@ -4,6 +4,7 @@
 
 #include "data/connection.h"
 #include "data/schema.h"
+#include "data/sqlite/sqlite_handle.h"
 #include "data/statement.h"
 #include "platform/places.h"
 
@@ -31,7 +32,7 @@ const QRegularExpression &copyPattern()
 QString quoted(const QString &name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
 
 // The row count of every table of an open database, read within whatever transaction is open.
-bool countRows(sqlite3 *db, QHash<QString, qint64> *counts, QString *error)
+bool countRows(data::Handle *db, QHash<QString, qint64> *counts, QString *error)
 {
     QStringList names;
     {
@@ -54,7 +55,7 @@ bool countRows(sqlite3 *db, QHash<QString, qint64> *counts, QString *error)
     return true;
 }
 
-int userVersion(sqlite3 *db)
+int userVersion(data::Handle *db)
 {
     data::Statement st(db, QStringLiteral("PRAGMA user_version"));
     return st.step() ? int(st.int64(0)) : -1;
@@ -150,13 +151,15 @@ QString checkCopy(const QString &copy, int expectedVersion, const QHash<QString,
     if (sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         why = QString::fromUtf8(sqlite3_errmsg(db));
     } else {
-        data::Statement check(db, QStringLiteral("PRAGMA integrity_check"));
+        data::sqlite::SqliteHandle handle(db, false);
+        data::Handle *h = &handle;
+        data::Statement check(h, QStringLiteral("PRAGMA integrity_check"));
         QHash<QString, qint64> found;
         if (!check.step() || check.text(0) != QLatin1String("ok"))
             why = check.ok() ? check.text(0) : check.error();
-        else if (userVersion(db) != expectedVersion)
+        else if (userVersion(h) != expectedVersion)
             why = QStringLiteral("副本的数据库版本不对");
-        else if (!countRows(db, &found, &why))
+        else if (!countRows(h, &found, &why))
             ;
         else if (found != counts)
             why = QStringLiteral("副本的记录数与数据库不一致");
@@ -194,14 +197,15 @@ CopyOutcome makeAutoCopy(const QString &database, const AutoBackupSettings &sett
     int version = -1;
     QString temp;
     {
-        data::Statement begin(source, QStringLiteral("BEGIN"));
+        data::sqlite::SqliteHandle handle(source, false);
+        data::Statement begin(&handle, QStringLiteral("BEGIN"));
         if (!begin.run())
             r.error = begin.error();
-        else if (countRows(source, &counts, &r.error)) {
-            version = userVersion(source);
+        else if (countRows(&handle, &counts, &r.error)) {
+            version = userVersion(&handle);
             temp = copyDatabaseToTemp(source, plainTarget, &r.error);
         }
-        data::Statement end(source, QStringLiteral("COMMIT"));
+        data::Statement end(&handle, QStringLiteral("COMMIT"));
         (void)end.run();
     }
     sqlite3_close(source);

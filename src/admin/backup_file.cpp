@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "data/sqlite/sqlite_handle.h"
+
 #include <sqlite3.h>
 
 namespace admin {
@@ -17,10 +19,14 @@ bool refuse(QString *error, const QString &why)
 }
 } // namespace
 
-bool backupDatabase(sqlite3 *src, const QString &dest, QString *error)
+bool backupDatabase(data::Handle *handle, const QString &dest, QString *error)
 {
-    if (!src)
+    if (!handle)
         return refuse(error, QStringLiteral("数据库没有连接"));
+    // The copy of a file through SQLite's online backup; a server database has no file here.
+    sqlite3 *src = data::sqlite::rawOf(handle);
+    if (!src)
+        return refuse(error, QStringLiteral("数据库没有对应的文件"));
     if (dest.trimmed().isEmpty())
         return refuse(error, QStringLiteral("没有选择目的文件"));
     const char *name = sqlite3_db_filename(src, "main");

@@ -6,13 +6,15 @@
 
 #include <QString>
 
-struct sqlite3;
+namespace data {
+class Handle;
+}
 
 namespace admin {
 
 // Writes a copy of the committed state of src's main database to dest. Refuses (false,
 // nothing written) an empty destination, a folder, and the database file itself or its
 // journals under any name. On failure *error says why.
-bool backupDatabase(sqlite3 *src, const QString &dest, QString *error = nullptr);
+bool backupDatabase(data::Handle *src, const QString &dest, QString *error = nullptr);
 
 } // namespace admin

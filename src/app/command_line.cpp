@@ -9,6 +9,9 @@ namespace app {
 CommandLine::CommandLine(const QStringList &arguments)
     : m_data(QStringLiteral("data"), QStringLiteral("数据文件夹：数据库、布局文件、照片和备份放在 <DIR>。"),
              QStringLiteral("DIR"))
+    , m_server(QStringLiteral("server"),
+               QStringLiteral("数据库服务器：用 <URI> 上的数据库（如 postgresql://主机/俱乐部 或 service=俱乐部），不用数据文件夹里的数据库文件。"),
+               QStringLiteral("URI"))
     , m_printDataFolder(QStringLiteral("print-data-folder"),
                         QStringLiteral("显示数据文件夹（没有时建立）后退出，不打开窗口。"))
     , m_help(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("显示本说明后退出。"))
@@ -17,7 +20,7 @@ CommandLine::CommandLine(const QStringList &arguments)
     m_parser.setApplicationDescription(QStringLiteral("汽车俱乐部客户管理"));
     // Qt's own options are single-dash words (-platform, -stylesheet): never letter clusters.
     m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    m_parser.addOptions({m_data, m_printDataFolder, m_help, m_version});
+    m_parser.addOptions({m_data, m_server, m_printDataFolder, m_help, m_version});
     m_parsed = m_parser.parse(arguments) && m_parser.positionalArguments().isEmpty();
 }
 

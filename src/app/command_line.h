@@ -25,10 +25,13 @@ public:
     int answer(QTextStream &out, QTextStream &err) const;
 
     QString dataDir() const { return m_parser.value(m_data); }
+    // The server named by --server (libpq's URI or connection text), or empty text.
+    QString server() const { return m_parser.value(m_server); }
 
 private:
     QCommandLineParser m_parser;
     QCommandLineOption m_data;
+    QCommandLineOption m_server;
     QCommandLineOption m_printDataFolder;
     QCommandLineOption m_help;
     QCommandLineOption m_version;

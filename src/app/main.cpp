@@ -6,12 +6,14 @@
 #include "wiring.h"
 
 #include "data/dm.h"
+#include "data/server_choice.h"
 #include "platform/places.h"
 #include "platform/services.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
+#include <QSettings>
 #include <QTextStream>
 
 namespace {
@@ -54,6 +56,11 @@ int main(int argc, char **argv)
     platform::setDataDir(folder);
     // Relative paths (picture, photo folder) start from the data folder.
     QDir::setCurrent(platform::dataDir());
+
+    // The club's database on a server, when one is named; the connections made from here on
+    // use it.
+    const data::ServerChoice server = data::chooseServer(commandLine.server(), *platform::programSettings());
+    data::Connection::setDefaultServer(server.conninfo, server.allowUnencrypted);
 
     app::TForm_main mainWindow;
     data::TDm1 dm;

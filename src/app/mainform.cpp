@@ -176,6 +176,8 @@ static QString openFailureText(const data::Connection &connection)
         return QStringLiteral("数据库正在被另一个运行中的本系统程序使用，不能同时打开。本程序将退出。");
     case data::OpenFailure::NewerSchema:
         return QStringLiteral("数据库由更新版本的本系统建立，本程序不能使用，请安装新版本。本程序将退出。");
+    case data::OpenFailure::ServerRefused:
+        return connection.lastError() + QStringLiteral("本程序将退出。");
     case data::OpenFailure::UpgradeFailed:
         return QStringLiteral("数据库升级失败，数据库文件保持原样，没有任何改动。本程序将退出。\n")
                + connection.lastError();

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QHash>
 
-#include <sqlite3.h>
 #include <algorithm>
 #include <deque>
 #include <memory>
@@ -97,24 +96,23 @@ QString lineList(const QVector<int> &lines)
 enum class BadDate { Null, Empty };
 
 // Binds the written columns of a record from `place` on; returns the next place.
-int bindColumns(sqlite3_stmt *st, int place, const csv::Columns &values, BadDate bad, LineNotes *notes)
+int bindColumns(data::Statement &st, int place, const csv::Columns &values, BadDate bad, LineNotes *notes)
 {
     for (const Written &w : written()) {
         const QStringView v = values[w.column];
         if (v.isEmpty()) {
-            sqlite3_bind_null(st, place++);
+            st.bindNull(place++);
         } else if (!w.date) {
-            sqlite3_bind_text16(st, place++, v.utf16(), int(v.size() * 2), SQLITE_STATIC);
+            st.bindText(place++, v);
         } else if (const QDate d = data::typedDate(v); d.isValid()) {
-            const QByteArray stored = data::dateText(d).toLatin1();
-            sqlite3_bind_text(st, place++, stored.constData(), int(stored.size()), SQLITE_TRANSIENT);
+            st.bindText(place++, data::dateText(d));
         } else {
             if (notes)
                 ++notes->emptied;
             if (bad == BadDate::Null)
-                sqlite3_bind_null(st, place++);
+                st.bindNull(place++);
             else
-                sqlite3_bind_text(st, place++, "", 0, SQLITE_STATIC);
+                st.bindText(place++, u"");
         }
     }
     return place;
@@ -129,7 +127,7 @@ public:
     Run(data::Connection &db, QStringView text, const ImportStamp &stamp, const VehicleImportHooks &hooks,
         VehicleImportResult &result)
         : m_db(db.handle()), m_text(text), m_hooks(hooks), m_result(result),
-          m_operatorName(stamp.operatorName.toUtf8()), m_stampTime(data::dateTimeText(stamp.time).toUtf8())
+          m_operatorName(stamp.operatorName), m_stampTime(data::dateTimeText(stamp.time))
     {
     }
 
@@ -154,15 +152,15 @@ private:
     // The customer row a line with this plate writes, and whether the line adds it.
     bool target(QStringView plate, qint64 *key, bool *adds);
     void note(int line, const LineNotes &notes);
-    void bindStamp(sqlite3_stmt *st, int place) const;
+    void bindStamp(data::Statement &st, int place) const;
     void wait(int line, qint64 key, const LineNotes &notes, const csv::Columns &values);
 
-    sqlite3 *m_db;
+    data::Handle *m_db;
     QStringView m_text;
     const VehicleImportHooks &m_hooks;
     VehicleImportResult &m_result;
-    const QByteArray m_operatorName;
-    const QByteArray m_stampTime;
+    const QString m_operatorName;
+    const QString m_stampTime;
     bool m_cancelled = false;
     qint64 m_nextKey = 0;
     QHash<QString, qint64> m_plates;   // plates met so far and the row they found
@@ -209,10 +207,10 @@ void Run::note(int line, const LineNotes &notes)
         m_result.movedLines.append(line);
 }
 
-void Run::bindStamp(sqlite3_stmt *st, int place) const
+void Run::bindStamp(data::Statement &st, int place) const
 {
-    sqlite3_bind_text(st, place, m_operatorName.constData(), int(m_operatorName.size()), SQLITE_STATIC);
-    sqlite3_bind_text(st, place + 1, m_stampTime.constData(), int(m_stampTime.size()), SQLITE_STATIC);
+    st.bindText(place, m_operatorName);
+    st.bindText(place + 1, m_stampTime);
 }
 
 void Run::wait(int line, qint64 key, const LineNotes &notes, const csv::Columns &values)
@@ -291,7 +289,7 @@ bool Run::readAndAdd(csv::Quotes quotes)
     if (!last.step())
         return fail(last.error());
     m_nextKey = last.int64(0);
-    const QByteArray nonMember = kindText(CustomerKind::NonMember).toUtf8();
+    const QString nonMember = kindText(CustomerKind::NonMember);
 
     if (!report({ImportProgress::Stage::Reading, 0, m_text.size(), 1}))
         return fail({});
@@ -318,13 +316,12 @@ bool Run::readAndAdd(csv::Quotes quotes)
         LineNotes notes;
         notes.moved = reader.values().size() < csv::kColumns && !values[csv::kColumns - 1].isEmpty();
         if (adds) {
-            sqlite3_stmt *st = add.raw();
-            sqlite3_reset(st);
-            sqlite3_bind_int64(st, 1, key);
-            sqlite3_bind_text(st, 2, nonMember.constData(), int(nonMember.size()), SQLITE_STATIC);
-            bindStamp(st, bindColumns(st, 3, values, BadDate::Null, &notes));
-            if (sqlite3_step(st) != SQLITE_DONE)
-                return fail(QString::fromUtf8(sqlite3_errmsg(m_db)), reader.line());
+            add.reset();
+            add.bindInt64(1, key);
+            add.bindText(2, nonMember);
+            bindStamp(add, bindColumns(add, 3, values, BadDate::Null, &notes));
+            if (!add.run())
+                return fail(add.error(), reader.line());
             ++m_result.added;
             note(reader.line(), notes);
         } else {
@@ -374,7 +371,7 @@ bool Run::overwrite()
                                      .arg(quoted(customerTable()), sets.join(QStringLiteral(", ")), quoted(keyField())));
     if (!update.ok())
         return fail(update.error());
-    const QByteArray nonMember = kindText(CustomerKind::NonMember).toUtf8();
+    const QString nonMember = kindText(CustomerKind::NonMember);
     const qint64 total = m_result.updated;
     if (!report({ImportProgress::Stage::Writing, 0, total, 0}))
         return fail({});
@@ -383,14 +380,13 @@ bool Run::overwrite()
     for (const Waiting &w : m_waiting) {
         if (!w.yes)
             continue;
-        sqlite3_stmt *st = update.raw();
-        sqlite3_reset(st);
-        sqlite3_bind_text(st, 1, nonMember.constData(), int(nonMember.size()), SQLITE_STATIC);
-        const int stamp = bindColumns(st, 2, w.values, BadDate::Empty, nullptr);
-        bindStamp(st, stamp);
-        sqlite3_bind_int64(st, stamp + 2, w.key);
-        if (sqlite3_step(st) != SQLITE_DONE)
-            return fail(QString::fromUtf8(sqlite3_errmsg(m_db)), w.line);
+        update.reset();
+        update.bindText(1, nonMember);
+        const int stamp = bindColumns(update, 2, w.values, BadDate::Empty, nullptr);
+        bindStamp(update, stamp);
+        update.bindInt64(stamp + 2, w.key);
+        if (!update.run())
+            return fail(update.error(), w.line);
         if ((++done % kReportEvery == 0 || done == total) && !report({ImportProgress::Stage::Writing, done, total, w.line}))
             return fail({});
     }

@@ -4,7 +4,7 @@
 #include "sql_values.h"
 #include "statement.h"
 
-#include <sqlite3.h>
+#include "handle.h"
 
 namespace data {
 
@@ -137,9 +137,7 @@ bool Dataset::open()
         if (!m_keys.open(m_conn->handle(), sql, m_params, m_fields[m_keyColumn].name, &error)) {
             resetStructure();
             emit rowsReset();
-            // The key reader's statements are gone; the connection still holds the code of
-            // the one that failed.
-            return fail(DbError::fromSqlite(sqlite3_extended_errcode(m_conn->handle()), error));
+            return fail(m_keys.failure());
         }
     } else {
         while (st.step()) {
@@ -613,7 +611,7 @@ bool Dataset::post()
         Statement st(m_conn->handle(), sql, vals);
         if (!st.run())
             return fail(st);
-        m_keys.append(sqlite3_last_insert_rowid(m_conn->handle()));
+        m_keys.append(m_conn->handle()->lastInsertKey());
     }
     // The row is read from the table when next shown.
     dropPage(row / kPageSize);

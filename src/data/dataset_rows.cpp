@@ -6,7 +6,6 @@
 
 #include <QHash>
 
-#include <sqlite3.h>
 
 #include <vector>
 
@@ -93,36 +92,17 @@ bool Dataset::readRows(const std::function<void(const StoredValue *row)> &each, 
         values.assign(size_t(count) * n, StoredValue());
         texts.assign(size_t(count) * n, {0, 0});
         arena.resize(0);
-        sqlite3_stmt *raw = st->raw();
         while (st->step()) {
-            const auto slot = slotOfKey.constFind(sqlite3_column_int64(raw, n));
+            const auto slot = slotOfKey.constFind(st->int64(n));
             if (slot == slotOfKey.constEnd())
                 continue;
             const size_t base = size_t(*slot) * n;
             for (int c = 0; c < n; ++c) {
                 StoredValue &v = values[base + c];
-                switch (sqlite3_column_type(raw, c)) {
-                case SQLITE_INTEGER:
-                    v.kind = StoredValue::Kind::Integer;
-                    v.integer = sqlite3_column_int64(raw, c);
-                    break;
-                case SQLITE_FLOAT:
-                    v.kind = StoredValue::Kind::Real;
-                    v.real = sqlite3_column_double(raw, c);
-                    break;
-                case SQLITE_TEXT:
-                case SQLITE_BLOB: {
-                    const bool text = sqlite3_column_type(raw, c) == SQLITE_TEXT;
-                    const char *p = text ? reinterpret_cast<const char *>(sqlite3_column_text(raw, c))
-                                         : static_cast<const char *>(sqlite3_column_blob(raw, c));
-                    const int size = sqlite3_column_bytes(raw, c);
-                    v.kind = text ? StoredValue::Kind::Text : StoredValue::Kind::Blob;
-                    texts[base + c] = {arena.size(), size};
-                    arena.append(p, size);
-                    break;
-                }
-                default:
-                    break;
+                v = st->stored(c);
+                if (v.kind == StoredValue::Kind::Text || v.kind == StoredValue::Kind::Blob) {
+                    texts[base + c] = {arena.size(), int(v.bytes.size())};
+                    arena.append(v.bytes.data(), v.bytes.size());
                 }
             }
         }

@@ -1,41 +1,7 @@
 #include "db_error.h"
 
-#include <sqlite3.h>
 
 namespace data {
-
-DbError DbError::fromSqlite(int code, const QString &detail)
-{
-    DbError e;
-    e.code = code;
-    e.detail = detail;
-    switch (code & 0xff) {
-    case SQLITE_OK:
-    case SQLITE_ROW:
-    case SQLITE_DONE:
-        e.kind = detail.isEmpty() ? Kind::None : Kind::Other;
-        break;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        e.kind = Kind::Busy;
-        break;
-    case SQLITE_FULL:
-        e.kind = Kind::DiskFull;
-        break;
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_CANTOPEN:
-        e.kind = Kind::ReadOnly;
-        break;
-    case SQLITE_CONSTRAINT:
-        e.kind = Kind::Constraint;
-        break;
-    default:
-        e.kind = Kind::Other;
-        break;
-    }
-    return e;
-}
 
 DbError DbError::own(Kind kind, const QString &detail)
 {
@@ -67,7 +33,9 @@ QString DbError::operatorText() const
         return {};
     QString text = summary();
     QString technical = detail;
-    if (code != 0)
+    if (!state.isEmpty())
+        technical += QStringLiteral(" (PostgreSQL %1)").arg(state);
+    else if (code != 0)
         technical += QStringLiteral(" (SQLite %1)").arg(code);
     if (!technical.trimmed().isEmpty())
         text += QStringLiteral("\n\n") + technical.trimmed();

@@ -5,7 +5,6 @@
 
 #include <QHash>
 
-#include <sqlite3.h>
 
 namespace data::history {
 
@@ -171,7 +170,7 @@ QStringList upgradeStatements()
            + triggerStatements();
 }
 
-bool setOperator(sqlite3 *db, const QString &name, QString *error)
+bool setOperator(Handle *db, const QString &name, QString *error)
 {
     Statement st(db, QStringLiteral("INSERT OR REPLACE INTO %1 (id, \"姓名\") VALUES (1, ?)").arg(quoted(kOperatorTable)), {name});
     if (st.ok() && st.run())
@@ -188,7 +187,7 @@ QString rowHistorySql(bool ownChangesOnly)
         .arg(quoted(kTable), ownChangesOnly ? QStringLiteral(" AND \"操作员\" = ?3") : QString());
 }
 
-QVector<Change> rowHistory(sqlite3 *db, const QString &table, qint64 row, const QString &onlyOperator)
+QVector<Change> rowHistory(Handle *db, const QString &table, qint64 row, const QString &onlyOperator)
 {
     QVariantList values{table, row};
     if (!onlyOperator.isEmpty())
@@ -220,7 +219,7 @@ QString displayValue(const QString &table, const QString &field, const QVariant 
     }
 }
 
-PutBackResult putBack(sqlite3 *db, qint64 historyId)
+PutBackResult putBack(Handle *db, qint64 historyId)
 {
     Transaction tx(db);
     if (!tx.ok())
@@ -252,7 +251,7 @@ PutBackResult putBack(sqlite3 *db, qint64 historyId)
     return {PutBack::Done, {}};
 }
 
-qint64 trimBefore(sqlite3 *db, const QDateTime &before, QString *error)
+qint64 trimBefore(Handle *db, const QDateTime &before, QString *error)
 {
     Statement st(db, QStringLiteral("DELETE FROM %1 WHERE \"时间\" < ?").arg(quoted(kTable)),
                  {before.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});

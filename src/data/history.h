@@ -19,7 +19,9 @@
 #include <QVariant>
 #include <QVector>
 
-struct sqlite3;
+namespace data {
+class Handle;
+}
 
 namespace data::history {
 
@@ -57,7 +59,7 @@ QStringList triggerNames();
 QStringList upgradeStatements();
 
 // Writes who the changes from now on are by (at login). False with *error on failure.
-bool setOperator(sqlite3 *db, const QString &name, QString *error = nullptr);
+bool setOperator(Handle *db, const QString &name, QString *error = nullptr);
 
 // One row of the history, as read back.
 struct Change {
@@ -76,7 +78,7 @@ struct Change {
 // The SQL of the history of one row of a table, newest first (bound: table, row). The
 // operator filter, when given, is a third bound value.
 QString rowHistorySql(bool ownChangesOnly);
-QVector<Change> rowHistory(sqlite3 *db, const QString &table, qint64 row, const QString &onlyOperator = {});
+QVector<Change> rowHistory(Handle *db, const QString &table, qint64 row, const QString &onlyOperator = {});
 
 // A stored value as the clerk reads it: money in yuan, yes/no as 是/否, dates as stored.
 QString displayValue(const QString &table, const QString &field, const QVariant &stored);
@@ -89,10 +91,10 @@ struct PutBackResult {
 };
 // Writes the old value of a field's change back into its row (the write is itself a change,
 // so it gets its own history row). In one transaction of its own.
-PutBackResult putBack(sqlite3 *db, qint64 historyId);
+PutBackResult putBack(Handle *db, qint64 historyId);
 
 // Deletes the history older than `before` (the trimming command). Returns the number of rows
 // deleted, or -1 with *error.
-qint64 trimBefore(sqlite3 *db, const QDateTime &before, QString *error = nullptr);
+qint64 trimBefore(Handle *db, const QDateTime &before, QString *error = nullptr);
 
 } // namespace data::history

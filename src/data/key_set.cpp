@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-#include <sqlite3.h>
+#include "handle.h"
 
 namespace data {
 
@@ -23,15 +23,18 @@ constexpr int kVisitsPerRow = 8;
 
 QString quoted(const QString &name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
 
-// Stops a walk that visits more rows than it has earned: the statement then fails with
-// SQLITE_INTERRUPT, which rolls nothing back for a SELECT. Rows visited are the steps of its
-// full scans (an index walked from end to end counts too).
+// Stops a walk that visits more rows than it has earned: the statement then fails (an
+// interrupted SELECT rolls nothing back). Rows visited are the steps of its full scans (an
+// index walked from end to end counts too).
 class WalkBudget {
 public:
-    WalkBudget(sqlite3 *db, sqlite3_stmt *st)
-        : m_db(db), m_st(st)
+    WalkBudget(Handle *db, const Statement &st)
+        : m_db(db)
     {
-        sqlite3_progress_handler(m_db, 1000, &WalkBudget::check, this);
+        m_db->setProgressCheck([this, &st] {
+            m_spent = st.rowsVisited() > kWalkAllowance + kVisitsPerRow * qint64(m_found);
+            return m_spent;
+        });
     }
     ~WalkBudget() { release(); }
     WalkBudget(const WalkBudget &) = delete;
@@ -41,21 +44,13 @@ public:
     void release()
     {
         if (m_db)
-            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+            m_db->setProgressCheck({});
         m_db = nullptr;
     }
     bool spent() const { return m_spent; }
 
 private:
-    static int check(void *self)
-    {
-        auto *b = static_cast<WalkBudget *>(self);
-        const qint64 visited = sqlite3_stmt_status(b->m_st, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
-        b->m_spent = visited > kWalkAllowance + kVisitsPerRow * qint64(b->m_found);
-        return b->m_spent ? 1 : 0;
-    }
-    sqlite3 *m_db;
-    sqlite3_stmt *m_st;
+    Handle *m_db;
     qsizetype m_found = 0;
     bool m_spent = false;
 };
@@ -80,13 +75,13 @@ void KeySet::clear()
     m_skip.clear();
 }
 
-bool KeySet::readAll(sqlite3 *db, const QString &sql, const QVariantList &params, const QString &keyName, QString *error)
+bool KeySet::readAll(Handle *db, const QString &sql, const QVariantList &params, const QString &keyName, QString *error)
 {
     // Only the keys: SQLite sorts the keys with their sort columns instead of whole rows. The
     // flattened subquery keeps its ORDER BY, so the keys come in the statement's order.
     // Without an ORDER BY the planner may read the keys from any index that holds them, in
     // that index's order, so such a statement lists its rows by key: the table's own order.
-    QString keysSql = QStringLiteral("SELECT %1 FROM (%2)").arg(quoted(keyName), sql);
+    QString keysSql = QStringLiteral("SELECT %1 FROM (%2) AS k").arg(quoted(keyName), sql);
     if (!findOrderClause(sql).found())
         keysSql += QStringLiteral(" ORDER BY %1").arg(quoted(keyName));
     Statement keys(db, keysSql);
@@ -101,6 +96,7 @@ bool KeySet::readAll(sqlite3 *db, const QString &sql, const QVariantList &params
             m_keys << whole.int64(column);
         if (!whole.ok() || column < 0) {
             *error = whole.ok() ? QStringLiteral("no key column %1").arg(keyName) : whole.error();
+            m_failure = whole.ok() ? DbError::own(DbError::Kind::Other, *error) : whole.dbError();
             return false;
         }
     } else {
@@ -109,6 +105,7 @@ bool KeySet::readAll(sqlite3 *db, const QString &sql, const QVariantList &params
             m_keys << keys.int64(0);
         if (!keys.ok()) {
             *error = keys.error();
+            m_failure = keys.dbError();
             return false;
         }
     }
@@ -117,9 +114,10 @@ bool KeySet::readAll(sqlite3 *db, const QString &sql, const QVariantList &params
     return true;
 }
 
-bool KeySet::open(sqlite3 *db, const QString &sql, const QVariantList &params, const QString &keyName, QString *error)
+bool KeySet::open(Handle *db, const QString &sql, const QVariantList &params, const QString &keyName, QString *error)
 {
     clear();
+    m_failure = {};
     const OrderClause clause = findOrderClause(sql);
     QVector<OrderClause::Term> terms = clause.terms;
     // "order by 日期, 编号" is one column with the row key deciding ties, as the seek does.
@@ -139,8 +137,8 @@ bool KeySet::open(sqlite3 *db, const QString &sql, const QVariantList &params, c
         m_column = quoted(terms[0].column);
     const QString dir = m_descending ? QStringLiteral(" DESC") : QString();
     const QString first = m_column.isEmpty()
-                              ? QStringLiteral("SELECT %1 FROM (%2) ORDER BY %1%3").arg(m_key, m_base, dir)
-                              : QStringLiteral("SELECT %1, %2 FROM (%3) ORDER BY %2%4, %1%4").arg(m_key, m_column, m_base, dir);
+                              ? QStringLiteral("SELECT %1 FROM (%2) AS k ORDER BY %1%3").arg(m_key, m_base, dir)
+                              : QStringLiteral("SELECT %1, %2 FROM (%3) AS k ORDER BY %2%4, %1%4").arg(m_key, m_column, m_base, dir);
     Statement st(db, first);
     // The statement must return the ordering column itself (a "quoted" name it lacks could
     // be read as text by a lenient connection).
@@ -149,14 +147,13 @@ bool KeySet::open(sqlite3 *db, const QString &sql, const QVariantList &params, c
     st.bind(params);
     // Walking the table in key order is a plain scan; only a walk along another index needs
     // a budget.
-    WalkBudget budget(db, st.raw());
+    WalkBudget budget(db, st);
     if (m_column.isEmpty())
         budget.release();
     bool more = st.step();
     // The plan shows itself on the first row: a sort (or an index made for this statement)
     // has already read every row, so the keys are read to the end from here.
-    if (sqlite3_stmt_status(st.raw(), SQLITE_STMTSTATUS_SORT, 0) > 0
-        || sqlite3_stmt_status(st.raw(), SQLITE_STMTSTATUS_AUTOINDEX, 0) > 0) {
+    if (st.orderedAtFirstRow()) {
         budget.release();
         while (more) {
             m_keys << st.int64(0);
@@ -164,6 +161,7 @@ bool KeySet::open(sqlite3 *db, const QString &sql, const QVariantList &params, c
         }
         if (!st.ok()) {
             *error = st.error();
+            m_failure = st.dbError();
             clear();
             return false;
         }
@@ -186,12 +184,13 @@ bool KeySet::open(sqlite3 *db, const QString &sql, const QVariantList &params, c
         // own order.
         m_keys.clear();
         m_skip.clear();
-        Statement sorted(db, QStringLiteral("SELECT %1 FROM (%2) ORDER BY +%3%4, +%1%4").arg(m_key, m_base, m_column, dir),
+        Statement sorted(db, QStringLiteral("SELECT %1 FROM (%2) AS k ORDER BY +%3%4, +%1%4").arg(m_key, m_base, m_column, dir),
                          params);
         while (sorted.step())
             m_keys << sorted.int64(0);
         if (!sorted.ok()) {
             *error = sorted.error();
+            m_failure = sorted.dbError();
             clear();
             return false;
         }
@@ -201,6 +200,7 @@ bool KeySet::open(sqlite3 *db, const QString &sql, const QVariantList &params, c
     }
     if (!st.ok()) {
         *error = st.error();
+        m_failure = st.dbError();
         clear();
         return false;
     }
@@ -211,9 +211,10 @@ bool KeySet::open(sqlite3 *db, const QString &sql, const QVariantList &params, c
     }
     m_front.region = m_front.passedRegion;
     m_end.region = regions(!m_descending).constFirst();
-    Statement count(db, QStringLiteral("SELECT count(*) FROM (%1)").arg(m_base), params);
+    Statement count(db, QStringLiteral("SELECT count(*) FROM (%1) AS k").arg(m_base), params);
     if (!count.step()) {
         *error = count.error();
+        m_failure = count.dbError();
         clear();
         return false;
     }
@@ -280,7 +281,7 @@ bool KeySet::read(bool fromEnd, int wanted)
             beyond(other, before);
         const QString order = byKey ? m_key + dir : QStringLiteral("%1%3, %2%3").arg(m_column, m_key, dir);
         const QString columns = m_column.isEmpty() ? m_key : m_key + QStringLiteral(", ") + m_column;
-        const QString sql = QStringLiteral("SELECT %1 FROM (%2)%3 ORDER BY %4 LIMIT ?")
+        const QString sql = QStringLiteral("SELECT %1 FROM (%2) AS k%3 ORDER BY %4 LIMIT ?")
                                 .arg(columns, m_base,
                                      where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
                                      order);

@@ -17,12 +17,14 @@
 #include <QSet>
 #include <QString>
 #include <QVariant>
+#include "db_error.h"
+
 #include <QVariantList>
 #include <QVector>
 
-struct sqlite3;
-
 namespace data {
+
+class Handle;
 
 class ReadSpell;
 
@@ -33,7 +35,9 @@ public:
 
     // Reads the keys of sql (the statement as it runs) whose row key is the result column
     // keyName. False with the error when the statement fails.
-    bool open(sqlite3 *db, const QString &sql, const QVariantList &params, const QString &keyName, QString *error);
+    bool open(Handle *db, const QString &sql, const QVariantList &params, const QString &keyName, QString *error);
+    // The failure of the last open, with the engine's code.
+    const DbError &failure() const { return m_failure; }
     void clear();
 
     int size() const;                   // every row, also those not read yet
@@ -60,7 +64,7 @@ private:
         QVariant value;                     // ordering value and key of the last row passed
         qint64 key = 0;
     };
-    bool readAll(sqlite3 *db, const QString &sql, const QVariantList &params, const QString &keyName, QString *error);
+    bool readAll(Handle *db, const QString &sql, const QVariantList &params, const QString &keyName, QString *error);
     void pass(Cursor &cursor, qint64 key, const QVariant &value);
     // Lists rows after the cursor of one read (from the start, or from the end backwards),
     // at least `wanted` of them unless the reads meet first. False when a chunk could not be
@@ -79,7 +83,7 @@ private:
     bool m_complete = true;
 
     // Lazy reading.
-    sqlite3 *m_db = nullptr;
+    Handle *m_db = nullptr;
     QString m_base;                     // the statement without its ordering
     QVariantList m_params;
     QString m_key, m_column;            // quoted names; m_column empty when ordering by the key
@@ -87,6 +91,7 @@ private:
     Cursor m_front, m_end;
     QSet<qint64> m_skip;                // listed already (posted or changed rows)
     ReadSpell *m_spell = nullptr;
+    DbError m_failure;
 };
 
 } // namespace data

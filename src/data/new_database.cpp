@@ -4,6 +4,9 @@
 #include "sql_values.h"
 #include "statement.h"
 #include "transaction.h"
+#include "postgres/pg_open.h"
+#include "postgres/pg_schema.h"
+#include "sqlite/sqlite_handle.h"
 
 #include "platform/places.h"
 
@@ -41,7 +44,7 @@ const QStringList &deliveredMessageTemplates()
 
 namespace {
 
-bool run(sqlite3 *db, const QString &sql, const QVariantList &values, QString *error)
+bool run(Handle *db, const QString &sql, const QVariantList &values, QString *error)
 {
     Statement st(db, sql, values);
     if (!st.ok() || !st.run()) {
@@ -52,7 +55,9 @@ bool run(sqlite3 *db, const QString &sql, const QVariantList &values, QString *e
     return true;
 }
 
-bool fill(sqlite3 *db, QString *error)
+// The schema and the delivered content in one transaction; then finish (the server's key
+// sequences) in it too.
+bool fill(Handle *db, const QStringList &schema, const QStringList &finish, QString *error)
 {
     Transaction tx(db);
     if (!tx.ok()) {
@@ -60,7 +65,7 @@ bool fill(sqlite3 *db, QString *error)
             *error = tx.error().detail;
         return false;
     }
-    for (const QString &sql : createStatements())
+    for (const QString &sql : schema)
         if (!run(db, sql, {}, error))
             return false;
     if (!run(db,
@@ -94,6 +99,9 @@ bool fill(sqlite3 *db, QString *error)
     // No sort keys exist yet; those made from now on follow these rules.
     if (!run(db, QStringLiteral("insert into 排序规则 (版本) values (?)"), {collation::rulesVersion()}, error))
         return false;
+    for (const QString &sql : finish)
+        if (!run(db, sql, {}, error))
+            return false;
     if (tx.commit())
         return true;
     if (error)
@@ -126,7 +134,10 @@ bool createDatabase(const QString &path, QString *error)
     bool ok = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
     if (!ok && error)
         *error = QString::fromUtf8(sqlite3_errmsg(db));
-    ok = ok && fill(db, error);
+    {
+        sqlite::SqliteHandle handle(db, false);
+        ok = ok && fill(&handle, createStatements(), {}, error);
+    }
     sqlite3_close(db);
     // The rename fails if the name was taken meanwhile, so an existing file is never replaced.
     if (ok && !QFile::rename(partial, path)) {
@@ -137,6 +148,24 @@ bool createDatabase(const QString &path, QString *error)
     if (!ok)
         QFile::remove(partial);
     return ok;
+}
+
+bool createServerDatabase(const QString &conninfo, bool allowUnencrypted, QString *error)
+{
+    postgres::OpenedServer server = postgres::connectServer(conninfo, allowUnencrypted);
+    if (!server.handle) {
+        if (error)
+            *error = server.detail;
+        return false;
+    }
+    // Never over another database's tables: the server database is made empty by its owner.
+    QString why;
+    if (!postgres::isEmptyDatabase(server.handle.get(), &why)) {
+        if (error)
+            *error = why + QStringLiteral("; it was left as it is");
+        return false;
+    }
+    return fill(server.handle.get(), postgres::schemaStatements(), postgres::keySequenceStatements(), error);
 }
 
 } // namespace data

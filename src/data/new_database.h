@@ -16,5 +16,8 @@ const QStringList &deliveredMessageTemplates();
 
 // Refuses to overwrite an existing file. The file appears complete or not at all.
 bool createDatabase(const QString &path, QString *error = nullptr);
+// Makes the same database in an empty database of a server (libpq's connection text), in
+// one transaction: a failure leaves it empty.
+bool createServerDatabase(const QString &conninfo, bool allowUnencrypted, QString *error = nullptr);
 
 } // namespace data

@@ -4,7 +4,7 @@
 #include "sort_keys.h"
 #include "statement.h"
 
-#include <sqlite3.h>
+#include "handle.h"
 
 #include <optional>
 
@@ -231,27 +231,7 @@ bool isPlainSelect(const QString &sql)
     return plain && !first;
 }
 
-namespace {
-
-// True when the plan walks an index that does not hold every column the statement needs
-// and still sorts what the walk gives: each row is then read from the table in the index's
-// order, one page read per row, where one pass over the table and one whole sort cost less.
-bool walksIndexIntoSort(sqlite3 *db, const QString &sql)
-{
-    Statement plan(db, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
-    bool walk = false;
-    bool sortsRest = false;
-    while (plan.step()) {
-        const QString detail = plan.text(3);
-        walk = walk || (detail.contains(QLatin1String(" USING INDEX ")) && !detail.contains(QLatin1String("COVERING")));
-        sortsRest = sortsRest || detail.contains(QLatin1String("RIGHT PART OF ORDER BY"));
-    }
-    return walk && sortsRest;
-}
-
-} // namespace
-
-QString programOrdering(sqlite3 *db, const QString &sql)
+QString programOrdering(Handle *db, const QString &sql)
 {
     const OrderClause clause = findOrderClause(sql);
     if (!clause.found())
@@ -278,7 +258,7 @@ QString programOrdering(sqlite3 *db, const QString &sql)
                 const bool qualified = i < expression.size() && expression.at(i) == QLatin1Char('.');
                 expression = (qualified ? quotedName(first) + QLatin1Char('.') : QString()) + quotedName(key);
             } else {
-                expression += QStringLiteral(" COLLATE ") + QLatin1String(collation::kName);
+                expression += db->textOrder();
                 bare = false;
             }
             changed = true;
@@ -294,7 +274,7 @@ QString programOrdering(sqlite3 *db, const QString &sql)
         return sql.left(clause.begin) + QLatin1Char(' ') + written.join(QStringLiteral(", ")) + QLatin1Char(' ')
                + sql.mid(clause.end);
     };
-    if (terms.size() > 1 && indexable.contains(true) && walksIndexIntoSort(db, rewritten(false)))
+    if (terms.size() > 1 && indexable.contains(true) && db->walksIndexIntoSort(rewritten(false)))
         return rewritten(true);
     return changed ? rewritten(false) : sql;
 }

@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <QVector>
 
-struct sqlite3;
+namespace data {
+class Handle;
+}
 
 namespace data {
 
@@ -36,6 +38,6 @@ bool isPlainSelect(const QString &sql);
 // The statement as the program runs it on this handle. Fills missing sort keys of the
 // columns it orders by; where that cannot be done (a read-only file) it orders through the
 // collation instead, so the order is the same either way.
-QString programOrdering(sqlite3 *db, const QString &sql);
+QString programOrdering(Handle *db, const QString &sql);
 
 } // namespace data

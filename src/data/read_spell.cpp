@@ -1,7 +1,7 @@
 #include "read_spell.h"
 #include "statement.h"
 
-#include <sqlite3.h>
+#include "handle.h"
 
 namespace data {
 
@@ -19,23 +19,22 @@ void ReadSpell::failed(const DbError &error)
         m_report(error);
 }
 
-QuickRetry::QuickRetry(sqlite3 *db, const ReadSpell *spell)
+QuickRetry::QuickRetry(Handle *db, const ReadSpell *spell)
 {
     if (!db || !spell || !spell->failing())
         return;
     // The connection's own timeout, to put back afterwards.
-    Statement timeout(db, QStringLiteral("PRAGMA busy_timeout"));
-    if (!timeout.step())
+    m_timeoutMs = db->busyTimeout();
+    if (m_timeoutMs < 0)
         return;
-    m_timeoutMs = int(timeout.int64(0));
     m_db = db;
-    sqlite3_busy_timeout(db, 0);
+    db->setBusyTimeout(0);
 }
 
 QuickRetry::~QuickRetry()
 {
     if (m_db)
-        sqlite3_busy_timeout(m_db, m_timeoutMs);
+        m_db->setBusyTimeout(m_timeoutMs);
 }
 
 } // namespace data

@@ -12,7 +12,9 @@
 
 #include <functional>
 
-struct sqlite3;
+namespace data {
+class Handle;
+}
 
 namespace data {
 
@@ -64,13 +66,13 @@ private:
 // when the spell is failing already.
 class QuickRetry {
 public:
-    QuickRetry(sqlite3 *db, const ReadSpell *spell);
+    QuickRetry(Handle *db, const ReadSpell *spell);
     ~QuickRetry();
     QuickRetry(const QuickRetry &) = delete;
     QuickRetry &operator=(const QuickRetry &) = delete;
 
 private:
-    sqlite3 *m_db = nullptr;
+    Handle *m_db = nullptr;
     int m_timeoutMs = 0;
 };
 

@@ -14,7 +14,9 @@
 #include <QVariantList>
 #include <memory>
 
-struct sqlite3;
+namespace data {
+class Handle;
+}
 
 namespace data {
 
@@ -59,7 +61,7 @@ public:
     [[nodiscard]] static bool clear(TDm1 &dm, DbError *error);
 
 private:
-    sqlite3 *m_db;
+    Handle *m_db;
     TDm1 *m_dm = nullptr;
     std::unique_ptr<Transaction> m_transaction;
     std::unique_ptr<Statement> m_insert;

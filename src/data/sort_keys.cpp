@@ -2,7 +2,7 @@
 #include "collation.h"
 #include "statement.h"
 
-#include <sqlite3.h>
+#include "handle.h"
 
 namespace data::sortkeys {
 
@@ -12,7 +12,7 @@ QString quoted(const QString &name) { return QLatin1Char('"') + QString(name).re
 
 const QString kRulesTable = QStringLiteral("排序规则");
 
-bool run(sqlite3 *db, const QString &sql, const QVariantList &values = {}, QString *error = nullptr)
+bool run(Handle *db, const QString &sql, const QVariantList &values = {}, QString *error = nullptr)
 {
     Statement st(db, sql, values);
     const bool ok = st.ok() && st.run();
@@ -40,8 +40,10 @@ QString triggerSql(const TableDef &table, const QString &field)
              quoted(columnFor(field)), quoted(table.keyField));
 }
 
-bool makeMissing(sqlite3 *db, const TableDef &table, const QString &field)
+bool makeMissing(Handle *db, const TableDef &table, const QString &field)
 {
+    if (!db || !db->makesSortKeys())
+        return false;
     const QString key = quoted(columnFor(field));
     {
         // Through the key's index: nothing to do is the usual case and costs one probe.
@@ -55,8 +57,10 @@ bool makeMissing(sqlite3 *db, const TableDef &table, const QString &field)
                        .arg(quoted(table.name), key, QLatin1String(collation::kKeyFunction), quoted(field)));
 }
 
-bool checkRules(sqlite3 *db, QString *error)
+bool checkRules(Handle *db, QString *error)
 {
+    if (!db->makesSortKeys())
+        return true;
     const QString rules = collation::rulesVersion();
     {
         Statement st(db, QStringLiteral("SELECT %1 FROM %2").arg(quoted(QStringLiteral("版本")), quoted(kRulesTable)));

@@ -14,7 +14,9 @@
 #include <QString>
 #include <QStringList>
 
-struct sqlite3;
+namespace data {
+class Handle;
+}
 
 namespace data::sortkeys {
 
@@ -26,10 +28,10 @@ QString triggerSql(const TableDef &table, const QString &field);
 
 // Makes the keys the table lacks for the field; false when it cannot (a read-only file),
 // in which case the caller orders through the collation instead.
-bool makeMissing(sqlite3 *db, const TableDef &table, const QString &field);
+bool makeMissing(Handle *db, const TableDef &table, const QString &field);
 
 // Compares the rules the stored keys were made under with the program's; when they differ
 // the keys are cleared and the rules noted. False only on a failed write.
-bool checkRules(sqlite3 *db, QString *error = nullptr);
+bool checkRules(Handle *db, QString *error = nullptr);
 
 } // namespace data::sortkeys

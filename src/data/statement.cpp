@@ -1,83 +1,66 @@
 #include "statement.h"
+#include "handle.h"
 #include "sql_values.h"
-
-#include <sqlite3.h>
 
 namespace data {
 
-Statement::Statement(sqlite3 *db, const QString &sql)
+Statement::Statement(Handle *db, const QString &sql)
     : m_db(db)
 {
     if (!db) {
-        m_rc = SQLITE_MISUSE;
-        m_error = QStringLiteral("the database is not connected");
+        m_error = DbError::own(DbError::Kind::NotConnected, QStringLiteral("the database is not connected"));
         return;
     }
-    const QByteArray utf8 = sql.toUtf8();
-    m_rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
-    if (m_rc != SQLITE_OK) {
-        m_rc = sqlite3_extended_errcode(db);
-        m_error = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(m_stmt);
-        m_stmt = nullptr;
-    } else if (!m_stmt) {
-        m_rc = SQLITE_MISUSE;
-        m_error = QStringLiteral("empty statement");
-    } else {
-        m_rc = 0;
-    }
+    m_core = db->prepare(sql, &m_error);
+    if (!m_core && !m_error.isError())
+        m_error = DbError::own(DbError::Kind::Other, QStringLiteral("empty statement"));
 }
 
-Statement::Statement(sqlite3 *db, const QString &sql, const QVariantList &values)
+Statement::Statement(Handle *db, const QString &sql, const QVariantList &values)
     : Statement(db, sql)
 {
     bind(values);
 }
 
-Statement::~Statement()
-{
-    sqlite3_finalize(m_stmt);
-}
+Statement::~Statement() = default;
 
 void Statement::bind(int index, const QVariant &value)
 {
-    if (!m_stmt)
+    if (!m_core)
         return;
     if (!value.isValid() || value.isNull()) {
-        sqlite3_bind_null(m_stmt, index);
+        m_core->bindNull(index);
         return;
     }
     if (value.metaType() == QMetaType::fromType<Money>()) {
-        sqlite3_bind_int64(m_stmt, index, value.value<Money>().tenThousandths());
+        m_core->bindInt64(index, value.value<Money>().tenThousandths());
         return;
     }
     switch (value.typeId()) {
     case QMetaType::Bool:
-        sqlite3_bind_int(m_stmt, index, value.toBool() ? 1 : 0);
+        m_core->bindInt64(index, value.toBool() ? 1 : 0);
         break;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Long:
-        sqlite3_bind_int64(m_stmt, index, value.toLongLong());
+        m_core->bindInt64(index, value.toLongLong());
         break;
     case QMetaType::Double:
     case QMetaType::Float:
-        sqlite3_bind_double(m_stmt, index, value.toDouble());
+        m_core->bindDouble(index, value.toDouble());
         break;
     case QMetaType::QByteArray: {
         const QByteArray b = value.toByteArray();
-        sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        m_core->bindBlob(index, b);
         break;
     }
-    default: {
+    default:
         Q_ASSERT_X(value.typeId() != QMetaType::QDate && value.typeId() != QMetaType::QDateTime,
                    "Statement::bind", "bind dates as their stored text");
-        const QByteArray s = value.toString().toUtf8();
-        sqlite3_bind_text(m_stmt, index, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+        m_core->bindText(index, value.toString());
         break;
-    }
     }
 }
 
@@ -87,20 +70,45 @@ void Statement::bind(const QVariantList &values)
         bind(i + 1, values.at(i));
 }
 
+void Statement::bindText(int index, QStringView text)
+{
+    if (!m_core)
+        return;
+    if (text.isNull())
+        m_core->bindNull(index);
+    else
+        m_core->bindText(index, text);
+}
+
+void Statement::bindInt64(int index, qint64 value)
+{
+    if (m_core)
+        m_core->bindInt64(index, value);
+}
+
+void Statement::bindDouble(int index, double value)
+{
+    if (m_core)
+        m_core->bindDouble(index, value);
+}
+
+void Statement::bindNull(int index)
+{
+    if (m_core)
+        m_core->bindNull(index);
+}
+
+void Statement::bindColumn(int index, const Statement &from, int column)
+{
+    if (m_core && from.m_core)
+        m_core->bindColumn(index, *from.m_core, column);
+}
+
 bool Statement::step()
 {
-    if (!m_stmt)
+    if (!m_core || m_error.isError())
         return false;
-    const int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc != SQLITE_DONE) {
-        m_rc = sqlite3_extended_errcode(m_db);
-        if (m_rc == SQLITE_OK)
-            m_rc = rc;
-        m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
-    }
-    return false;
+    return m_core->step(&m_error) == StatementCore::Step::Row;
 }
 
 bool Statement::run()
@@ -112,58 +120,21 @@ bool Statement::run()
 
 void Statement::reset()
 {
-    if (m_stmt) {
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
-    }
+    if (m_core)
+        m_core->reset();
 }
 
-int Statement::columnCount() const { return m_stmt ? sqlite3_column_count(m_stmt) : 0; }
-
-QString Statement::columnName(int column) const
-{
-    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
-}
-
-QString Statement::originTable(int column) const
-{
-    const char *t = sqlite3_column_table_name(m_stmt, column);
-    return t ? QString::fromUtf8(t) : QString();
-}
-
-QString Statement::originColumn(int column) const
-{
-    const char *c = sqlite3_column_origin_name(m_stmt, column);
-    return c ? QString::fromUtf8(c) : QString();
-}
-
-QVariant Statement::value(int column) const
-{
-    switch (sqlite3_column_type(m_stmt, column)) {
-    case SQLITE_NULL:
-        return QVariant();
-    case SQLITE_INTEGER:
-        return qint64(sqlite3_column_int64(m_stmt, column));
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(m_stmt, column);
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
-                          sqlite3_column_bytes(m_stmt, column));
-    default:
-        return text(column);
-    }
-}
-
-QString Statement::text(int column) const
-{
-    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-    return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, column)) : QString();
-}
-
-qint64 Statement::int64(int column) const { return sqlite3_column_int64(m_stmt, column); }
-
-bool Statement::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
-
-int Statement::changes() const { return sqlite3_changes(m_db); }
+int Statement::columnCount() const { return m_core ? m_core->columnCount() : 0; }
+QString Statement::columnName(int column) const { return m_core->columnName(column); }
+QString Statement::originTable(int column) const { return m_core->originTable(column); }
+QString Statement::originColumn(int column) const { return m_core->originColumn(column); }
+QVariant Statement::value(int column) const { return m_core->stored(column).toVariant(); }
+StoredValue Statement::stored(int column) const { return m_core->stored(column); }
+QString Statement::text(int column) const { return m_core->text(column); }
+qint64 Statement::int64(int column) const { return m_core->int64(column); }
+bool Statement::isNull(int column) const { return m_core->isNull(column); }
+int Statement::changes() const { return m_core ? m_core->changes() : 0; }
+bool Statement::orderedAtFirstRow() const { return m_core && m_core->orderedAtFirstRow(); }
+qint64 Statement::rowsVisited() const { return m_core ? m_core->rowsVisited() : 0; }
 
 } // namespace data

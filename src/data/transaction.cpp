@@ -4,24 +4,24 @@
 
 #include <QtGlobal>
 
-#include <sqlite3.h>
+#include "handle.h"
 
 namespace data {
 
-Transaction::Transaction(sqlite3 *db)
+Transaction::Transaction(Handle *db)
     : m_db(db)
 {
     if (!db) {
         m_error = DbError::own(DbError::Kind::NotConnected, QStringLiteral("the database is not connected"));
         return;
     }
-    if (!sqlite3_get_autocommit(db)) {
+    if (db->inTransaction()) {
         m_error = DbError::own(DbError::Kind::Other,
                                QStringLiteral("a transaction was begun while another is open on the same connection"));
         qCritical("data::Transaction refused: %s", qPrintable(m_error.detail));
         return;
     }
-    Statement begin(db, QStringLiteral("BEGIN IMMEDIATE"));
+    Statement begin(db, db->beginSql());
     if (!begin.run()) {
         m_error = begin.dbError();
         return;
@@ -58,9 +58,9 @@ void Transaction::rollback()
         return;
     m_open = false;
     // Some failures (a full disk, an I/O error) end the transaction in SQLite already.
-    if (sqlite3_get_autocommit(m_db))
+    if (!m_db->inTransaction())
         return;
-    // A rollback that fails leaves SQLite to roll back when the connection closes; the
+    // A rollback that fails leaves the engine to roll back when the connection closes; the
     // failure that led here is the one the caller reports.
     Statement rollback(m_db, QStringLiteral("ROLLBACK"));
     if (!rollback.run())

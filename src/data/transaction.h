@@ -3,8 +3,8 @@
 // commit(), rolled back when the scope ends without one (an early return, a failed step, an
 // exception), so no path can leave half of a bulk write behind or the file locked.
 //
-// It begins IMMEDIATE: the write lock is taken at the start, so another program writing is
-// met (and waited for) before the first change rather than half way.
+// On the file it begins IMMEDIATE: the write lock is taken at the start, so another program
+// writing is met (and waited for) before the first change rather than half way.
 //
 // Transactions do not nest. One begun while its connection already has a transaction open
 // is refused (ok() false, and a warning in the log naming the mistake), and leaves the open
@@ -13,7 +13,9 @@
 
 #include "db_error.h"
 
-struct sqlite3;
+namespace data {
+class Handle;
+}
 
 namespace data {
 
@@ -21,7 +23,7 @@ class Connection;
 
 class Transaction {
 public:
-    explicit Transaction(sqlite3 *db);
+    explicit Transaction(Handle *db);
     explicit Transaction(Connection &connection);
     ~Transaction();
     Transaction(const Transaction &) = delete;
@@ -38,7 +40,7 @@ public:
 private:
     void rollback();
 
-    sqlite3 *m_db;
+    Handle *m_db;
     bool m_open = false;
     DbError m_error;
 };

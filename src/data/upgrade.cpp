@@ -6,6 +6,8 @@
 #include "sort_keys.h"
 #include "statement.h"
 #include "transaction.h"
+#include "handle.h"
+#include "sqlite/sqlite_file.h"
 
 #include "platform/places.h"
 
@@ -14,7 +16,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <sqlite3.h>
 
 namespace data {
 
@@ -118,48 +119,13 @@ QVector<UpgradeStatement> toHistoryVersion()
     return out;
 }
 
-bool run(sqlite3 *db, const UpgradeStatement &s, QString *error)
+bool run(Handle *db, const UpgradeStatement &s, QString *error)
 {
     Statement st(db, s.sql, s.values);
     if (st.ok() && st.run())
         return true;
     *error = st.error() + QStringLiteral(" (") + s.sql.left(120) + QLatin1Char(')');
     return false;
-}
-
-// A whole copy of the database through the online backup API, checked as a file on its own.
-bool writeBackup(sqlite3 *db, const QString &target, int version, QString *error)
-{
-    // A copy of every customer: private from its first byte, like the database.
-    QFile empty(target);
-    if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !platform::makePrivate(target)) {
-        *error = QStringLiteral("cannot write the backup copy %1: %2").arg(target, empty.errorString());
-        return false;
-    }
-    empty.close();
-    sqlite3 *out = nullptr;
-    const QByteArray name = QFile::encodeName(target);
-    bool ok = sqlite3_open_v2(name.constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
-    if (ok) {
-        sqlite3_backup *b = sqlite3_backup_init(out, "main", db, "main");
-        ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
-        sqlite3_backup_finish(b);
-    }
-    if (ok) {
-        // The copy is read back as a file: every page, and the version it must carry.
-        Statement check(out, QStringLiteral("PRAGMA quick_check"));
-        ok = check.step() && check.text(0) == QLatin1String("ok");
-        Statement v(out, QStringLiteral("PRAGMA user_version"));
-        ok = ok && v.step() && v.int64(0) == version;
-        if (!ok)
-            *error = QStringLiteral("the backup copy %1 did not check out").arg(target);
-    } else {
-        *error = QStringLiteral("cannot write the backup copy %1: %2").arg(target, QString::fromUtf8(sqlite3_errmsg(out)));
-    }
-    sqlite3_close(out);
-    if (!ok)
-        QFile::remove(target);
-    return ok;
 }
 
 } // namespace
@@ -208,7 +174,7 @@ QVector<UpgradeStatement> upgradeSteps(int from)
     return out;
 }
 
-UpgradeOutcome upgradeDatabase(sqlite3 *db, const QString &path, int fromVersion, const UpgradeProgress &progress)
+UpgradeOutcome upgradeDatabase(Handle *db, const QString &path, int fromVersion, const UpgradeProgress &progress)
 {
     UpgradeOutcome r;
     if (fromVersion < 1 || fromVersion >= kSchemaVersion) {
@@ -219,7 +185,7 @@ UpgradeOutcome upgradeDatabase(sqlite3 *db, const QString &path, int fromVersion
     steps << UpgradeStatement{QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion), {}};
 
     r.backupPath = platform::datedCopyName(path, QDateTime::currentDateTime());
-    if (!writeBackup(db, r.backupPath, fromVersion, &r.error)) {
+    if (!sqlite::writeVerifiedCopy(db, r.backupPath, fromVersion, &r.error)) {
         r.backupPath.clear();
         return r;
     }

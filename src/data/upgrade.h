@@ -10,7 +10,9 @@
 #include <QVector>
 #include <functional>
 
-struct sqlite3;
+namespace data {
+class Handle;
+}
 
 namespace data {
 
@@ -36,7 +38,7 @@ struct UpgradeOutcome {
 using UpgradeProgress = std::function<void(int done, int total)>;
 
 // Upgrades the open handle's database, which is the file at path, from fromVersion.
-UpgradeOutcome upgradeDatabase(sqlite3 *db, const QString &path, int fromVersion,
+UpgradeOutcome upgradeDatabase(Handle *db, const QString &path, int fromVersion,
                                const UpgradeProgress &progress = {});
 
 } // namespace data

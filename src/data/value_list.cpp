@@ -4,7 +4,7 @@
 
 namespace data {
 
-ValueList::ValueList(sqlite3 *db, const QString &sql, const QVariantList &values, QObject *parent)
+ValueList::ValueList(Handle *db, const QString &sql, const QVariantList &values, QObject *parent)
     : QAbstractListModel(parent)
     , m_db(db)
     , m_sql(sql)

@@ -9,7 +9,9 @@
 #include <QVariantList>
 #include <memory>
 
-struct sqlite3;
+namespace data {
+class Handle;
+}
 
 namespace data {
 
@@ -20,7 +22,7 @@ class ValueList : public QAbstractListModel {
 public:
     // The first column of each row of the statement; values are bound. Nothing runs before
     // the list is first asked for rows.
-    ValueList(sqlite3 *db, const QString &sql, const QVariantList &values = {}, QObject *parent = nullptr);
+    ValueList(Handle *db, const QString &sql, const QVariantList &values = {}, QObject *parent = nullptr);
     ~ValueList() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -39,7 +41,7 @@ private:
     bool start();
     void finish();
 
-    sqlite3 *m_db;
+    Handle *m_db;
     QString m_sql;
     QVariantList m_values;
     std::unique_ptr<Statement> m_statement;

@@ -1,13 +1,14 @@
 #pragma once
-// A second connection to the file the program's connection has open, for work that runs off
-// the window's thread while the window keeps painting (a count written into 通用). It is set
-// up as the program's connection is (setUpHandle) and waits for a busy file as long as that
-// one does; it never creates a file. Its writes go through data::Transaction like any other.
+// A second connection to the database the program's connection has open, for work that runs
+// off the window's thread while the window keeps painting (a count written into 通用). It is
+// set up as the program's connection is and waits for a busy database as long as that one
+// does; it never creates a database. Its writes go through data::Transaction like any other.
 // One thread uses it at a time.
 
 #include "db_error.h"
+#include "handle.h"
 
-struct sqlite3;
+#include <memory>
 
 namespace data {
 
@@ -21,12 +22,12 @@ public:
     WorkerConnection(const WorkerConnection &) = delete;
     WorkerConnection &operator=(const WorkerConnection &) = delete;
 
-    bool ok() const { return m_db != nullptr; }
+    bool ok() const { return m_handle != nullptr; }
     DbError error() const { return m_error; }
-    sqlite3 *handle() const { return m_db; }
+    Handle *handle() const { return m_handle.get(); }
 
 private:
-    sqlite3 *m_db = nullptr;
+    std::unique_ptr<Handle> m_handle;
     DbError m_error;
 };
 

@@ -29,7 +29,7 @@ void runTrimHistory(QWidget *owner)
         return;
     }
     const QDate keptFrom = platform::ui().today().addDays(-days);
-    sqlite3 *db = data::Dm1()->ADO_system.handle();
+    data::Handle *db = data::Dm1()->ADO_system.handle();
     data::Statement older(db, QStringLiteral("SELECT count(*) FROM \"%1\" WHERE \"时间\" < ?").arg(data::history::kTable),
                           {data::dateText(keptFrom)});
     const qint64 count = older.step() ? older.int64(0) : -1;

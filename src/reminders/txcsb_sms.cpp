@@ -32,7 +32,7 @@ sms::MessageFields sampleFields()
     sms::MessageFields f;
     f.name = QStringLiteral("张三");
     f.plate = QStringLiteral("粤A12345");
-    sqlite3 *db = data::Dm1()->ADO_system.handle();
+    data::Handle *db = data::Dm1()->ADO_system.handle();
     data::Statement member(db, QStringLiteral("SELECT 会员姓名, 车牌号 FROM 会员资料 WHERE 客户类别 = '会员' AND 停用 = 0 "
                                               "AND coalesce(会员姓名, '') <> '' ORDER BY id LIMIT 1"));
     if (member.step()) {

@@ -14,7 +14,7 @@ namespace sms {
 
 namespace {
 
-sqlite3 *db() { return data::Dm1()->ADO_system.handle(); }
+data::Handle *db() { return data::Dm1()->ADO_system.handle(); }
 
 // The club's name and phone as the messages sign them.
 void readClub(QueueRequest *request)

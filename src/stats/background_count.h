@@ -14,7 +14,7 @@ class Connection;
 
 namespace stats {
 
-using CountJob = std::function<CountOutcome(sqlite3 *db, RowSink *sink)>;
+using CountJob = std::function<CountOutcome(data::Handle *db, RowSink *sink)>;
 
 // Empties 通用 and runs the job, its rows going into 通用 (numbered: texta 1, 2, … in row
 // order), all in one transaction on a worker thread with a connection of its own to the

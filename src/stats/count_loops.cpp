@@ -8,7 +8,7 @@ namespace stats {
 namespace {
 
 // "select count(操作员) as rs from <table> where <condition>" (no where for an empty one).
-bool countOne(sqlite3 *db, const QString &table, const data::ConditionBuilder &condition, qint64 *rs,
+bool countOne(data::Handle *db, const QString &table, const data::ConditionBuilder &condition, qint64 *rs,
               data::DbError *error)
 {
     data::Statement st(db, QStringLiteral("select count(操作员) as rs from ") + data::ConditionBuilder::quoteName(table)
@@ -23,7 +23,7 @@ bool countOne(sqlite3 *db, const QString &table, const data::ConditionBuilder &c
 }
 
 // The names of a category query in its order; a missing name reads as the empty text.
-bool readNames(sqlite3 *db, const QString &sql, const QString &field, const QVariantList &values,
+bool readNames(data::Handle *db, const QString &sql, const QString &field, const QVariantList &values,
                QStringList *names, data::DbError *error)
 {
     // Ordered as the program orders every list it opens.
@@ -52,7 +52,7 @@ CountOutcome failed(const data::DbError &error)
 
 } // namespace
 
-CountOutcome countCategoriesLoop(sqlite3 *db, const CategoryCount &spec, const data::ConditionBuilder &where)
+CountOutcome countCategoriesLoop(data::Handle *db, const CategoryCount &spec, const data::ConditionBuilder &where)
 {
     QString sql = QStringLiteral("select * from ") + data::ConditionBuilder::quoteName(spec.categoryTable);
     if (spec.orderByName)
@@ -77,7 +77,7 @@ CountOutcome countCategoriesLoop(sqlite3 *db, const CategoryCount &spec, const d
     return out;
 }
 
-CountOutcome countSexesLoop(sqlite3 *db, const data::ConditionBuilder &where)
+CountOutcome countSexesLoop(data::Handle *db, const data::ConditionBuilder &where)
 {
     CountOutcome out;
     data::DbError error;
@@ -94,7 +94,7 @@ CountOutcome countSexesLoop(sqlite3 *db, const data::ConditionBuilder &where)
     return out;
 }
 
-CountOutcome countAgesLoop(sqlite3 *db, const QVector<AgeBracket> &brackets, const data::ConditionBuilder &where)
+CountOutcome countAgesLoop(data::Handle *db, const QVector<AgeBracket> &brackets, const data::ConditionBuilder &where)
 {
     CountOutcome out;
     data::DbError error;
@@ -110,7 +110,7 @@ CountOutcome countAgesLoop(sqlite3 *db, const QVector<AgeBracket> &brackets, con
     return out;
 }
 
-CountOutcome countMonthsLoop(sqlite3 *db, const MonthlyCount &spec, int year, const QString &yearText,
+CountOutcome countMonthsLoop(data::Handle *db, const MonthlyCount &spec, int year, const QString &yearText,
                              const QString &content)
 {
     CountOutcome out;
@@ -130,7 +130,7 @@ CountOutcome countMonthsLoop(sqlite3 *db, const MonthlyCount &spec, int year, co
     return out;
 }
 
-CountOutcome countCustomerItemsLoop(sqlite3 *db, const DateRange &range, int customerLimit)
+CountOutcome countCustomerItemsLoop(data::Handle *db, const DateRange &range, int customerLimit)
 {
     QStringList customers, items;
     data::DbError error;

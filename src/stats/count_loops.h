@@ -8,12 +8,12 @@
 
 namespace stats {
 
-CountOutcome countCategoriesLoop(sqlite3 *db, const CategoryCount &spec, const data::ConditionBuilder &where);
-CountOutcome countSexesLoop(sqlite3 *db, const data::ConditionBuilder &where);
-CountOutcome countAgesLoop(sqlite3 *db, const QVector<AgeBracket> &brackets, const data::ConditionBuilder &where);
-CountOutcome countMonthsLoop(sqlite3 *db, const MonthlyCount &spec, int year, const QString &yearText,
+CountOutcome countCategoriesLoop(data::Handle *db, const CategoryCount &spec, const data::ConditionBuilder &where);
+CountOutcome countSexesLoop(data::Handle *db, const data::ConditionBuilder &where);
+CountOutcome countAgesLoop(data::Handle *db, const QVector<AgeBracket> &brackets, const data::ConditionBuilder &where);
+CountOutcome countMonthsLoop(data::Handle *db, const MonthlyCount &spec, int year, const QString &yearText,
                              const QString &content);
 // customerLimit > 0 stops after that many customers (to time the loop on a sample).
-CountOutcome countCustomerItemsLoop(sqlite3 *db, const DateRange &range, int customerLimit = 0);
+CountOutcome countCustomerItemsLoop(data::Handle *db, const DateRange &range, int customerLimit = 0);
 
 } // namespace stats

@@ -5,28 +5,18 @@
 #include "data/sql_values.h"
 #include "data/statement.h"
 
-#include <sqlite3.h>
-
 namespace stats {
 
 namespace {
 
-QString columnText(sqlite3_stmt *row, int column)
+ResultRow rowOf(const data::Statement &row)
 {
-    if (sqlite3_column_type(row, column) == SQLITE_NULL)
-        return {};
-    const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(row, column));
-    return QString(reinterpret_cast<const QChar *>(text), sqlite3_column_bytes16(row, column) / int(sizeof(char16_t)));
-}
-
-ResultRow rowOf(sqlite3_stmt *row)
-{
-    return {columnText(row, 0), columnText(row, 1), sqlite3_column_int64(row, 2)};
+    return {row.text(0), row.text(1), row.int64(2)};
 }
 
 } // namespace
 
-bool RowSink::addColumns(sqlite3_stmt *row) { return add(rowOf(row)); }
+bool RowSink::addColumns(const data::Statement &row) { return add(rowOf(row)); }
 
 namespace {
 
@@ -54,7 +44,7 @@ public:
         m_out.rows.append(std::move(row));
         return true;
     }
-    bool addColumns(sqlite3_stmt *row)
+    bool addColumns(const data::Statement &row)
     {
         if (!m_sink)
             return add(rowOf(row));
@@ -69,7 +59,7 @@ private:
 
 // Steps the statement; onRow(statement, output) gives the rows of each result row.
 template <class RowFn>
-CountOutcome run(sqlite3 *db, const QString &sql, const QVariantList &values, RowSink *sink, RowFn &&onRow)
+CountOutcome run(data::Handle *db, const QString &sql, const QVariantList &values, RowSink *sink, RowFn &&onRow)
 {
     CountOutcome out;
     data::Statement st(db, sql, values);
@@ -97,7 +87,7 @@ namespace {
 // The ordering of a category table by name: through the name's sort key when the table keeps
 // one and every key is made (its index then gives the order without a sort), otherwise
 // through the collation; both give the program's text order, ties in stored order.
-QString nameOrder(sqlite3 *db, const CategoryCount &spec)
+QString nameOrder(data::Handle *db, const CategoryCount &spec)
 {
     const data::TableDef *def = data::findTable(spec.categoryTable);
     const QString key = def ? def->sortKeyColumn(spec.categoryField) : QString();
@@ -113,7 +103,7 @@ QString nameOrder(sqlite3 *db, const CategoryCount &spec)
 
 } // namespace
 
-CountOutcome countCategories(sqlite3 *db, const CategoryCount &spec, const data::ConditionBuilder &where,
+CountOutcome countCategories(data::Handle *db, const CategoryCount &spec, const data::ConditionBuilder &where,
                              RowSink *sink)
 {
     const QString name = QStringLiteral("coalesce(c.%1,'')").arg(q(spec.categoryField));
@@ -165,7 +155,7 @@ CountOutcome countCategories(sqlite3 *db, const CategoryCount &spec, const data:
     return out;
 }
 
-CountOutcome countSexes(sqlite3 *db, const data::ConditionBuilder &where, RowSink *sink)
+CountOutcome countSexes(data::Handle *db, const data::ConditionBuilder &where, RowSink *sink)
 {
     const QString sql = QStringLiteral("select count(操作员) filter (where 性别='男'),count(操作员) filter (where 性别='女'),"
                                        "count(操作员) from 会员资料")
@@ -177,7 +167,7 @@ CountOutcome countSexes(sqlite3 *db, const data::ConditionBuilder &where, RowSin
     });
 }
 
-CountOutcome countAges(sqlite3 *db, const QVector<AgeBracket> &brackets, const data::ConditionBuilder &where,
+CountOutcome countAges(data::Handle *db, const QVector<AgeBracket> &brackets, const data::ConditionBuilder &where,
                        RowSink *sink)
 {
     QStringList rows;
@@ -208,7 +198,7 @@ DateRange monthRange(int year, int month)
 
 QString monthText(int month) { return QStringLiteral("%1月").arg(month, 2, 10, QLatin1Char('0')); }
 
-CountOutcome countMonths(sqlite3 *db, const MonthlyCount &spec, int year, const QString &yearText,
+CountOutcome countMonths(data::Handle *db, const MonthlyCount &spec, int year, const QString &yearText,
                          const QString &content, RowSink *sink)
 {
     QStringList columns;
@@ -263,7 +253,7 @@ namespace {
 // SQLite walked every pair for every customer, or sorted the millions of rows at the end.)
 class PairTable {
 public:
-    explicit PairTable(sqlite3 *db)
+    explicit PairTable(data::Handle *db)
         : m_db(db)
     {
         drop();
@@ -284,14 +274,14 @@ private:
     // A table left by a count that stopped is dropped before the next; a failed drop makes
     // the create fail, which says why.
     void drop() { static_cast<void>(data::Statement(m_db, QStringLiteral("drop table if exists %1").arg(name())).run()); }
-    sqlite3 *m_db;
+    data::Handle *m_db;
     bool m_ok = false;
     data::DbError m_error;
 };
 
 } // namespace
 
-CountOutcome countCustomerItems(sqlite3 *db, const DateRange &range, RowSink *sink)
+CountOutcome countCustomerItems(data::Handle *db, const DateRange &range, RowSink *sink)
 {
     const data::ConditionBuilder where = dayCondition(QStringLiteral("服务时间"), range);
     PairTable pairs(db);
@@ -328,7 +318,7 @@ CountOutcome countCustomerItems(sqlite3 *db, const DateRange &range, RowSink *si
                                        "on p.v=coalesce(m.会员姓名,'') where m.停用=0 and p.n>0 order by m.id,p.iid")
                             .arg(pairs.name());
     CountOutcome out = run(db, sql, {}, sink, [](data::Statement &st, RowOutput &rows) {
-        return rows.addColumns(st.raw());
+        return rows.addColumns(st);
     });
     if (out.ok && out.rowCount == 0) {
         data::Statement items(db, QStringLiteral("select exists (select 1 from 服务项目)"));

@@ -17,8 +17,10 @@
 #include <QString>
 #include <QVector>
 
-struct sqlite3;
-struct sqlite3_stmt;
+namespace data {
+class Handle;
+class Statement;
+}
 
 namespace stats {
 
@@ -37,7 +39,7 @@ public:
     virtual bool add(const ResultRow &row) = 0;   // false stops the count
     // The current row of a statement whose first three columns are textb, textc and the
     // count: a sink on the same file may copy the values without making texts of them.
-    virtual bool addColumns(sqlite3_stmt *row);
+    virtual bool addColumns(const data::Statement &row);
     virtual data::DbError error() const = 0;
 };
 
@@ -70,14 +72,14 @@ struct CategoryCount {
 // Every count gives its rows to `sink`, or without one collects them in CountOutcome::rows.
 
 // Per category: rows of countedTable matching it under the condition `where`.
-CountOutcome countCategories(sqlite3 *db, const CategoryCount &spec, const data::ConditionBuilder &where,
+CountOutcome countCategories(data::Handle *db, const CategoryCount &spec, const data::ConditionBuilder &where,
                              RowSink *sink = nullptr);
 
 // Three rows: 男, 女 and 全部 (every record, whatever its 性别).
-CountOutcome countSexes(sqlite3 *db, const data::ConditionBuilder &where, RowSink *sink = nullptr);
+CountOutcome countSexes(data::Handle *db, const data::ConditionBuilder &where, RowSink *sink = nullptr);
 
 // One row per bracket, by 出生日期.
-CountOutcome countAges(sqlite3 *db, const QVector<AgeBracket> &brackets, const data::ConditionBuilder &where,
+CountOutcome countAges(data::Handle *db, const QVector<AgeBracket> &brackets, const data::ConditionBuilder &where,
                        RowSink *sink = nullptr);
 
 // Twelve rows "01月" … "12月" of one year, textb the year as the operator chose it; with a
@@ -87,13 +89,13 @@ struct MonthlyCount {
     QString dateField;      // 服务时间 or 投诉时间
     QString contentField;   // 服务内容 or 投诉内容
 };
-CountOutcome countMonths(sqlite3 *db, const MonthlyCount &spec, int year, const QString &yearText,
+CountOutcome countMonths(data::Handle *db, const MonthlyCount &spec, int year, const QString &yearText,
                          const QString &content, RowSink *sink = nullptr);
 
 // Services per active customer and service item within the range, customers and items in
 // stored order, only pairs with at least one record; textb the customer, textc the item.
 // Customers are related to services by name. Uses a temporary table of the connection.
-CountOutcome countCustomerItems(sqlite3 *db, const DateRange &range, RowSink *sink = nullptr);
+CountOutcome countCustomerItems(data::Handle *db, const DateRange &range, RowSink *sink = nullptr);
 
 // The whole day range of the year and of a month, as the counts bind them.
 DateRange yearRange(int year);

@@ -4,23 +4,7 @@
 #include "data/scratch_table.h"
 #include "data/statement.h"
 
-#include <charconv>
-
-#include <sqlite3.h>
-
 namespace stats {
-
-namespace {
-
-void bindText(sqlite3_stmt *st, int index, const QString &text)
-{
-    if (text.isNull())
-        sqlite3_bind_null(st, index);
-    else
-        sqlite3_bind_text16(st, index, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_STATIC);
-}
-
-} // namespace
 
 // A count fills four columns of known kinds, so its rows skip the scratch run's checked row
 // of nine values: a count can give millions of rows, and checking and converting each value
@@ -34,7 +18,6 @@ ResultTable::ResultTable(const data::ScratchRun &run, bool numbered)
 
 ResultTable::~ResultTable() = default;
 
-// Bound without a copy: each text outlives the step.
 bool ResultTable::ready()
 {
     if (!m_insert->ok()) {
@@ -43,11 +26,10 @@ bool ResultTable::ready()
     }
     m_insert->reset();
     if (!m_numbered) {
-        sqlite3_bind_null(m_insert->raw(), 1);
+        m_insert->bindNull(1);
         return true;
     }
-    const auto end = std::to_chars(m_numberText, m_numberText + sizeof m_numberText, ++m_number).ptr;
-    sqlite3_bind_text(m_insert->raw(), 1, m_numberText, int(end - m_numberText), SQLITE_STATIC);
+    m_insert->bindText(1, QString::number(++m_number));
     return true;
 }
 
@@ -64,26 +46,25 @@ bool ResultTable::add(const ResultRow &row)
     if (!ready())
         return false;
     const QString textc = row.textc.isNull() ? QStringLiteral("") : row.textc;
-    bindText(m_insert->raw(), 2, row.textb);
-    bindText(m_insert->raw(), 3, textc);
-    sqlite3_bind_double(m_insert->raw(), 4, double(row.count));
+    m_insert->bindText(2, row.textb);
+    m_insert->bindText(3, textc);
+    m_insert->bindDouble(4, double(row.count));
     return insert();
 }
 
-// The values pass from the counting statement to the insert as SQLite holds them: for the
-// millions of rows of a large customer × item count, making texts of them and back took
+// The values pass from the counting statement to the insert as the engine holds them: for
+// the millions of rows of a large customer × item count, making texts of them and back took
 // longer than counting them.
-bool ResultTable::addColumns(sqlite3_stmt *row)
+bool ResultTable::addColumns(const data::Statement &row)
 {
     if (!ready())
         return false;
-    sqlite3_stmt *st = m_insert->raw();
-    sqlite3_bind_value(st, 2, sqlite3_column_value(row, 0));
-    if (sqlite3_column_type(row, 1) == SQLITE_NULL)
-        sqlite3_bind_text(st, 3, "", 0, SQLITE_STATIC);
+    m_insert->bindColumn(2, row, 0);
+    if (row.isNull(1))
+        m_insert->bindText(3, u"");
     else
-        sqlite3_bind_value(st, 3, sqlite3_column_value(row, 1));
-    sqlite3_bind_double(st, 4, double(sqlite3_column_int64(row, 2)));
+        m_insert->bindColumn(3, row, 1);
+    m_insert->bindDouble(4, double(row.int64(2)));
     return insert();
 }
 

@@ -23,7 +23,7 @@ public:
     ResultTable(const data::ScratchRun &run, bool numbered);
     ~ResultTable() override;
     bool add(const ResultRow &row) override;
-    bool addColumns(sqlite3_stmt *row) override;
+    bool addColumns(const data::Statement &row) override;
     data::DbError error() const override { return m_error; }
 
 private:
@@ -32,7 +32,6 @@ private:
     std::unique_ptr<data::Statement> m_insert;
     bool m_numbered;
     qint64 m_number = 0;
-    char m_numberText[24] = {};
     data::DbError m_error;
 };
 

@@ -2,7 +2,7 @@
 
 namespace stats {
 
-CountOutcome countFor(sqlite3 *db, const StatWindowConfig &window, const StatRequest &request, RowSink *sink)
+CountOutcome countFor(data::Handle *db, const StatWindowConfig &window, const StatRequest &request, RowSink *sink)
 {
     switch (window.family) {
     case Family::MemberCategory:

@@ -16,7 +16,7 @@ struct StatRequest {
     QString content;          // monthly counts: one item or content, empty for all
 };
 
-CountOutcome countFor(sqlite3 *db, const StatWindowConfig &window, const StatRequest &request,
+CountOutcome countFor(data::Handle *db, const StatWindowConfig &window, const StatRequest &request,
                       RowSink *sink = nullptr);
 
 } // namespace stats

@@ -351,7 +351,7 @@ void StatWindow::bitbtn_tjClick()
     dataset().close();
     setBusy(true);
     const CountOutcome out = countIntoResult(dm.ADO_system, config.numbered,
-                                             [&config, &request](sqlite3 *db, RowSink *sink) {
+                                             [&config, &request](data::Handle *db, RowSink *sink) {
                                                  return countFor(db, config, request, sink);
                                              });
     setBusy(false);

@@ -6,6 +6,7 @@
 #include "admin/backup_file.h"
 #include "admin/restore_file.h"
 #include "admin_fixtures.h"
+#include "data/sqlite/sqlite_handle.h"
 #include "test_db.h"
 
 #include <QFileInfo>
@@ -98,7 +99,7 @@ void TestAdminFiles::backupDuringOpenTransactionCopiesCommittedState()
     QVERIFY(data::checkDatabaseFile(dest, true).ok());
     QCOMPARE(regionsIn(dest), QStringList{QStringLiteral("已提交")});
     // The transaction is the program's own business and carries on untouched.
-    QCOMPARE(sqlite3_get_autocommit(db.dm().ADO_system.handle()), 0);
+    QCOMPARE(sqlite3_get_autocommit(data::sqlite::rawOf(db.dm().ADO_system.handle())), 0);
     db.exec(QStringLiteral("COMMIT"));
     QCOMPARE(regionsIn(db.path()), (QStringList{QStringLiteral("已提交"), QStringLiteral("未提交")}));
 }

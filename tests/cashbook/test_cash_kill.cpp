@@ -35,7 +35,7 @@ struct Check {
     QString integrity;
 };
 
-Check inspect(sqlite3 *db)
+Check inspect(data::Handle *db)
 {
     Check c;
     data::Statement st(db, QStringLiteral(

@@ -16,7 +16,7 @@
 
 namespace {
 
-QStringList dump(sqlite3 *db)
+QStringList dump(data::Handle *db)
 {
     QStringList rows;
     data::Statement st(db, QStringLiteral("select * from 会员资料 order by id"));

@@ -22,6 +22,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "data/sqlite/sqlite_handle.h"
+
 #include <sqlite3.h>
 
 using namespace data;
@@ -435,7 +437,7 @@ private slots:
         QFETCH(QString, end);
         QFETCH(int, rows);
         TestDb db;
-        sqlite3 *handle = db.dm().ADO_system.handle();
+        data::Handle *handle = db.dm().ADO_system.handle();
         sqlite3 *reader = nullptr;
         try {
             Transaction tx(db.dm().ADO_system);
@@ -448,7 +450,7 @@ private slots:
             } else if (end == QLatin1String("busy commit")) {
                 // Another program reading the file keeps the commit from writing; the wait
                 // for it is cut to nothing.
-                sqlite3_busy_timeout(handle, 0);
+                sqlite3_busy_timeout(data::sqlite::rawOf(handle), 0);
                 QCOMPARE(sqlite3_open(db.path().toUtf8().constData(), &reader), SQLITE_OK);
                 QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM 公司员工;", nullptr, nullptr, nullptr),
                          SQLITE_OK);
@@ -461,7 +463,7 @@ private slots:
             sqlite3_exec(reader, "ROLLBACK", nullptr, nullptr, nullptr);
             sqlite3_close(reader);
         }
-        QVERIFY(sqlite3_get_autocommit(handle));
+        QVERIFY(sqlite3_get_autocommit(data::sqlite::rawOf(handle)));
         Statement count(handle, QStringLiteral("select count(*) from 公司员工"));
         QVERIFY(count.step());
         QCOMPARE(int(count.int64(0)), rows);
@@ -471,7 +473,7 @@ private slots:
     void nestedTransactionIsRefused()
     {
         TestDb db;
-        sqlite3 *handle = db.dm().ADO_system.handle();
+        data::Handle *handle = db.dm().ADO_system.handle();
         Transaction outer(db.dm().ADO_system);
         QVERIFY(outer.ok());
         db.exec(QStringLiteral("insert into 公司员工 (员工姓名) values ('张三')"));
@@ -482,7 +484,7 @@ private slots:
             QVERIFY(inner.error().isError());
             QVERIFY(!inner.commit());
         }
-        QVERIFY(!sqlite3_get_autocommit(handle));
+        QVERIFY(!sqlite3_get_autocommit(data::sqlite::rawOf(handle)));
         QVERIFY(outer.commit());
         Statement count(handle, QStringLiteral("select count(*) from 公司员工"));
         QVERIFY(count.step());

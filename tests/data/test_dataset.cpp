@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include "data/sqlite/sqlite_handle.h"
+
 #include <sqlite3.h>
 
 using namespace data;
@@ -44,8 +46,8 @@ Obstacle obstacle(const QString &name)
         return {[](TestDb &db) { db.exec(QStringLiteral("alter table 公司员工 rename to 公司员工_旧")); },
                 [](TestDb &db) { db.exec(QStringLiteral("alter table 公司员工_旧 rename to 公司员工")); }};
     // SQLite stopping every statement, as an I/O error would.
-    return {[](TestDb &db) { sqlite3_progress_handler(db.dm().ADO_system.handle(), 1, &interrupt, nullptr); },
-            [](TestDb &db) { sqlite3_progress_handler(db.dm().ADO_system.handle(), 0, nullptr, nullptr); }};
+    return {[](TestDb &db) { sqlite3_progress_handler(data::sqlite::rawOf(db.dm().ADO_system.handle()), 1, &interrupt, nullptr); },
+            [](TestDb &db) { sqlite3_progress_handler(data::sqlite::rawOf(db.dm().ADO_system.handle()), 0, nullptr, nullptr); }};
 }
 
 } // namespace
@@ -339,9 +341,9 @@ private slots:
         constexpr int kRows = 3000;     // keys read a chunk at a time, values a page at a time
         TestDb db;
         fill(db, kRows);
-        sqlite3 *handle = db.dm().ADO_system.handle();
+        data::Handle *handle = db.dm().ADO_system.handle();
         // A short wait for a busy file, which the reads must leave as they found it.
-        sqlite3_busy_timeout(handle, 100);
+        sqlite3_busy_timeout(data::sqlite::rawOf(handle), 100);
         QStringList names;
         for (Statement st(handle, QStringLiteral("select 员工姓名 from 公司员工 order by id")); st.step();)
             names << st.text(0);

@@ -19,7 +19,7 @@ using namespace data;
 namespace {
 
 // The history rows written after `since`, one line each: action|label|field|old|new.
-QStringList historyAfter(sqlite3 *db, qint64 since)
+QStringList historyAfter(data::Handle *db, qint64 since)
 {
     Statement st(db, QStringLiteral("SELECT 表名, 动作, 记录, 字段, 旧值, 新值, 操作员 FROM 修改记录 WHERE id > ? ORDER BY id"), {since});
     QStringList rows;
@@ -32,13 +32,13 @@ QStringList historyAfter(sqlite3 *db, qint64 since)
     return rows;
 }
 
-qint64 lastHistoryId(sqlite3 *db)
+qint64 lastHistoryId(data::Handle *db)
 {
     Statement st(db, QStringLiteral("SELECT coalesce(max(id), 0) FROM 修改记录"));
     return st.step() ? st.int64(0) : -1;
 }
 
-bool run(sqlite3 *db, const QString &sql)
+bool run(data::Handle *db, const QString &sql)
 {
     Statement st(db, sql);
     const bool ok = st.ok() && st.run();
@@ -124,7 +124,7 @@ private slots:
         QFETCH(QString, change);
         QFETCH(QStringList, expected);
         TestDb db;
-        sqlite3 *h = db.dm().ADO_system.handle();
+        data::Handle *h = db.dm().ADO_system.handle();
         QVERIFY(history::setOperator(h, QStringLiteral("会计甲")));
         if (!setup.isEmpty())
             QVERIFY(run(h, setup));
@@ -143,7 +143,7 @@ private slots:
     void aPasswordIsOnlyChanged()
     {
         TestDb db;
-        sqlite3 *h = db.dm().ADO_system.handle();
+        data::Handle *h = db.dm().ADO_system.handle();
         QVERIFY(history::setOperator(h, QStringLiteral("系统管理员")));
         const QString hash = hashPassword(QStringLiteral("SECRET"));
         const qint64 before = lastHistoryId(h);
@@ -160,7 +160,7 @@ private slots:
     void aFailedSaveLeavesNoHistory()
     {
         TestDb db;
-        sqlite3 *h = db.dm().ADO_system.handle();
+        data::Handle *h = db.dm().ADO_system.handle();
         QVERIFY(run(h, QStringLiteral("INSERT INTO 会员资料 (id, 会员姓名) VALUES (1, '张三')")));
         const qint64 before = lastHistoryId(h);
         // A statement refused half way (a date that is no date) takes its history with it ...
@@ -182,7 +182,7 @@ private slots:
         QVERIFY(TDm1::load(db.dm().q_qxb, {QStringLiteral("select * from 权限表 where 姓名 = '系统管理员'")}));
         CurrentOperator().loadFrom(db.dm().q_qxb, QString());
         db.dm().q_qxb.close();
-        sqlite3 *h = db.dm().ADO_system.handle();
+        data::Handle *h = db.dm().ADO_system.handle();
         const qint64 before = lastHistoryId(h);
         QVERIFY(run(h, QStringLiteral("INSERT INTO 服务项目 (项目编号, 服务项目) VALUES ('02', '打蜡')")));
         QCOMPARE(historyAfter(h, before), QStringList{"服务项目|增加|打蜡|<null>|<null>|<null>|系统管理员"});
@@ -191,7 +191,7 @@ private slots:
     void aFieldIsPutBack()
     {
         TestDb db;
-        sqlite3 *h = db.dm().ADO_system.handle();
+        data::Handle *h = db.dm().ADO_system.handle();
         QVERIFY(history::setOperator(h, QStringLiteral("会计甲")));
         QVERIFY(run(h, QStringLiteral("INSERT INTO 会员资料 (id, 会员姓名, 保险截止时间) VALUES (5, '张三', '2026-03-01 00:00:00')")));
         QVERIFY(run(h, QStringLiteral("UPDATE 会员资料 SET 保险截止时间 = NULL, 会员姓名 = '张三丰' WHERE id = 5")));
@@ -220,7 +220,7 @@ private slots:
     void aPasswordIsNeverPutBack()
     {
         TestDb db;
-        sqlite3 *h = db.dm().ADO_system.handle();
+        data::Handle *h = db.dm().ADO_system.handle();
         QVERIFY(run(h, QStringLiteral("UPDATE 权限表 SET 操作口令 = 'x'")));
         const qint64 id = lastHistoryId(h);
         QCOMPARE(history::putBack(h, id).outcome, history::PutBack::Secret);
@@ -253,7 +253,7 @@ private slots:
     void trimmingDeletesOnlyOlderRows()
     {
         TestDb db;
-        sqlite3 *h = db.dm().ADO_system.handle();
+        data::Handle *h = db.dm().ADO_system.handle();
         QVERIFY(run(h, QStringLiteral("INSERT INTO 服务项目 (项目编号, 服务项目) VALUES ('01', '洗车')")));
         QVERIFY(run(h, QStringLiteral("INSERT INTO 服务项目 (项目编号, 服务项目) VALUES ('02', '打蜡')")));
         QVERIFY(run(h, QStringLiteral("UPDATE 修改记录 SET 时间 = '2020-01-01 08:00:00' WHERE 记录 = '洗车'")));

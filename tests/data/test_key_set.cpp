@@ -13,6 +13,8 @@
 
 #include <memory>
 
+#include "data/sqlite/sqlite_handle.h"
+
 #include <sqlite3.h>
 
 using namespace data;
@@ -176,7 +178,7 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(int, lazy);
         TestDb &db = *filled;
-        sqlite3 *handle = db.dm().ADO_system.handle();
+        data::Handle *handle = db.dm().ADO_system.handle();
         KeySet keys;
         QString error;
         QVERIFY2(keys.open(handle, programOrdering(handle, sql), {}, key, &error), qPrintable(error));
@@ -201,7 +203,7 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(int, lazy);
         TestDb &db = *filled;
-        sqlite3 *handle = db.dm().ADO_system.handle();
+        data::Handle *handle = db.dm().ADO_system.handle();
         // Opening fills the sort keys the expected order reads.
         KeySet keys;
         QString error;
@@ -248,7 +250,7 @@ private slots:
         QFETCH(int, added);
         TestDb &db = *filled;
         const Undone undone(db);
-        sqlite3 *handle = db.dm().ADO_system.handle();
+        data::Handle *handle = db.dm().ADO_system.handle();
         const QString sql = QStringLiteral("select * from 服务明细表 order by 服务时间");
         const QString order = QStringLiteral("select id from 服务明细表 order by 服务时间, id");
         const QVector<qint64> before = keysOf(db, order);
@@ -290,13 +292,13 @@ private slots:
     {
         TestDb &db = *filled;
         const Undone undone(db);
-        sqlite3 *handle = db.dm().ADO_system.handle();
+        data::Handle *handle = db.dm().ADO_system.handle();
         const QVector<qint64> whole = keysOf(db, QStringLiteral("select id from 服务明细表 order by 服务时间, id"));
         Dataset &q = db.dm().q_serve_mxb;
         QVERIFY(TDm1::load(q, {QStringLiteral("select * from 服务明细表 "), QStringLiteral("order by 服务时间")}));
         qint64 added = -1;
         {
-            KeyReadCounter reads(handle);
+            KeyReadCounter reads(data::sqlite::rawOf(handle));
             q.last();
             QCOMPARE(q.currentKey(), whole.last());
             // The last row now sorts into rows not read yet; it stays where it was shown.

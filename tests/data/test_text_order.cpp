@@ -139,7 +139,7 @@ private slots:
             const QStringList v = row.split(QLatin1Char('/'));
             db.exec(QStringLiteral("insert into 会员资料 (会员姓名, 车牌号, 会员卡号) values (?, ?, ?)"), {v[0], v[1], v[2]});
         }
-        sqlite3 *handle = db.dm().ADO_system.handle();
+        data::Handle *handle = db.dm().ADO_system.handle();
         const QString sql = programOrdering(handle, QStringLiteral("select 会员姓名, 车牌号 from 会员资料 order by ") + order);
         QStringList plan;
         Statement explain(handle, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);

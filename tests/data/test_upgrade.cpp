@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "data/sqlite/sqlite_handle.h"
+
 #include <sqlite3.h>
 
 using namespace data;
@@ -43,7 +45,8 @@ QStringList query(const QString &path, const QString &sql)
     sqlite3 *db = nullptr;
     QStringList rows;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        Statement st(db, sql);
+        data::sqlite::SqliteHandle handle(db, false);
+        Statement st(&handle, sql);
         while (st.step()) {
             QStringList cols;
             for (int c = 0; c < st.columnCount(); ++c)
@@ -90,7 +93,8 @@ bool stepTo(const QString &path, int target)
               && collation::registerOn(db);
     for (int v = 1; ok && v < target; ++v)
         for (const UpgradeStatement &s : upgradeStatements(v)) {
-            Statement st(db, s.sql, s.values);
+            data::sqlite::SqliteHandle handle(db, false);
+            Statement st(&handle, s.sql, s.values);
             ok = ok && st.ok() && st.run();
         }
     ok = ok && sqlite3_exec(db, QStringLiteral("PRAGMA user_version = %1").arg(target).toUtf8().constData(), nullptr,
@@ -287,7 +291,10 @@ private slots:
                 return SQLITE_OK;
             },
             &seen);
-        const UpgradeOutcome outcome = upgradeDatabase(db, path, from);
+        const UpgradeOutcome outcome = [&] {
+            data::sqlite::SqliteHandle handle(db, false);
+            return upgradeDatabase(&handle, path, from);
+        }();
         sqlite3_close(db);
         QVERIFY2(outcome.ok, qPrintable(outcome.error));
         QVERIFY(!seen.built.isEmpty());

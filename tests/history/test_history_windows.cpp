@@ -35,7 +35,7 @@ const QString kDailyEdit = QStringLiteral("日常业务编辑权");
 
 void run(TestDb &db, const QString &by, const QString &sql, const QString &when)
 {
-    sqlite3 *h = db.dm().ADO_system.handle();
+    data::Handle *h = db.dm().ADO_system.handle();
     QVERIFY(data::history::setOperator(h, by));
     data::Statement last(h, QStringLiteral("SELECT coalesce(max(id), 0) FROM 修改记录"));
     QVERIFY(last.step());

@@ -29,6 +29,8 @@
 #include <QTableView>
 #include <QtTest>
 
+#include "data/sqlite/sqlite_handle.h"
+
 #include <sqlite3.h>
 
 using namespace listwin;
@@ -86,7 +88,7 @@ Obstacle obstacle(const QString &name)
     if (name == QLatin1String("locked"))
         // Another program in the middle of writing; the wait for it is cut to nothing.
         return {[](TestDb &db) {
-                    sqlite3_busy_timeout(db.dm().ADO_system.handle(), 0);
+                    sqlite3_busy_timeout(data::sqlite::rawOf(db.dm().ADO_system.handle()), 0);
                     QCOMPARE(sqlite3_open(db.path().toUtf8().constData(), &otherProgram), SQLITE_OK);
                     QCOMPARE(sqlite3_exec(otherProgram, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
                 },
@@ -392,7 +394,7 @@ void TestErrorReport::aLaterChunkThatCannotBeReadIsReportedOnce()
     QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("员工0000"));
 
     // Another program writing: it holds the lock that keeps readers out.
-    sqlite3_busy_timeout(db.dm().ADO_system.handle(), 0);
+    sqlite3_busy_timeout(data::sqlite::rawOf(db.dm().ADO_system.handle()), 0);
     QCOMPARE(sqlite3_open(db.path().toUtf8().constData(), &otherProgram), SQLITE_OK);
     QCOMPARE(sqlite3_exec(otherProgram, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     // The operator scrolls down through rows not read yet, repaint after repaint.

@@ -27,6 +27,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "data/sqlite/sqlite_handle.h"
+
 #include <sqlite3.h>
 
 using namespace listwin;
@@ -416,8 +418,8 @@ void TestGrid::scrollingRunsNoStatementPerRow()
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
 
     int statements = 0;
-    sqlite3 *handle = db.dm().ADO_system.handle();
-    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT,
+    data::Handle *handle = db.dm().ADO_system.handle();
+    sqlite3_trace_v2(data::sqlite::rawOf(handle), SQLITE_TRACE_STMT,
                      [](unsigned, void *count, void *, void *) {
                          ++*static_cast<int *>(count);
                          return 0;
@@ -431,7 +433,7 @@ void TestGrid::scrollingRunsNoStatementPerRow()
         grid.view()->viewport()->repaint();
         grid.footer()->repaint();
     }
-    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    sqlite3_trace_v2(data::sqlite::rawOf(handle), 0, nullptr, nullptr);
 
     QVERIFY(screens > 100);
     QVERIFY(hooked > rows);

@@ -17,6 +17,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include "data/sqlite/sqlite_handle.h"
+
 #include <sqlite3.h>
 
 using reminders::ScanOptions;
@@ -375,7 +377,7 @@ void TestReminderScan::failedScanKeepsPreviousResult()
     const auto items = reminders::readReminderItems(db.dm());
     QVERIFY(!reminders::runReminderScan(db.dm(), items, {QString(), QString(), today}, &error));
     QVERIFY(error.isError());
-    QVERIFY(sqlite3_get_autocommit(db.dm().ADO_system.handle()));
+    QVERIFY(sqlite3_get_autocommit(data::sqlite::rawOf(db.dm().ADO_system.handle())));
     QVERIFY(checksAreOn(db));
     db.exec(QStringLiteral("alter table 改名 rename to %1").arg(table));
     QVERIFY(data::TDm1::load(db.dm().q_tongyong, {QStringLiteral("select * from 通用"), QString()}));

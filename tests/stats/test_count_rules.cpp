@@ -250,7 +250,7 @@ private slots:
                     {QString::fromUtf8(t)});
         db.exec(QStringLiteral("insert into 服务明细表 (服务时间,服务内容,操作员) values ('2008-02-01 00:00:00','精洗车','甲')"));
         const StatWindowConfig &c = *statWindow(QStringLiteral("TForm_tj_serve_yf"));
-        sqlite3 *h = db.dm().ADO_system.handle();
+        data::Handle *h = db.dm().ADO_system.handle();
         QStringList all{"2008年/01月=1", "2008年/02月=2", "2008年/03月=1"};
         for (int m = 4; m <= 12; ++m)
             all << QStringLiteral("2008年/%1=0").arg(monthText(m));

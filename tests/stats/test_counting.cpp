@@ -26,7 +26,7 @@ class TestCounting : public QObject {
 
 private:
     std::unique_ptr<TestDb> m_db;
-    sqlite3 *handle() { return m_db->dm().ADO_system.handle(); }
+    data::Handle *handle() { return m_db->dm().ADO_system.handle(); }
 
     // Writes both outcomes through 通用 and compares what the window would show.
     void compareThroughScratch(const CountOutcome &loop, const CountOutcome &set, bool numbered, const QString &order)

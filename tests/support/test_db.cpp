@@ -4,6 +4,7 @@
 #include "data/schema.h"
 #include "data/session.h"
 #include "data/statement.h"
+#include "pg_cluster.h"
 
 #include <QTest>
 
@@ -20,6 +21,28 @@ TestDb::TestDb()
     m_ok = m_dm->ADO_system.open();
     if (!m_ok)
         qWarning("TestDb: %s", qPrintable(m_dm->ADO_system.lastError()));
+    loginWithAll();
+}
+
+TestDb::TestDb(data::Engine engine)
+{
+    if (engine == data::Engine::Sqlite) {
+        m_path = m_dir.path() + QStringLiteral("/rotaf.db");
+        m_ok = data::createDatabase(m_path, &m_error);
+    } else {
+        m_path = pgtest::newDatabase(&m_error);
+        m_ok = !m_path.isEmpty() && data::createServerDatabase(m_path, false, &m_error);
+    }
+    if (!m_ok)
+        return;
+    m_dm = std::make_unique<data::TDm1>();
+    if (engine == data::Engine::Sqlite)
+        m_dm->ADO_system.setPath(m_path);
+    else
+        m_dm->ADO_system.setServer(m_path);
+    m_ok = m_dm->ADO_system.open();
+    if (!m_ok)
+        m_error = m_dm->ADO_system.lastError();
     loginWithAll();
 }
 

@@ -23,11 +23,15 @@ void expectOk(bool ok, const data::Statement &statement,
 class TestDb {
 public:
     TestDb();
+    // The same database on the engine: the file, or a new database of the tests' throw-away
+    // server (pg_cluster.h). ok() is false, with the reason in error(), when it cannot be had.
+    explicit TestDb(data::Engine engine);
     ~TestDb();
     data::TDm1 &dm() { return *m_dm; }
     QString path() const { return m_path; }
     QString dir() const { return m_dir.path(); }
     bool ok() const { return m_ok; }
+    QString error() const { return m_error; }
     // Runs a statement on the connection; fails the test on error.
     void exec(const QString &sql, const QVariantList &values = {});
     // Log in as an operator with exactly the given permission flags (others false).
@@ -39,4 +43,5 @@ private:
     QString m_path;
     std::unique_ptr<data::TDm1> m_dm;
     bool m_ok = false;
+    QString m_error;
 };

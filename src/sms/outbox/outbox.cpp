@@ -40,7 +40,7 @@ QString listedRows(bool chosen, bool outer)
 }
 
 struct Run {
-    sqlite3 *db;
+    data::Handle *db;
     data::DbError error;
 
     bool exec(const QString &sql, const QVariantList &values = {})
@@ -121,7 +121,7 @@ QString usableMobileSql(const QString &column)
     return QStringLiteral("(CASE WHEN %1 GLOB '1[3-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]' THEN %1 END)").arg(stripped);
 }
 
-QVector<OutboxItem> readOutboxItems(sqlite3 *db, data::DbError *error)
+QVector<OutboxItem> readOutboxItems(data::Handle *db, data::DbError *error)
 {
     QVector<OutboxItem> items;
     // Stored order binds an item to its date, as for the reminder scan.
@@ -133,7 +133,7 @@ QVector<OutboxItem> readOutboxItems(sqlite3 *db, data::DbError *error)
     return items;
 }
 
-QueueOutcome queueReminders(sqlite3 *db, const QueueRequest &request)
+QueueOutcome queueReminders(data::Handle *db, const QueueRequest &request)
 {
     QueueOutcome out;
     data::Transaction tx(db);
@@ -212,7 +212,7 @@ QString queueReport(const QueueOutcome &o)
     return lines.join(QLatin1Char('\n'));
 }
 
-int markInDoubt(sqlite3 *db, data::DbError *error)
+int markInDoubt(data::Handle *db, data::DbError *error)
 {
     data::Statement st(db, QStringLiteral("UPDATE 短信发件箱 SET 状态 = ?1 WHERE 状态 = ?2"), {state::InDoubt, state::Sending});
     if (st.ok() && st.run())
@@ -222,7 +222,7 @@ int markInDoubt(sqlite3 *db, data::DbError *error)
     return -1;
 }
 
-int requeue(sqlite3 *db, const QVector<qint64> &ids, data::DbError *error)
+int requeue(data::Handle *db, const QVector<qint64> &ids, data::DbError *error)
 {
     data::Statement st(db,
                        QStringLiteral("UPDATE 短信发件箱 SET 状态 = ?1, 发送次数 = 0 WHERE 状态 IN (?2, ?3) "

@@ -11,7 +11,9 @@
 #include <QString>
 #include <QVector>
 
-struct sqlite3;
+namespace data {
+class Handle;
+}
 
 namespace sms {
 
@@ -31,7 +33,7 @@ struct OutboxItem {
 };
 
 // Reads the items of 提醒功能初始表 in stored order (the first ten).
-QVector<OutboxItem> readOutboxItems(sqlite3 *db, data::DbError *error);
+QVector<OutboxItem> readOutboxItems(data::Handle *db, data::DbError *error);
 
 struct QueueRequest {
     QVector<OutboxItem> items;
@@ -55,17 +57,17 @@ struct QueueOutcome {
 
 // Queues the listed reminders of the last reminder scan (all rows, or the given ones) in one
 // transaction on the connection; the text is written with each row.
-QueueOutcome queueReminders(sqlite3 *db, const QueueRequest &request);
+QueueOutcome queueReminders(data::Handle *db, const QueueRequest &request);
 
 // The clerk's account of a queuing: what was added and what was left out and why.
 QString queueReport(const QueueOutcome &outcome);
 
 // Rows left 发送中 by a run that did not end become 存疑; how many.
-int markInDoubt(sqlite3 *db, data::DbError *error);
+int markInDoubt(data::Handle *db, data::DbError *error);
 
 // The clerk's resend of rows in doubt or failed: back to 待发送 with their attempts
 // forgotten. Rows in another state are left. How many were put back, -1 on failure.
-int requeue(sqlite3 *db, const QVector<qint64> &ids, data::DbError *error);
+int requeue(data::Handle *db, const QVector<qint64> &ids, data::DbError *error);
 
 // A mobile number as the outbox sends it: blanks, dashes and brackets dropped, a +86 or 0086
 // country prefix taken off; empty unless eleven digits of a Chinese mobile remain.

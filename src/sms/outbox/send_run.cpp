@@ -24,7 +24,7 @@ struct Row {
 
 class Run {
 public:
-    Run(sqlite3 *db, const SendOptions &options)
+    Run(data::Handle *db, const SendOptions &options)
         : m_db(db)
         , m_options(options)
     {
@@ -120,13 +120,13 @@ private:
         return false;
     }
 
-    sqlite3 *m_db;
+    data::Handle *m_db;
     const SendOptions &m_options;
 };
 
 } // namespace
 
-int rowsToSend(sqlite3 *db, int retryLimit, data::DbError *error)
+int rowsToSend(data::Handle *db, int retryLimit, data::DbError *error)
 {
     data::Statement st(db, QStringLiteral("SELECT count(*) FROM 短信发件箱 WHERE ") + kDue,
                        {state::Queued, retryLimit, state::Failed});
@@ -137,7 +137,7 @@ int rowsToSend(sqlite3 *db, int retryLimit, data::DbError *error)
     return -1;
 }
 
-SendOutcome runOutbox(sqlite3 *db, MessageSender &sender, const SendOptions &options)
+SendOutcome runOutbox(data::Handle *db, MessageSender &sender, const SendOptions &options)
 {
     SendOutcome out;
     out.foundInDoubt = markInDoubt(db, &out.error);

@@ -16,7 +16,9 @@
 #include <atomic>
 #include <functional>
 
-struct sqlite3;
+namespace data {
+class Handle;
+}
 
 namespace sms {
 
@@ -47,9 +49,9 @@ struct SendOutcome {
 };
 
 // How many rows a run would take now.
-int rowsToSend(sqlite3 *db, int retryLimit, data::DbError *error);
+int rowsToSend(data::Handle *db, int retryLimit, data::DbError *error);
 
-SendOutcome runOutbox(sqlite3 *db, MessageSender &sender, const SendOptions &options);
+SendOutcome runOutbox(data::Handle *db, MessageSender &sender, const SendOptions &options);
 
 QString sendReport(const SendOutcome &outcome);
 

@@ -1,0 +1,97 @@
+#pragma once
+// An open connection to a database of one engine (the embedded file or a server), as the
+// engine-neutral data layer sees it: statements prepared with values bound, transactions,
+// and the few facts about the engine the layer has to know. Everything an engine says in its
+// own words (types, upsert, pragmas, collations, the sort-key function, the online backup)
+// lives behind this interface in one folder per engine: data/sqlite/ and data/postgres/.
+// Windows, counts and tools never name an engine; they hold a Handle.
+
+#include "db_error.h"
+#include "stored_value.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <functional>
+#include <memory>
+
+namespace data {
+
+enum class Engine { Sqlite, Postgres };
+
+// One prepared statement of an engine. Statement (statement.h) is its owner and the only
+// caller; column values read are valid until the next step.
+class StatementCore {
+public:
+    virtual ~StatementCore() = default;
+    enum class Step { Row, Done, Failed };
+
+    virtual void bindNull(int index) = 0;                  // 1-based, as in the SQL's ?1, ?2, …
+    virtual void bindInt64(int index, qint64 value) = 0;
+    virtual void bindDouble(int index, double value) = 0;
+    virtual void bindText(int index, QStringView value) = 0;
+    virtual void bindBlob(int index, QByteArrayView value) = 0;
+    // Binds what a column of another statement of the same engine holds now.
+    virtual void bindColumn(int index, const StatementCore &from, int column) = 0;
+
+    virtual Step step(DbError *error) = 0;
+    // Back to before the first step, the values unbound.
+    virtual void reset() = 0;
+
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int column) const = 0;
+    // The table and column a result column comes from, or empty text for an expression.
+    virtual QString originTable(int column) const = 0;
+    virtual QString originColumn(int column) const = 0;
+    virtual StoredValue stored(int column) const = 0;
+    virtual QString text(int column) const = 0;
+    virtual qint64 int64(int column) const = 0;
+    virtual bool isNull(int column) const = 0;
+    // Rows the last run changed.
+    virtual int changes() const = 0;
+
+    // True when, at the first row, every row has been read and ordered already (a sort):
+    // reading on to the end then costs nothing more than stopping early.
+    virtual bool orderedAtFirstRow() const = 0;
+    // Rows the statement has visited so far in whole scans of a table or an index.
+    virtual qint64 rowsVisited() const = 0;
+};
+
+class Handle {
+public:
+    virtual ~Handle() = default;
+
+    virtual Engine engine() const = 0;
+    // A prepared statement, or null with *error. Placeholders are ? (in order) or ?N.
+    virtual std::unique_ptr<StatementCore> prepare(const QString &sql, DbError *error) = 0;
+
+    // The statement that begins a transaction which writes (the file locked for writing at
+    // once, or the server's default).
+    virtual QString beginSql() const = 0;
+    virtual bool inTransaction() const = 0;
+    // The key the last insert gave its row.
+    virtual qint64 lastInsertKey() = 0;
+
+    // How long a statement waits for a database another program holds (ms); 0: not at all;
+    // -1 when it cannot be told now.
+    virtual int busyTimeout() const = 0;
+    virtual void setBusyTimeout(int ms) = 0;
+    // Called now and then while a statement runs; true from it stops the statement.
+    virtual void setProgressCheck(std::function<bool()> stop) = 0;
+
+    // The engine's own ordering of text as on a Chinese desktop, written after an expression
+    // (" COLLATE …").
+    virtual QString textOrder() const = 0;
+    // Stored sort keys beside text columns are made by the program on this engine.
+    virtual bool makesSortKeys() const = 0;
+    // True when the plan of a select walks an index that lacks columns the statement needs
+    // and then still sorts what the walk gives.
+    virtual bool walksIndexIntoSort(const QString &sql) = 0;
+
+    // A second connection to the same database, for another thread.
+    virtual std::unique_ptr<Handle> openAnother(DbError *error) const = 0;
+    // Where the database is: the file's path, or the server's address without a password.
+    virtual QString location() const = 0;
+};
+
+} // namespace data

@@ -1,0 +1,367 @@
+#include "pg_handle.h"
+
+#include <QUrl>
+#include <QVarLengthArray>
+
+#include <libpq-fe.h>
+
+#include <optional>
+#include <vector>
+
+namespace data {
+
+// SQLSTATE classes as the operator's kinds of failure.
+DbError DbError::fromServer(const QString &state, const QString &detail)
+{
+    DbError e;
+    e.state = state;
+    e.detail = detail;
+    if (state.isEmpty())
+        e.kind = Kind::Other;
+    else if (state == QLatin1String("40P01") || state == QLatin1String("55P03") || state == QLatin1String("40001")
+             || state == QLatin1String("57014"))
+        e.kind = Kind::Busy;
+    else if (state == QLatin1String("53100"))
+        e.kind = Kind::DiskFull;
+    else if (state == QLatin1String("25006") || state == QLatin1String("42501"))
+        e.kind = Kind::ReadOnly;
+    else if (state.startsWith(QLatin1String("23")))
+        e.kind = Kind::Constraint;
+    else if (state.startsWith(QLatin1String("08")))
+        e.kind = Kind::NotConnected;
+    else
+        e.kind = Kind::Other;
+    return e;
+}
+
+namespace postgres {
+
+namespace {
+
+// The server's type oids the data layer reads other than as text.
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701,
+              kNumeric = 1700;
+
+DbError errorOf(const PGresult *result, PGconn *conn)
+{
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char *message = result ? PQresultErrorMessage(result) : PQerrorMessage(conn);
+    if (!message || !*message)
+        message = PQerrorMessage(conn);
+    return DbError::fromServer(QString::fromLatin1(state ? state : ""), QString::fromUtf8(message).trimmed());
+}
+
+class PgStatement : public StatementCore {
+public:
+    PgStatement(PgHandle *handle, QByteArray name, PGresult *description)
+        : m_handle(handle), m_name(std::move(name)), m_description(description)
+    {
+        m_values.resize(PQnparams(description));
+    }
+    ~PgStatement() override
+    {
+        PQclear(m_result);
+        PQclear(m_description);
+        // A statement of an aborted transaction is let go with the session.
+        PQclear(PQexec(m_handle->raw(), ("DEALLOCATE \"" + m_name + '"').constData()));
+    }
+
+    void bindNull(int index) override { set(index, std::nullopt, false); }
+    void bindInt64(int index, qint64 value) override { set(index, QByteArray::number(value), false); }
+    void bindDouble(int index, double value) override { set(index, QByteArray::number(value, 'g', 17), false); }
+    void bindText(int index, QStringView value) override { set(index, value.toUtf8(), false); }
+    void bindBlob(int index, QByteArrayView value) override { set(index, value.toByteArray(), true); }
+    void bindColumn(int index, const StatementCore &from, int column) override
+    {
+        const auto &other = static_cast<const PgStatement &>(from);
+        if (other.isNull(column))
+            bindNull(index);
+        else if (other.type(column) == kBytea)
+            bindBlob(index, other.blob(column));
+        else if (other.type(column) == kBool)
+            bindInt64(index, other.int64(column));
+        else
+            set(index, QByteArray(PQgetvalue(other.m_result, other.m_row, column)), false);
+    }
+
+    Step step(DbError *error) override
+    {
+        if (!m_result) {
+            QVarLengthArray<const char *, 16> values(m_values.size());
+            QVarLengthArray<int, 16> lengths(m_values.size());
+            QVarLengthArray<int, 16> formats(m_values.size());
+            for (qsizetype i = 0; i < qsizetype(m_values.size()); ++i) {
+                values[i] = m_values[i].value ? m_values[i].value->constData() : nullptr;
+                lengths[i] = m_values[i].value ? int(m_values[i].value->size()) : 0;
+                formats[i] = m_values[i].binary ? 1 : 0;
+            }
+            m_result = PQexecPrepared(m_handle->raw(), m_name.constData(), int(m_values.size()), values.data(),
+                                      lengths.data(), formats.data(), 0);
+            const ExecStatusType status = PQresultStatus(m_result);
+            if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+                *error = errorOf(m_result, m_handle->raw());
+                return Step::Failed;
+            }
+            m_row = -1;
+            const char *tuples = PQcmdTuples(m_result);
+            m_changes = tuples && *tuples ? atoi(tuples) : 0;
+        }
+        m_blobs.clear();
+        if (++m_row < PQntuples(m_result))
+            return Step::Row;
+        return Step::Done;
+    }
+    void reset() override
+    {
+        PQclear(m_result);
+        m_result = nullptr;
+        m_row = -1;
+        for (Value &v : m_values)
+            v = Value();
+    }
+
+    int columnCount() const override { return PQnfields(m_description); }
+    QString columnName(int column) const override { return QString::fromUtf8(PQfname(m_description, column)); }
+    QString originTable(int column) const override { return origin(column).first; }
+    QString originColumn(int column) const override { return origin(column).second; }
+    StoredValue stored(int column) const override
+    {
+        StoredValue v;
+        if (isNull(column))
+            return v;
+        switch (type(column)) {
+        case kBool:
+        case kInt2:
+        case kInt4:
+        case kInt8:
+        case kOid:
+            v.kind = StoredValue::Kind::Integer;
+            v.integer = int64(column);
+            break;
+        case kFloat4:
+        case kFloat8:
+        case kNumeric:
+            v.kind = StoredValue::Kind::Real;
+            v.real = QByteArrayView(PQgetvalue(m_result, m_row, column)).toDouble();
+            break;
+        case kBytea:
+            v.kind = StoredValue::Kind::Blob;
+            v.bytes = blob(column);
+            break;
+        default:
+            v.kind = StoredValue::Kind::Text;
+            v.bytes = QByteArrayView(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
+            break;
+        }
+        return v;
+    }
+    QString text(int column) const override
+    {
+        if (isNull(column))
+            return {};
+        if (type(column) == kBool)
+            return QString::number(int64(column));
+        if (type(column) == kBytea)
+            return QString::fromUtf8(blob(column));
+        return QString::fromUtf8(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
+    }
+    qint64 int64(int column) const override
+    {
+        if (isNull(column))
+            return 0;
+        const char *p = PQgetvalue(m_result, m_row, column);
+        if (type(column) == kBool)
+            return *p == 't' ? 1 : 0;
+        bool ok = false;
+        const qint64 n = QByteArrayView(p).toLongLong(&ok);
+        return ok ? n : qint64(QByteArrayView(p).toDouble());
+    }
+    bool isNull(int column) const override
+    {
+        return !m_result || m_row < 0 || m_row >= PQntuples(m_result) || PQgetisnull(m_result, m_row, column);
+    }
+    int changes() const override { return m_changes; }
+    // The server has the whole result in hand when the first row comes.
+    bool orderedAtFirstRow() const override { return true; }
+    qint64 rowsVisited() const override { return 0; }
+
+private:
+    struct Value {
+        std::optional<QByteArray> value;
+        bool binary = false;
+    };
+    void set(int index, std::optional<QByteArray> value, bool binary)
+    {
+        if (index < 1 || index > int(m_values.size()))
+            return;
+        m_values[size_t(index - 1)] = Value{std::move(value), binary};
+    }
+    Oid type(int column) const { return PQftype(m_description, column); }
+    QByteArrayView blob(int column) const
+    {
+        auto it = m_blobs.find(column);
+        if (it == m_blobs.end()) {
+            size_t length = 0;
+            unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(PQgetvalue(m_result, m_row, column)), &length);
+            it = m_blobs.insert(column, QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(length)));
+            PQfreemem(bytes);
+        }
+        return *it;
+    }
+    QPair<QString, QString> origin(int column) const
+    {
+        const Oid table = PQftable(m_description, column);
+        if (table == InvalidOid)
+            return {};
+        return m_handle->origin(table, PQftablecol(m_description, column));
+    }
+
+    PgHandle *m_handle;
+    QByteArray m_name;
+    PGresult *m_description;
+    PGresult *m_result = nullptr;
+    int m_row = -1;
+    int m_changes = 0;
+    std::vector<Value> m_values;
+    mutable QHash<int, QByteArray> m_blobs;
+};
+
+} // namespace
+
+QString serverPlaceholders(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    int next = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype end = sql.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? sql.size() : end + 1;
+            out += QStringView(sql).mid(i, stop - i);
+            i = stop - 1;
+        } else if (c == QLatin1Char('-') && i + 1 < sql.size() && sql.at(i + 1) == QLatin1Char('-')) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+            const qsizetype stop = end < 0 ? sql.size() : end;
+            out += QStringView(sql).mid(i, stop - i);
+            i = stop - 1;
+        } else if (c == QLatin1Char('?')) {
+            qsizetype j = i + 1;
+            while (j < sql.size() && sql.at(j).isDigit())
+                ++j;
+            if (j > i + 1) {
+                out += QLatin1Char('$');
+                out += QStringView(sql).mid(i + 1, j - i - 1);
+                i = j - 1;
+            } else {
+                out += QLatin1Char('$');
+                out += QString::number(++next);
+            }
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+PgHandle::PgHandle(PGconn *conn, const QString &conninfo)
+    : m_conn(conn), m_conninfo(conninfo)
+{
+}
+
+PgHandle::~PgHandle() { PQfinish(m_conn); }
+
+std::unique_ptr<PgHandle> PgHandle::connect(const QString &conninfo, DbError *error)
+{
+    PGconn *conn = PQconnectdb(conninfo.toUtf8().constData());
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        *error = DbError::fromServer(QStringLiteral("08001"), QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+        PQfinish(conn);
+        return nullptr;
+    }
+    // The values as the data layer reads them: UTF-8, dates as 'yyyy-MM-dd HH:mm:ss'.
+    PGresult *set = PQexec(conn, "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET lock_timeout = 5000; "
+                                 "SET client_min_messages = warning");
+    const bool ok = PQresultStatus(set) == PGRES_COMMAND_OK;
+    if (!ok)
+        *error = errorOf(set, conn);
+    PQclear(set);
+    if (!ok) {
+        PQfinish(conn);
+        return nullptr;
+    }
+    return std::unique_ptr<PgHandle>(new PgHandle(conn, conninfo));
+}
+
+std::unique_ptr<StatementCore> PgHandle::prepare(const QString &sql, DbError *error)
+{
+    const QByteArray name = "rotaf_" + QByteArray::number(nextStatementNumber());
+    PGresult *prepared = PQprepare(m_conn, name.constData(), serverPlaceholders(sql).toUtf8().constData(), 0, nullptr);
+    if (PQresultStatus(prepared) != PGRES_COMMAND_OK) {
+        *error = errorOf(prepared, m_conn);
+        PQclear(prepared);
+        return nullptr;
+    }
+    PQclear(prepared);
+    PGresult *description = PQdescribePrepared(m_conn, name.constData());
+    if (PQresultStatus(description) != PGRES_COMMAND_OK) {
+        *error = errorOf(description, m_conn);
+        PQclear(description);
+        return nullptr;
+    }
+    return std::make_unique<PgStatement>(this, name, description);
+}
+
+bool PgHandle::inTransaction() const { return PQtransactionStatus(m_conn) != PQTRANS_IDLE; }
+
+qint64 PgHandle::lastInsertKey()
+{
+    PGresult *r = PQexec(m_conn, "SELECT lastval()");
+    const qint64 key = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 ? QByteArray(PQgetvalue(r, 0, 0)).toLongLong() : -1;
+    PQclear(r);
+    return key;
+}
+
+void PgHandle::setBusyTimeout(int ms)
+{
+    m_busyTimeoutMs = ms;
+    // 0 is "no limit" to the server; the data layer's 0 is "do not wait".
+    PQclear(PQexec(m_conn, QByteArray("SET lock_timeout = " + QByteArray::number(ms > 0 ? ms : 1)).constData()));
+}
+
+// Every text column is declared in the pinyin collation: an ordering by a column keeps it
+// bare, so the key set's seeks compare the way the ordering sorts.
+QString PgHandle::textOrder() const { return {}; }
+
+std::unique_ptr<Handle> PgHandle::openAnother(DbError *error) const { return connect(m_conninfo, error); }
+
+QString PgHandle::location() const
+{
+    return QStringLiteral("postgresql://%1@%2:%3/%4")
+        .arg(QString::fromUtf8(PQuser(m_conn)), QString::fromUtf8(PQhost(m_conn)), QString::fromUtf8(PQport(m_conn)),
+             QString::fromUtf8(PQdb(m_conn)));
+}
+
+QPair<QString, QString> PgHandle::origin(unsigned int table, int column)
+{
+    const auto key = qMakePair(table, column);
+    const auto found = m_origins.constFind(key);
+    if (found != m_origins.constEnd())
+        return *found;
+    const QByteArray t = QByteArray::number(table), c = QByteArray::number(column);
+    const char *values[] = {t.constData(), c.constData()};
+    PGresult *r = PQexecParams(m_conn,
+                               "SELECT c.relname, a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                               "WHERE a.attrelid = $1::oid AND a.attnum = $2::int2",
+                               2, nullptr, values, nullptr, nullptr, 0);
+    QPair<QString, QString> names;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
+        names = {QString::fromUtf8(PQgetvalue(r, 0, 0)), QString::fromUtf8(PQgetvalue(r, 0, 1))};
+    PQclear(r);
+    m_origins.insert(key, names);
+    return names;
+}
+
+} // namespace postgres
+
+} // namespace data

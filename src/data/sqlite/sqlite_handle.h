@@ -1,0 +1,58 @@
+#pragma once
+// The embedded engine: a Handle over one SQLite connection. Only data/sqlite/ and the
+// file-level work of the embedded database (backup and restore of the file, its lock) reach
+// the sqlite3 pointer inside.
+
+#include "data/handle.h"
+
+struct sqlite3;
+
+namespace data::sqlite {
+
+// SQLite's extended result code as the data layer's failure.
+DbError errorOf(int code, const QString &detail);
+
+class SqliteHandle : public Handle {
+public:
+    // Owns the connection (closes it) when owned is true.
+    SqliteHandle(sqlite3 *db, bool owned);
+    ~SqliteHandle() override;
+    SqliteHandle(const SqliteHandle &) = delete;
+    SqliteHandle &operator=(const SqliteHandle &) = delete;
+
+    // Opens an existing file for reading and writing (never creates one), set up as every
+    // connection of the program is (setUp); null with *error when it cannot.
+    static std::unique_ptr<SqliteHandle> openFile(const QString &path, int busyTimeoutMs, DbError *error);
+    // What every connection to the database file has: extended result codes, "quoted" text
+    // read only as a name, and the program's text order and sort-key function.
+    static bool setUp(sqlite3 *db, QString *error);
+
+    sqlite3 *raw() const { return m_db; }
+
+    Engine engine() const override { return Engine::Sqlite; }
+    std::unique_ptr<StatementCore> prepare(const QString &sql, DbError *error) override;
+    QString beginSql() const override;
+    bool inTransaction() const override;
+    qint64 lastInsertKey() override;
+    int busyTimeout() const override;
+    void setBusyTimeout(int ms) override;
+    void setProgressCheck(std::function<bool()> stop) override;
+    QString textOrder() const override;
+    bool makesSortKeys() const override { return true; }
+    bool walksIndexIntoSort(const QString &sql) override;
+    std::unique_ptr<Handle> openAnother(DbError *error) const override;
+    QString location() const override;
+
+private:
+    static int progress(void *self);
+
+    sqlite3 *m_db;
+    bool m_owned;
+    std::function<bool()> m_stop;
+};
+
+// The SQLite connection inside a handle, or null for a handle of another engine: for the
+// work that is about the embedded file itself.
+sqlite3 *rawOf(const Handle *handle);
+
+} // namespace data::sqlite

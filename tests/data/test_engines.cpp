@@ -1,0 +1,364 @@
+// The data layer on both engines, from one table of cases: a database made by the program on
+// the file and on a throw-away server holds the same delivered content, gives back what was
+// written (texts with quotes, dates, amounts, yes/no), compares text without regard to case,
+// orders names in pinyin, undoes an unfinished transaction, lists keys lazily in the order of
+// reading them all, keeps a scratch run's rows, and refuses a database of a newer program.
+// A server that cannot be started fails these tests.
+#include "test_main.h"
+
+#include "data/key_set.h"
+#include "data/new_database.h"
+#include "data/ordering.h"
+#include "data/postgres/pg_migrate.h"
+#include "data/scratch_table.h"
+#include "data/server_choice.h"
+#include "data/sql_values.h"
+#include "data/statement.h"
+#include "data/transaction.h"
+#include "pg_cluster.h"
+#include "test_db.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace data;
+
+Q_DECLARE_METATYPE(data::Engine)
+
+namespace {
+
+QStringList column(TestDb &db, const QString &sql, const QVariantList &values = {})
+{
+    QStringList out;
+    Statement st(db.dm().ADO_system.handle(), sql, values);
+    while (st.step())
+        out << st.text(0);
+    expectOk(st.ok(), st);
+    return out;
+}
+
+} // namespace
+
+class TestEngines : public QObject {
+    Q_OBJECT
+
+    static void engines()
+    {
+        QTest::addColumn<data::Engine>("engine");
+        QTest::newRow("file") << Engine::Sqlite;
+        QTest::newRow("server") << Engine::Postgres;
+    }
+
+private slots:
+    void deliveredContent_data() { engines(); }
+    void deliveredContent()
+    {
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        QCOMPARE(db.dm().ADO_system.engine(), engine);
+        QCOMPARE(column(db, QStringLiteral("select count(*) from 公司信息")), QStringList{QStringLiteral("1")});
+        QCOMPARE(column(db, QStringLiteral("select 姓名 from 权限表 where 系统维护权 = 1")), QStringList{QStringLiteral("系统管理员")});
+        QCOMPARE(column(db, QStringLiteral("select 项目 from 提醒功能初始表 order by id")), deliveredReminderItems());
+        // Rows added after the delivered ones get new keys.
+        db.exec(QStringLiteral("insert into 提醒功能初始表 (项目, 期限) values (?, ?)"), {QStringLiteral("新项目"), 5});
+        QCOMPARE(column(db, QStringLiteral("select id from 提醒功能初始表 where 项目 = ?"), {QStringLiteral("新项目")}),
+                 QStringList{QStringLiteral("11")});
+    }
+
+    void valuesComeBackAsWritten_data() { engines(); }
+    void valuesComeBackAsWritten()
+    {
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        const QString text = QStringLiteral("O'Brien \"引号\" 100%_\\");
+        db.exec(QStringLiteral("insert into 现金日记帐 (日期, 摘要, 借方, 贷方, 余额) values (?, ?, ?, ?, ?)"),
+                {QStringLiteral("2011-06-30 00:00:00"), text, QVariant::fromValue(Money::fromTenThousandths(123456789)),
+                 QVariant::fromValue(Money::fromTenThousandths(0)), QVariant()});
+        Statement st(db.dm().ADO_system.handle(), QStringLiteral("select 日期, 摘要, 借方, 余额 from 现金日记帐"));
+        QVERIFY(st.step());
+        QCOMPARE(st.text(0), QStringLiteral("2011-06-30 00:00:00"));
+        QCOMPARE(st.text(1), text);
+        QCOMPARE(st.value(2), QVariant(qint64(123456789)));
+        QVERIFY(st.isNull(3));
+        QVERIFY(!st.step());
+        // Dates compare as dates, text without regard to case, yes/no as 0 and 1.
+        QCOMPARE(column(db, QStringLiteral("select count(*) from 现金日记帐 where 日期 between ? and ?"),
+                        {QStringLiteral("2011-06-30 00:00:00"), QStringLiteral("2011-06-30 23:59:59")}),
+                 QStringList{QStringLiteral("1")});
+        QCOMPARE(column(db, QStringLiteral("select count(*) from 现金日记帐 where 摘要 = ?"), {text.toUpper()}),
+                 QStringList{QStringLiteral("1")});
+        QCOMPARE(column(db, QStringLiteral("select count(*) from 现金日记帐 where 摘要 like ? escape '\\'"),
+                        {QStringLiteral("%o'brien%")}),
+                 QStringList{QStringLiteral("1")});
+        QCOMPARE(column(db, QStringLiteral("select 自动提醒 from 公司信息")), QStringList{QStringLiteral("1")});
+    }
+
+    void namesInPinyinOrder_data() { engines(); }
+    void namesInPinyinOrder()
+    {
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        const QStringList names{QStringLiteral("张三"), QStringLiteral("阿强"), QStringLiteral("bob"), QStringLiteral("Alice"),
+                                QStringLiteral("李四")};
+        for (const QString &name : names)
+            db.exec(QStringLiteral("insert into 会员资料 (会员姓名, 客户类别) values (?, '会员')"), {name});
+        Handle *h = db.dm().ADO_system.handle();
+        const QStringList ordered = column(db, programOrdering(h, QStringLiteral("select 会员姓名 from 会员资料 order by 会员姓名")));
+        QCOMPARE(ordered, (QStringList{QStringLiteral("Alice"), QStringLiteral("bob"), QStringLiteral("阿强"),
+                                       QStringLiteral("李四"), QStringLiteral("张三")}));
+    }
+
+    void unfinishedTransactionLeavesNothing_data() { engines(); }
+    void unfinishedTransactionLeavesNothing()
+    {
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        {
+            Transaction tx(db.dm().ADO_system);
+            QVERIFY(tx.ok());
+            QVERIFY(db.dm().ADO_system.handle()->inTransaction());
+            db.exec(QStringLiteral("insert into 公司员工 (员工姓名) values (?)"), {QStringLiteral("临时")});
+            // A second transaction on the connection is refused, the first left as it is.
+            Transaction nested(db.dm().ADO_system);
+            QVERIFY(!nested.ok());
+        }
+        QVERIFY(!db.dm().ADO_system.handle()->inTransaction());
+        QCOMPARE(column(db, QStringLiteral("select count(*) from 公司员工")), QStringList{QStringLiteral("0")});
+        // A failed statement inside a transaction reports the engine's kind of failure.
+        Statement bad(db.dm().ADO_system.handle(), QStringLiteral("select no_such_column from 公司员工"));
+        QVERIFY(!bad.ok());
+        QCOMPARE(bad.dbError().kind, DbError::Kind::Other);
+    }
+
+    void keysReadLazilyInOrder_data() { engines(); }
+    void keysReadLazilyInOrder()
+    {
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        constexpr int kRows = 3000;     // more than the first read and a later one together
+        db.exec(QStringLiteral("begin"));
+        Statement add(db.dm().ADO_system.handle(), QStringLiteral("insert into 会员资料 (会员卡号, 客户类别) values (?, '会员')"));
+        for (int i = 0; i < kRows; ++i) {
+            add.reset();
+            add.bind({i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("%1").arg((i * 7919) % 1000, 4, 10, QLatin1Char('0')))});
+            QVERIFY2(add.run(), qPrintable(add.error()));
+        }
+        db.exec(QStringLiteral("commit"));
+        Handle *h = db.dm().ADO_system.handle();
+        for (const QString &dir : {QString(), QStringLiteral(" DESC")}) {
+            const QString sql = QStringLiteral("select * from 会员资料 order by 会员卡号") + dir;
+            KeySet keys;
+            QString error;
+            QVERIFY2(keys.open(h, programOrdering(h, sql), {}, QStringLiteral("id"), &error), qPrintable(error));
+            QCOMPARE(keys.size(), kRows);
+            QStringList walked;
+            for (int i = 0; i < keys.size(); ++i)
+                walked << QString::number(keys.at(i));
+            QCOMPARE(walked, column(db, programOrdering(h, QStringLiteral("select id from 会员资料 order by 会员卡号%1, id%1").arg(dir))));
+        }
+    }
+
+    void scratchRunKeepsItsRows_data() { engines(); }
+    void scratchRunKeepsItsRows()
+    {
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        {
+            ScratchRun run(db.dm());
+            QVERIFY(run.begin());
+            QVERIFY(run.add({QStringLiteral("1"), QStringLiteral("甲"), QString(), QString(), QString(), QString(), QString(),
+                             QStringLiteral("2011-01-02"), 3.5}));
+            QVERIFY(run.add({QStringLiteral("2"), QStringLiteral("乙")}));
+            QVERIFY2(run.finish(QStringLiteral("order by id")), qPrintable(run.error().detail));
+        }
+        QCOMPARE(column(db, QStringLiteral("select textb from 通用 order by id")), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+        QCOMPARE(column(db, QStringLiteral("select datea from 通用 where texta = '1'")), QStringList{QStringLiteral("2011-01-02 00:00:00")});
+        QCOMPARE(db.dm().q_tongyong.recordCount(), 2);
+        // A run that is not finished leaves the previous result.
+        {
+            ScratchRun run(db.dm());
+            QVERIFY(run.begin());
+            QVERIFY(run.add({QStringLiteral("9")}));
+        }
+        QCOMPARE(column(db, QStringLiteral("select count(*) from 通用")), QStringList{QStringLiteral("2")});
+    }
+
+    // Every index of the file is on the server under its name, the unique ones unique there
+    // too (the SMS outbox relies on one to never queue a message twice).
+    void theServerHasEveryIndexOfTheFile()
+    {
+        TestDb file(Engine::Sqlite);
+        TestDb server(Engine::Postgres);
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        QStringList onFile = column(file, QStringLiteral("select name || case when sql like 'CREATE UNIQUE%' then ' unique' else '' end "
+                                                         "from sqlite_master where type = 'index' and sql is not null"));
+        QStringList onServer = column(server, QStringLiteral("select indexname || case when indexdef like 'CREATE UNIQUE%' then ' unique' "
+                                                             "else '' end from pg_indexes where schemaname = current_schema() "
+                                                             "and indexname not like '%_pkey'"));
+        // The server keeps the first 63 bytes of a name.
+        for (QString &name : onFile) {
+            const bool unique = name.endsWith(QLatin1String(" unique"));
+            QString bare = unique ? name.chopped(7) : name;
+            while (bare.toUtf8().size() > 63)
+                bare.chop(1);
+            name = unique ? bare + QLatin1String(" unique") : bare;
+        }
+        onFile.sort();
+        onServer.sort();
+        QCOMPARE(onServer, onFile);
+    }
+
+    void newerDatabaseIsRefused_data() { engines(); }
+    void newerDatabaseIsRefused()
+    {
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        db.exec(engine == Engine::Sqlite ? QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion + 1)
+                                         : QStringLiteral("update rotaf_schema set version = %1").arg(kSchemaVersion + 1));
+        QVERIFY(!db.dm().ADO_system.open());
+        QCOMPARE(db.dm().ADO_system.failure(), OpenFailure::NewerSchema);
+    }
+
+    // What the settings may name: never a password, and nothing unencrypted to another machine.
+    void serverAddressRefusals()
+    {
+        QString error;
+        QVERIFY(!createServerDatabase(QStringLiteral("host=/nonexistent dbname=x password=secret"), false, &error));
+        QVERIFY2(error.contains(QStringLiteral(".pgpass")), qPrintable(error));
+        QVERIFY2(!error.contains(QStringLiteral("secret")), qPrintable(error));
+        Connection c;
+        c.setServer(QStringLiteral("postgresql://clerk:secret@example.invalid/club"));
+        QVERIFY(!c.open());
+        QCOMPARE(c.failure(), OpenFailure::ServerRefused);
+        QVERIFY(!c.lastError().contains(QStringLiteral("secret")));
+        // An existing database with tables of its own is never taken over.
+        const QString server = pgtest::newDatabase(&error);
+        QVERIFY2(!server.isEmpty(), qPrintable(error));
+        QVERIFY2(createServerDatabase(server, false, &error), qPrintable(error));
+        QVERIFY(!createServerDatabase(server, false, &error));
+        QVERIFY2(error.contains(QStringLiteral("not empty")), qPrintable(error));
+    }
+
+    // --server wins over the settings; only a plain "true" allows an unencrypted connection.
+    void serverChoice()
+    {
+        QTemporaryDir dir;
+        QSettings ini(dir.filePath(QStringLiteral("rotaf.ini")), QSettings::IniFormat);
+        QCOMPARE(chooseServer({}, ini).conninfo, QString());
+        ini.setValue(QStringLiteral("Database/Server"), QStringLiteral("service=club"));
+        ini.setValue(QStringLiteral("Database/AllowUnencrypted"), QStringLiteral("yes"));
+        QCOMPARE(chooseServer({}, ini).conninfo, QStringLiteral("service=club"));
+        QVERIFY(!chooseServer({}, ini).allowUnencrypted);
+        QCOMPARE(chooseServer(QStringLiteral("postgresql:///other"), ini).conninfo, QStringLiteral("postgresql:///other"));
+        ini.setValue(QStringLiteral("Database/AllowUnencrypted"), QStringLiteral("true"));
+        QVERIFY(chooseServer({}, ini).allowUnencrypted);
+    }
+
+    // A club's file moved to the server opens with the same lists, counts, reminder items and
+    // cash balances; the file is left as it was, and a second move into the now filled server
+    // database is refused and leaves it as it is.
+    void migratedClubReadsTheSame()
+    {
+        TestDb file(Engine::Sqlite);
+        QVERIFY2(file.ok(), qPrintable(file.error()));
+        const QStringList names{QStringLiteral("张三"), QStringLiteral("阿强"), QStringLiteral("bob"), QStringLiteral("Alice"),
+                                QStringLiteral("李四"), QString()};
+        for (int i = 0; i < 40; ++i)
+            file.exec(QStringLiteral("insert into 会员资料 (会员卡号, 会员姓名, 性别, 客户类别, 停用, 保险截止时间, 实收会费, 备注) "
+                                     "values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')), names.at(i % names.size()),
+                       i % 3 ? QStringLiteral("男") : QStringLiteral("女"), i % 4 ? QStringLiteral("会员") : QStringLiteral("非会员"),
+                       i % 9 == 0 ? 1 : 0, QStringLiteral("2011-%1-15 00:00:00").arg(i % 12 + 1, 2, 10, QLatin1Char('0')),
+                       i * 12.5, QStringLiteral("第%1行\t\n\\\"'").arg(i)});
+        for (int i = 0; i < 12; ++i)
+            file.exec(QStringLiteral("insert into 现金日记帐 (日期, 摘要, 借方, 贷方, 余额) values (?, ?, ?, ?, ?)"),
+                      {QStringLiteral("2011-03-%1 00:00:00").arg(i + 1, 2, 10, QLatin1Char('0')), QStringLiteral("摘要%1").arg(i),
+                       QVariant::fromValue(Money::fromTenThousandths(i * 10000)), QVariant::fromValue(Money::fromTenThousandths(5000)),
+                       QVariant::fromValue(Money::fromTenThousandths(i * 5000))});
+        const QByteArray before = [&] {
+            QFile f(file.path());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QString error;
+        const QString server = pgtest::newDatabase(&error);
+        QVERIFY2(!server.isEmpty(), qPrintable(error));
+        const postgres::MigrationOutcome moved = postgres::migrateFile(file.path(), server, false);
+        QVERIFY2(moved.ok, qPrintable(moved.error));
+        QCOMPARE(moved.tables.size(), tables().size());
+        QFile after(file.path());
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), before);
+
+        TDm1 serverDm;
+        serverDm.ADO_system.setServer(server);
+        QVERIFY2(serverDm.ADO_system.open(), qPrintable(serverDm.ADO_system.lastError()));
+        const auto read = [](TDm1 &dm, const QString &sql) {
+            QStringList out;
+            Statement st(dm.ADO_system.handle(), programOrdering(dm.ADO_system.handle(), sql));
+            while (st.step()) {
+                QStringList row;
+                for (int c = 0; c < st.columnCount(); ++c)
+                    row << st.text(c);
+                out << row.join(QLatin1Char('|'));
+            }
+            return out;
+        };
+        for (const QString &sql : {QStringLiteral("select id, 会员姓名, 备注 from 会员资料 order by 会员姓名, id"),
+                                   QStringLiteral("select 性别, count(*) from 会员资料 where 客户类别 = '会员' and 停用 = 0 "
+                                                  "group by 性别 order by 性别"),
+                                   QStringLiteral("select id, 会员卡号, 保险截止时间 from 会员资料 where 保险截止时间 between ? and ? "
+                                                  "order by 保险截止时间, id"),
+                                   QStringLiteral("select 项目, 期限 from 提醒功能初始表 order by id"),
+                                   QStringLiteral("select 编号, 日期, 借方, 贷方, 余额 from 现金日记帐 order by 日期, 编号"),
+                                   QStringLiteral("select sum(借方) - sum(贷方) from 现金日记帐")}) {
+            const QString bound = sql.contains(QLatin1Char('?'))
+                                      ? QString(sql).replace(QStringLiteral("between ? and ?"),
+                                                             QStringLiteral("between '2011-03-01 00:00:00' and '2011-06-30 23:59:59'"))
+                                      : sql;
+            const QStringList there = read(serverDm, bound);
+            QVERIFY2(!there.isEmpty(), qPrintable(bound));
+            QCOMPARE(there, read(file.dm(), bound));
+        }
+        // New rows on the server continue after the moved keys.
+        QVERIFY(serverDm.ADO_system.exec(QStringLiteral("insert into 会员资料 (会员姓名) values ('新')")));
+        QCOMPARE(serverDm.ADO_system.handle()->lastInsertKey(), qint64(41));
+
+        const postgres::MigrationOutcome again = postgres::migrateFile(file.path(), server, false);
+        QVERIFY(!again.ok);
+        QVERIFY2(again.error.contains(QStringLiteral("not empty")), qPrintable(again.error));
+    }
+
+    // A move that fails half way leaves the server database empty.
+    void failedMigrationLeavesTheServerEmpty()
+    {
+        TestDb file(Engine::Sqlite);
+        QVERIFY2(file.ok(), qPrintable(file.error()));
+        // A value the server's column does not take (a date the file's check would refuse,
+        // written past it as an outside tool could).
+        file.exec(QStringLiteral("PRAGMA ignore_check_constraints = 1"));
+        file.exec(QStringLiteral("insert into 公司员工 (员工姓名, 入职日期) values ('甲', '2011-02-30 00:00:00')"));
+        QString error;
+        const QString server = pgtest::newDatabase(&error);
+        QVERIFY2(!server.isEmpty(), qPrintable(error));
+        const postgres::MigrationOutcome moved = postgres::migrateFile(file.path(), server, false);
+        QVERIFY(!moved.ok);
+        QVERIFY2(moved.error.contains(QStringLiteral("公司员工")), qPrintable(moved.error));
+        Connection c;
+        c.setServer(server);
+        QVERIFY(!c.open());
+        QCOMPARE(c.failure(), OpenFailure::OtherSchema);
+        QVERIFY2(createServerDatabase(server, false, &error), qPrintable(error));   // still empty
+    }
+};
+
+ROTAF_TEST_MAIN(TestEngines)
+#include "test_engines.moc"
