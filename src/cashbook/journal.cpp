@@ -40,13 +40,14 @@ QString rebalanceSql()
 {
     // The index on 日期 holds the row key after the date, so the running sum reads the month
     // in 日期, 编号 order without sorting. Rows whose balance is already right are not
-    // written, which keeps a rebalance of a balanced month cheap.
+    // written, which keeps a rebalance of a balanced month cheap. The text is the same on
+    // both engines: COALESCE and IS DISTINCT FROM are what the server knows of IFNULL and IS NOT.
     return QStringLiteral(
         "UPDATE \"现金日记帐\" SET \"余额\" = r.b "
         "FROM (SELECT \"编号\" AS k, "
-        "SUM(IFNULL(\"借方\", 0) - IFNULL(\"贷方\", 0)) OVER (ORDER BY \"日期\", \"编号\" ROWS UNBOUNDED PRECEDING) AS b "
+        "SUM(COALESCE(\"借方\", 0) - COALESCE(\"贷方\", 0)) OVER (ORDER BY \"日期\", \"编号\" ROWS UNBOUNDED PRECEDING) AS b "
         "FROM \"现金日记帐\" WHERE \"日期\" BETWEEN ?1 AND ?2) AS r "
-        "WHERE \"现金日记帐\".\"编号\" = r.k AND \"现金日记帐\".\"余额\" IS NOT r.b");
+        "WHERE \"现金日记帐\".\"编号\" = r.k AND \"现金日记帐\".\"余额\" IS DISTINCT FROM r.b");
 }
 
 RebalanceResult rebalanceMonth(data::Connection &connection, const SettlementMonth &month)

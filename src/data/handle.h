@@ -88,6 +88,17 @@ public:
     // and then still sorts what the walk gives.
     virtual bool walksIndexIntoSort(const QString &sql) = 0;
 
+    // A stored date (an expression) as the text 'yyyy-MM-dd HH:mm:ss', and such a text as a
+    // stored date: a statement that takes dates apart by their text is the same on both.
+    virtual QString dateAsText(const QString &expression) const = 0;
+    virtual QString textAsDate(const QString &expression) const = 0;
+    // Written after a table of a FROM clause (and its alias): walk the named index. Empty
+    // where the engine's planner finds it without being told.
+    virtual QString indexHint(const QString &index) const = 0;
+    // While true, writes skip the tables' checks (for rows made only of values that passed
+    // them already); the engine may have no such checks to skip.
+    virtual bool setChecksSkipped(bool skipped, DbError *error) = 0;
+
     // A second connection to the same database, for another thread.
     virtual std::unique_ptr<Handle> openAnother(DbError *error) const = 0;
     // Where the database is: the file's path, or the server's address without a password.

@@ -18,15 +18,15 @@ enum class MemberOrder { ByName, ByCard };
 
 QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
-// This year's birthday from a stored birth date, in the stored date form: month and day
-// taken from the text so no date format is involved; ?1 is the 29 February stand-in of
+// This year's birthday from a stored birth date, as a stored date: month and day taken
+// from the date's text so no date format is involved; ?1 is the 29 February stand-in of
 // this year and ?2 the year.
-QString birthdayExpression(const QString &column)
+QString birthdayExpression(const data::Handle &db, const QString &column)
 {
-    return QStringLiteral("(CASE WHEN %1 IS NULL OR %1 = '' THEN NULL "
-                          "WHEN substr(%1, 6, 5) = '02-29' THEN ?1 "
-                          "ELSE ?2 || substr(%1, 5, 6) || ' 00:00:00' END)")
-        .arg(column);
+    return db.textAsDate(QStringLiteral("(CASE WHEN %1 IS NULL OR %1 = '' THEN NULL "
+                                        "WHEN substr(%1, 6, 5) = '02-29' THEN ?1 "
+                                        "ELSE ?2 || substr(%1, 5, 6) || ' 00:00:00' END)")
+                             .arg(db.dateAsText(column)));
 }
 
 struct Scan {
@@ -34,6 +34,8 @@ struct Scan {
     data::ScratchRun &run;
     const ScanOptions &options;
     data::DbError error;
+
+    const data::Handle &db() const { return *dm.ADO_system.handle(); }
 
     bool exec(const QString &sql, const QVariantList &values = {})
     {
@@ -83,7 +85,7 @@ struct Scan {
     // first day after the lead time; a birthday's month and day lie from `lower` to `upper`.
     bool fillItems(const QVector<ReminderItem> &items)
     {
-        if (!exec(QStringLiteral("DELETE FROM temp.reminder_items")))
+        if (!exec(QStringLiteral("DELETE FROM reminder_items")))
             return false;
         for (const ReminderItem &item : items) {
             QVariantList values{item.position, item.label};
@@ -93,7 +95,7 @@ struct Scan {
             } else {
                 values << QVariant() << data::dayStartText(options.today.addDays(item.leadDays + 1));
             }
-            if (!exec(QStringLiteral("INSERT INTO temp.reminder_items (k, label, lower, upper) VALUES (?, ?, ?, ?)"), values))
+            if (!exec(QStringLiteral("INSERT INTO reminder_items (k, label, lower, upper) VALUES (?, ?, ?, ?)"), values))
                 return false;
         }
         return true;
@@ -114,25 +116,26 @@ struct Scan {
         QStringList dates;
         for (int k = 1; k <= watchedFields().size(); ++k) {
             const QString column = QStringLiteral("m.") + quoted(watchedFields().at(k - 1));
+            const QString text = db().dateAsText(column);
             if (k == kBirthdayItem) {
-                tests << QStringLiteral("WHEN %1 THEN substr(%2, 6, 5) BETWEEN i.lower AND i.upper").arg(k).arg(column);
-                dates << QStringLiteral("WHEN %1 THEN %2").arg(k).arg(birthdayExpression(column));
+                tests << QStringLiteral("WHEN %1 THEN substr(%2, 6, 5) BETWEEN i.lower AND i.upper").arg(k).arg(text);
+                dates << QStringLiteral("WHEN %1 THEN %2").arg(k).arg(birthdayExpression(db(), column));
             } else {
-                tests << QStringLiteral("WHEN %1 THEN %2 <> '' AND %2 < i.upper").arg(k).arg(column);
+                tests << QStringLiteral("WHEN %1 THEN %2 <> '' AND %2 < i.upper").arg(k).arg(text);
                 dates << QStringLiteral("WHEN %1 THEN %2").arg(k).arg(column);
             }
         }
         QVariantList values = birthdayValues();
-        // The index is named: without statistics (the program never gathers them) SQLite
-        // took the index of 客户类别 and sorted every member. It holds exactly the rows the
-        // condition below names, written as its own condition is.
+        // The index is named where the engine has to be told: without statistics the file's
+        // planner took the index of 客户类别 and sorted every member. It holds exactly the
+        // rows the condition below names, written as its own condition is.
         QString select = QStringLiteral(
                              "SELECT m.会员卡号, i.label, m.会员姓名, CASE WHEN i.k = %1 THEN NULL ELSE m.车牌号 END, "
                              "m.会员联系地址, m.会员联系电话, m.责任人, CASE i.k %2 END, m.id "
-                             "FROM 会员资料 m INDEXED BY \"%4\" CROSS JOIN temp.reminder_items i "
+                             "FROM 会员资料 m%4 CROSS JOIN reminder_items i "
                              "WHERE m.客户类别 = '会员' AND m.停用 = 0 AND CASE i.k %3 END")
                              .arg(kBirthdayItem)
-                             .arg(dates.join(QLatin1Char(' ')), tests.join(QLatin1Char(' ')), data::reminderIndexName());
+                             .arg(dates.join(QLatin1Char(' ')), tests.join(QLatin1Char(' ')), db().indexHint(data::reminderIndexName()));
         if (!options.person.isEmpty()) {
             select += QStringLiteral(" AND m.责任人 = ?3");
             values << options.person;
@@ -141,14 +144,19 @@ struct Scan {
         // everywhere in the program (pinyin order).
         select += order == MemberOrder::ByName ? QStringLiteral(" ORDER BY m.会员姓名, m.id, i.k")
                                                : QStringLiteral(" ORDER BY m.会员卡号, m.id, i.k");
-        if (!exec(QStringLiteral("PRAGMA ignore_check_constraints = 1")))
+        if (!dm.ADO_system.handle()->setChecksSkipped(true, &error))
             return false;
         const bool inserted = insert({QStringLiteral("texta"), QStringLiteral("textb"), QStringLiteral("textc"),
                                       QStringLiteral("textd"), QStringLiteral("texte"), QStringLiteral("textf"),
                                       QStringLiteral("textg"), QStringLiteral("datea"), QStringLiteral("numbera")},
                                      select, values);
         // Back on whatever happened: every later statement is checked again.
-        return exec(QStringLiteral("PRAGMA ignore_check_constraints = 0")) && inserted;
+        data::DbError restored;
+        if (!dm.ADO_system.handle()->setChecksSkipped(false, &restored)) {
+            error = restored;
+            return false;
+        }
+        return inserted;
     }
 
     // Staff birthdays, by name, whoever is in charge of the members.
@@ -158,8 +166,9 @@ struct Scan {
         QVariantList values = birthdayValues();
         values << window.first << QStringLiteral("公司员工") << birthday.label << window.second;
         const QString select = QStringLiteral("SELECT ?4, ?5, 员工姓名, %1 FROM 公司员工 "
-                                              "WHERE substr(出生日期, 6, 5) BETWEEN ?3 AND ?6 ORDER BY 员工姓名, id")
-                                   .arg(birthdayExpression(QStringLiteral("出生日期")));
+                                              "WHERE substr(%2, 6, 5) BETWEEN ?3 AND ?6 ORDER BY 员工姓名, id")
+                                   .arg(birthdayExpression(db(), QStringLiteral("出生日期")),
+                                        db().dateAsText(QStringLiteral("出生日期")));
         return insert({QStringLiteral("texta"), QStringLiteral("textb"), QStringLiteral("textc"), QStringLiteral("datea")},
                       select, values);
     }
@@ -231,7 +240,7 @@ bool runReminderScan(data::TDm1 &dm, const QVector<ReminderItem> &items, const S
                 ok = scan.insertStaffBirthdays(item);
         }
     }
-    if (!ok || !scan.exec(QStringLiteral("DROP TABLE temp.reminder_items")))
+    if (!ok || !scan.exec(QStringLiteral("DROP TABLE reminder_items")))
         return failed(scan.error);   // the run rolls back
     if (!run.finish(QString()))
         return failed(run.error());

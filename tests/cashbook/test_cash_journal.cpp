@@ -1,6 +1,6 @@
 // The cash journal's database work without windows: the settlement month and its edges,
-// typed amounts, the rebalance of a month and the delete that carries it, and the search
-// condition with bound values.
+// typed amounts, the rebalance of a month and the delete that carries it (on both engines),
+// and the search condition with bound values.
 #include "test_main.h"
 
 #include "cashbook/amount.h"
@@ -11,6 +11,7 @@
 #include "data/statement.h"
 #include "test_db.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace cashbook;
@@ -155,9 +156,12 @@ private slots:
         QCOMPARE(amountText(value), text);
     }
 
+    void firstEntryOfAnEmptyMonth_data() { addEngineRows(); }
     void firstEntryOfAnEmptyMonth()
     {
-        TestDb db;
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
         insertEntry(db, QStringLiteral("2012-01-31"), 990000, 0, {}, 990000);
         const qint64 k = insertEntry(db, QStringLiteral("2012-02-29"), 5000, 0, QStringLiteral("收入"), 77);
         const RebalanceResult r = rebalanceMonth(db.dm().ADO_system, SettlementMonth(QDate(2012, 2, 1)));
@@ -166,9 +170,12 @@ private slots:
         QCOMPARE(balances(db).value(k), 5000);
     }
 
+    void balancesRunByDateThenNumber_data() { addEngineRows(); }
     void balancesRunByDateThenNumber()
     {
-        TestDb db;
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
         // Inserted out of date order; two on one date keep the order of their numbers.
         const qint64 late = insertEntry(db, QStringLiteral("2011-06-20"), 0, 30000);
         const qint64 sameA = insertEntry(db, QStringLiteral("2011-06-10"), 100000, 0);
@@ -189,9 +196,12 @@ private slots:
         QCOMPARE(rebalanceMonth(db.dm().ADO_system, SettlementMonth(QDate(2011, 6, 15))).changed, 0);
     }
 
+    void sumsThatBinaryFloatingPointGetsWrong_data() { addEngineRows(); }
     void sumsThatBinaryFloatingPointGetsWrong()
     {
-        TestDb db;
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
         // 0.1 + 0.2 is 0.30000000000000004 in doubles; ten times 0.1 is 0.9999999999999999.
         qint64 last = 0;
         for (int i = 0; i < 10; ++i)
@@ -205,23 +215,30 @@ private slots:
         QCOMPARE(b.value(fourth), 0);
     }
 
+    void failedRebalanceChangesNoBalance_data() { addEngineRows(); }
     void failedRebalanceChangesNoBalance()
     {
-        TestDb db;
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
         const qint64 a = insertEntry(db, QStringLiteral("2011-06-01"), 10000, 0, {}, 1);
         const qint64 b = insertEntry(db, QStringLiteral("2011-06-02"), Q_INT64_C(9223372036854775000), 0, {}, 2);
         insertEntry(db, QStringLiteral("2011-06-03"), Q_INT64_C(9223372036854775000), 0, {}, 3);
         const auto before = balances(db);
         const RebalanceResult r = rebalanceMonth(db.dm().ADO_system, SettlementMonth(QDate(2011, 6, 1)));
         QVERIFY(!r.ok);
-        QVERIFY(r.error.detail.contains(QStringLiteral("overflow")));
+        // The sum no longer fits in the balance: each engine says so in its own words.
+        QVERIFY2(r.error.detail.contains(QRegularExpression(QStringLiteral("overflow|out of range"))), qPrintable(r.error.detail));
         QCOMPARE(balances(db), before);     // the first two rows were not left rewritten
         QVERIFY(before.value(a) == 1 && before.value(b) == 2);
     }
 
+    void deleteCarriesTheRebalance_data() { addEngineRows(); }
     void deleteCarriesTheRebalance()
     {
-        TestDb db;
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
         insertEntry(db, QStringLiteral("2011-06-01"), 10000, 0);
         const qint64 middle = insertEntry(db, QStringLiteral("2011-06-02"), 50000, 0);
         const qint64 last = insertEntry(db, QStringLiteral("2011-06-03"), 0, 20000);
@@ -237,9 +254,12 @@ private slots:
         QCOMPARE(b.value(last), -10000);
     }
 
+    void deleteWhoseRebalanceFailsDeletesNothing_data() { addEngineRows(); }
     void deleteWhoseRebalanceFailsDeletesNothing()
     {
-        TestDb db;
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
         insertEntry(db, QStringLiteral("2011-06-01"), Q_INT64_C(9223372036854775000), 0, {}, 1);
         insertEntry(db, QStringLiteral("2011-06-02"), Q_INT64_C(9223372036854775000), 0, {}, 2);
         const qint64 victim = insertEntry(db, QStringLiteral("2011-06-03"), 10000, 0, {}, 3);

@@ -25,8 +25,6 @@
 
 using namespace data;
 
-Q_DECLARE_METATYPE(data::Engine)
-
 namespace {
 
 QStringList column(TestDb &db, const QString &sql, const QVariantList &values = {})
@@ -44,15 +42,8 @@ QStringList column(TestDb &db, const QString &sql, const QVariantList &values = 
 class TestEngines : public QObject {
     Q_OBJECT
 
-    static void engines()
-    {
-        QTest::addColumn<data::Engine>("engine");
-        QTest::newRow("file") << Engine::Sqlite;
-        QTest::newRow("server") << Engine::Postgres;
-    }
-
 private slots:
-    void deliveredContent_data() { engines(); }
+    void deliveredContent_data() { addEngineRows(); }
     void deliveredContent()
     {
         QFETCH(data::Engine, engine);
@@ -68,7 +59,7 @@ private slots:
                  QStringList{QStringLiteral("11")});
     }
 
-    void valuesComeBackAsWritten_data() { engines(); }
+    void valuesComeBackAsWritten_data() { addEngineRows(); }
     void valuesComeBackAsWritten()
     {
         QFETCH(data::Engine, engine);
@@ -97,7 +88,7 @@ private slots:
         QCOMPARE(column(db, QStringLiteral("select 自动提醒 from 公司信息")), QStringList{QStringLiteral("1")});
     }
 
-    void namesInPinyinOrder_data() { engines(); }
+    void namesInPinyinOrder_data() { addEngineRows(); }
     void namesInPinyinOrder()
     {
         QFETCH(data::Engine, engine);
@@ -113,7 +104,7 @@ private slots:
                                        QStringLiteral("李四"), QStringLiteral("张三")}));
     }
 
-    void unfinishedTransactionLeavesNothing_data() { engines(); }
+    void unfinishedTransactionLeavesNothing_data() { addEngineRows(); }
     void unfinishedTransactionLeavesNothing()
     {
         QFETCH(data::Engine, engine);
@@ -136,7 +127,7 @@ private slots:
         QCOMPARE(bad.dbError().kind, DbError::Kind::Other);
     }
 
-    void keysReadLazilyInOrder_data() { engines(); }
+    void keysReadLazilyInOrder_data() { addEngineRows(); }
     void keysReadLazilyInOrder()
     {
         QFETCH(data::Engine, engine);
@@ -165,7 +156,7 @@ private slots:
         }
     }
 
-    void scratchRunKeepsItsRows_data() { engines(); }
+    void scratchRunKeepsItsRows_data() { addEngineRows(); }
     void scratchRunKeepsItsRows()
     {
         QFETCH(data::Engine, engine);
@@ -216,7 +207,7 @@ private slots:
         QCOMPARE(onServer, onFile);
     }
 
-    void newerDatabaseIsRefused_data() { engines(); }
+    void newerDatabaseIsRefused_data() { addEngineRows(); }
     void newerDatabaseIsRefused()
     {
         QFETCH(data::Engine, engine);

@@ -40,7 +40,7 @@ struct Loop {
 
     bool openMembers(const QString &person, const QString &orderLine)
     {
-        QStringList lines{QStringLiteral("select * from 会员资料 where (客户类别='会员')and(停用=false)")};
+        QStringList lines{QStringLiteral("select * from 会员资料 where (客户类别='会员')and(停用=0)")};
         QVariantList values;
         if (!person.isEmpty()) {
             lines << QStringLiteral("and(责任人=?)");

@@ -1,7 +1,8 @@
 // The reminder scan: the set-based statements give the rows of the member-by-member loop on
 // generated clubs full of edge dates, and the edges one at a time: due today, on the last
 // day of the lead time and the day after, past dates, empty dates, stopped members and
-// non-members, birthdays at the year end and on 29 February, one item with the staff.
+// non-members, birthdays at the year end and on 29 February, one item with the staff; every
+// case on the file and on the server.
 
 #include "test_main.h"
 
@@ -16,10 +17,6 @@
 
 #include <QRandomGenerator>
 #include <QtTest>
-
-#include "data/sqlite/sqlite_handle.h"
-
-#include <sqlite3.h>
 
 using reminders::ScanOptions;
 
@@ -100,9 +97,11 @@ bool scan(TestDb &db, const QDate &today, const QString &item = QString(), const
 }
 
 // The scan writes its member rows without 通用's check of the date form; everything after it
-// is checked again.
+// is checked again. The server types its dates and has no such check to skip.
 bool checksAreOn(TestDb &db)
 {
+    if (db.dm().ADO_system.engine() != data::Engine::Sqlite)
+        return true;
     data::Statement st(db.dm().ADO_system.handle(), QStringLiteral("PRAGMA ignore_check_constraints"));
     return st.step() && st.int64(0) == 0;
 }
@@ -166,7 +165,9 @@ private slots:
     void expiryEdges();
     void birthdayEdges_data();
     void birthdayEdges();
+    void everyDueItemIsOneRow_data() { addEngineRows(); }
     void everyDueItemIsOneRow();
+    void oneBirthdayItemListsStaffAfterMembers_data() { addEngineRows(); }
     void oneBirthdayItemListsStaffAfterMembers();
     void failedScanKeepsPreviousResult_data();
     void failedScanKeepsPreviousResult();
@@ -175,22 +176,25 @@ private slots:
 
 void TestReminderScan::sameRowsAsTheLoop_data()
 {
+    addEngineColumn();
     QTest::addColumn<QDate>("today");
     QTest::addColumn<QString>("item");      // a label position, or text
     QTest::addColumn<QString>("person");
     QTest::addColumn<int>("minRows");
 
-    QTest::newRow("all items, year end") << QDate(2027, 12, 28) << QString() << QString() << 100;
-    QTest::newRow("all items, common February") << QDate(2027, 2, 25) << QString() << QString() << 100;
-    QTest::newRow("all items, leap February") << QDate(2028, 2, 27) << QString() << QString() << 100;
-    QTest::newRow("all items, New Year's Day") << QDate(2029, 1, 1) << QString() << QString() << 100;
-    QTest::newRow("all items, one person") << QDate(2027, 6, 30) << QString() << QStringLiteral("李四") << 30;
-    QTest::newRow("person among blanks") << QDate(2027, 6, 30) << QString() << QStringLiteral("  李四 ") << 30;
-    QTest::newRow("one item") << QDate(2027, 6, 30) << QStringLiteral("#1") << QString() << 20;
-    QTest::newRow("one label of two rows") << QDate(2027, 6, 30) << QStringLiteral("#3") << QString() << 20;
-    QTest::newRow("birthdays with staff") << QDate(2028, 2, 27) << QStringLiteral("#7") << QString() << 5;
-    QTest::newRow("birthdays of one person") << QDate(2027, 12, 28) << QStringLiteral("#7") << QStringLiteral("张三") << 2;
-    QTest::newRow("no such item") << QDate(2027, 6, 30) << QStringLiteral("保险") << QString() << 0;
+    for (const data::Engine engine : engines()) {
+        engineRow(engine, "all items, year end") << QDate(2027, 12, 28) << QString() << QString() << 100;
+        engineRow(engine, "all items, common February") << QDate(2027, 2, 25) << QString() << QString() << 100;
+        engineRow(engine, "all items, leap February") << QDate(2028, 2, 27) << QString() << QString() << 100;
+        engineRow(engine, "all items, New Year's Day") << QDate(2029, 1, 1) << QString() << QString() << 100;
+        engineRow(engine, "all items, one person") << QDate(2027, 6, 30) << QString() << QStringLiteral("李四") << 30;
+        engineRow(engine, "person among blanks") << QDate(2027, 6, 30) << QString() << QStringLiteral("  李四 ") << 30;
+        engineRow(engine, "one item") << QDate(2027, 6, 30) << QStringLiteral("#1") << QString() << 20;
+        engineRow(engine, "one label of two rows") << QDate(2027, 6, 30) << QStringLiteral("#3") << QString() << 20;
+        engineRow(engine, "birthdays with staff") << QDate(2028, 2, 27) << QStringLiteral("#7") << QString() << 5;
+        engineRow(engine, "birthdays of one person") << QDate(2027, 12, 28) << QStringLiteral("#7") << QStringLiteral("张三") << 2;
+        engineRow(engine, "no such item") << QDate(2027, 6, 30) << QStringLiteral("保险") << QString() << 0;
+    }
 }
 
 void TestReminderScan::sameRowsAsTheLoop()
@@ -199,8 +203,9 @@ void TestReminderScan::sameRowsAsTheLoop()
     QFETCH(QString, item);
     QFETCH(QString, person);
     QFETCH(int, minRows);
-    TestDb db;
-    QVERIFY(db.ok());
+    QFETCH(data::Engine, engine);
+    TestDb db(engine);
+    QVERIFY2(db.ok(), qPrintable(db.error()));
     generateClub(db, today, quint32(today.toJulianDay()));
     if (item.startsWith(QLatin1Char('#')))
         item = labelOf(db, item.mid(1).toInt());
@@ -220,20 +225,23 @@ void TestReminderScan::sameRowsAsTheLoop()
 
 void TestReminderScan::expiryEdges_data()
 {
+    addEngineColumn();
     QTest::addColumn<QVariant>("offset");   // days from today; none: an empty date
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("stopped");
     QTest::addColumn<bool>("listed");
 
     const QString member = QStringLiteral("会员");
-    QTest::newRow("due today") << QVariant(0) << member << false << true;
-    QTest::newRow("last day of the lead time") << QVariant(30) << member << false << true;
-    QTest::newRow("day after the lead time") << QVariant(31) << member << false << false;
-    QTest::newRow("five days past") << QVariant(-5) << member << false << true;
-    QTest::newRow("years past") << QVariant(-3000) << member << false << true;
-    QTest::newRow("empty date") << QVariant() << member << false << false;
-    QTest::newRow("stopped member") << QVariant(0) << member << true << false;
-    QTest::newRow("non-member") << QVariant(0) << QStringLiteral("非会员") << false << false;
+    for (const data::Engine engine : engines()) {
+        engineRow(engine, "due today") << QVariant(0) << member << false << true;
+        engineRow(engine, "last day of the lead time") << QVariant(30) << member << false << true;
+        engineRow(engine, "day after the lead time") << QVariant(31) << member << false << false;
+        engineRow(engine, "five days past") << QVariant(-5) << member << false << true;
+        engineRow(engine, "years past") << QVariant(-3000) << member << false << true;
+        engineRow(engine, "empty date") << QVariant() << member << false << false;
+        engineRow(engine, "stopped member") << QVariant(0) << member << true << false;
+        engineRow(engine, "non-member") << QVariant(0) << QStringLiteral("非会员") << false << false;
+    }
 }
 
 void TestReminderScan::expiryEdges()
@@ -242,7 +250,9 @@ void TestReminderScan::expiryEdges()
     QFETCH(QString, kind);
     QFETCH(bool, stopped);
     QFETCH(bool, listed);
-    TestDb db;
+    QFETCH(data::Engine, engine);
+    TestDb db(engine);
+    QVERIFY2(db.ok(), qPrintable(db.error()));
     const QDate today(2027, 6, 15);
     setLead(db, 3, 30);
     Member m{QStringLiteral("A1"), QStringLiteral("赵六"), kind, stopped, QStringLiteral("张三"), {}};
@@ -267,27 +277,30 @@ void TestReminderScan::expiryEdges()
 
 void TestReminderScan::birthdayEdges_data()
 {
+    addEngineColumn();
     QTest::addColumn<QDate>("today");
     QTest::addColumn<QDate>("born");
     QTest::addColumn<int>("lead");
     QTest::addColumn<QDate>("shown");      // invalid: not listed
 
-    // Only this year's birthday counts: early January is not reminded before the year turns.
-    QTest::newRow("2 January seen on 28 December") << QDate(2027, 12, 28) << QDate(1990, 1, 2) << 7 << QDate();
-    QTest::newRow("3 January seen on 28 December") << QDate(2027, 12, 28) << QDate(1990, 1, 3) << 10 << QDate();
-    QTest::newRow("1 December seen on 28 December") << QDate(2027, 12, 28) << QDate(1990, 12, 1) << 10 << QDate();
-    QTest::newRow("today") << QDate(2027, 12, 28) << QDate(1990, 12, 28) << 7 << QDate(2027, 12, 28);
-    QTest::newRow("31 December, last day") << QDate(2027, 12, 28) << QDate(1990, 12, 31) << 3 << QDate(2027, 12, 31);
-    QTest::newRow("31 December, a day late") << QDate(2027, 12, 28) << QDate(1990, 12, 31) << 2 << QDate();
-    QTest::newRow("31 December, lead time past the year end") << QDate(2027, 12, 28) << QDate(1990, 12, 31) << 30 << QDate(2027, 12, 31);
-    QTest::newRow("New Year's Day") << QDate(2028, 1, 1) << QDate(1990, 1, 2) << 7 << QDate(2028, 1, 2);
-    QTest::newRow("29 February, common year") << QDate(2027, 2, 25) << QDate(1992, 2, 29) << 7 << QDate(2027, 2, 28);
-    QTest::newRow("29 February on 28 February") << QDate(2027, 2, 28) << QDate(1992, 2, 29) << 0 << QDate(2027, 2, 28);
-    QTest::newRow("29 February, common year, ends on 27 February") << QDate(2027, 2, 20) << QDate(1992, 2, 29) << 7 << QDate();
-    QTest::newRow("29 February, leap year") << QDate(2028, 2, 25) << QDate(1992, 2, 29) << 7 << QDate(2028, 2, 29);
-    QTest::newRow("29 February, leap year, ends on 28 February") << QDate(2028, 2, 21) << QDate(1992, 2, 29) << 7 << QDate();
-    QTest::newRow("29 February, past") << QDate(2027, 3, 1) << QDate(1992, 2, 29) << 7 << QDate();
-    QTest::newRow("28 February, leap year") << QDate(2028, 2, 28) << QDate(1991, 2, 28) << 0 << QDate(2028, 2, 28);
+    for (const data::Engine engine : engines()) {
+        // Only this year's birthday counts: early January is not reminded before the year turns.
+        engineRow(engine, "2 January seen on 28 December") << QDate(2027, 12, 28) << QDate(1990, 1, 2) << 7 << QDate();
+        engineRow(engine, "3 January seen on 28 December") << QDate(2027, 12, 28) << QDate(1990, 1, 3) << 10 << QDate();
+        engineRow(engine, "1 December seen on 28 December") << QDate(2027, 12, 28) << QDate(1990, 12, 1) << 10 << QDate();
+        engineRow(engine, "today") << QDate(2027, 12, 28) << QDate(1990, 12, 28) << 7 << QDate(2027, 12, 28);
+        engineRow(engine, "31 December, last day") << QDate(2027, 12, 28) << QDate(1990, 12, 31) << 3 << QDate(2027, 12, 31);
+        engineRow(engine, "31 December, a day late") << QDate(2027, 12, 28) << QDate(1990, 12, 31) << 2 << QDate();
+        engineRow(engine, "31 December, lead time past the year end") << QDate(2027, 12, 28) << QDate(1990, 12, 31) << 30 << QDate(2027, 12, 31);
+        engineRow(engine, "New Year's Day") << QDate(2028, 1, 1) << QDate(1990, 1, 2) << 7 << QDate(2028, 1, 2);
+        engineRow(engine, "29 February, common year") << QDate(2027, 2, 25) << QDate(1992, 2, 29) << 7 << QDate(2027, 2, 28);
+        engineRow(engine, "29 February on 28 February") << QDate(2027, 2, 28) << QDate(1992, 2, 29) << 0 << QDate(2027, 2, 28);
+        engineRow(engine, "29 February, common year, ends on 27 February") << QDate(2027, 2, 20) << QDate(1992, 2, 29) << 7 << QDate();
+        engineRow(engine, "29 February, leap year") << QDate(2028, 2, 25) << QDate(1992, 2, 29) << 7 << QDate(2028, 2, 29);
+        engineRow(engine, "29 February, leap year, ends on 28 February") << QDate(2028, 2, 21) << QDate(1992, 2, 29) << 7 << QDate();
+        engineRow(engine, "29 February, past") << QDate(2027, 3, 1) << QDate(1992, 2, 29) << 7 << QDate();
+        engineRow(engine, "28 February, leap year") << QDate(2028, 2, 28) << QDate(1991, 2, 28) << 0 << QDate(2028, 2, 28);
+    }
 }
 
 void TestReminderScan::birthdayEdges()
@@ -296,7 +309,9 @@ void TestReminderScan::birthdayEdges()
     QFETCH(QDate, born);
     QFETCH(int, lead);
     QFETCH(QDate, shown);
-    TestDb db;
+    QFETCH(data::Engine, engine);
+    TestDb db(engine);
+    QVERIFY2(db.ok(), qPrintable(db.error()));
     setLead(db, reminders::kBirthdayItem, lead);
     addMember(db, {QStringLiteral("B1"), QStringLiteral("孙七"), QStringLiteral("会员"), false, QString(),
                    {{QStringLiteral("出生日期"), born}}});
@@ -317,7 +332,9 @@ void TestReminderScan::birthdayEdges()
 
 void TestReminderScan::everyDueItemIsOneRow()
 {
-    TestDb db;
+    QFETCH(data::Engine, engine);
+    TestDb db(engine);
+    QVERIFY2(db.ok(), qPrintable(db.error()));
     const QDate today(2027, 6, 15);
     addMember(db, {QStringLiteral("D1"), QStringLiteral("吴九"), QStringLiteral("会员"), false, QString(),
                    {{QStringLiteral("养路费截止时间"), today}, {QStringLiteral("车辆年审截止时间"), today.addDays(-1)},
@@ -331,7 +348,9 @@ void TestReminderScan::everyDueItemIsOneRow()
 
 void TestReminderScan::oneBirthdayItemListsStaffAfterMembers()
 {
-    TestDb db;
+    QFETCH(data::Engine, engine);
+    TestDb db(engine);
+    QVERIFY2(db.ok(), qPrintable(db.error()));
     const QDate today(2027, 5, 10);
     setLead(db, reminders::kBirthdayItem, 7);
     const QHash<QString, QDate> soon{{QStringLiteral("出生日期"), QDate(1980, 5, 12)},
@@ -355,15 +374,20 @@ void TestReminderScan::oneBirthdayItemListsStaffAfterMembers()
 
 void TestReminderScan::failedScanKeepsPreviousResult_data()
 {
+    addEngineColumn();
     QTest::addColumn<QString>("table");     // taken away before the second scan
-    QTest::newRow("staff pass fails") << QStringLiteral("公司员工");
-    QTest::newRow("member pass fails") << QStringLiteral("会员资料");
+    for (const data::Engine engine : engines()) {
+        engineRow(engine, "staff pass fails") << QStringLiteral("公司员工");
+        engineRow(engine, "member pass fails") << QStringLiteral("会员资料");
+    }
 }
 
 void TestReminderScan::failedScanKeepsPreviousResult()
 {
     QFETCH(QString, table);
-    TestDb db;
+    QFETCH(data::Engine, engine);
+    TestDb db(engine);
+    QVERIFY2(db.ok(), qPrintable(db.error()));
     const QDate today(2027, 6, 15);
     addMember(db, {QStringLiteral("F1"), QStringLiteral("郑十"), QStringLiteral("会员"), false, QString(),
                    {{QStringLiteral("保险截止时间"), today}}});
@@ -377,7 +401,7 @@ void TestReminderScan::failedScanKeepsPreviousResult()
     const auto items = reminders::readReminderItems(db.dm());
     QVERIFY(!reminders::runReminderScan(db.dm(), items, {QString(), QString(), today}, &error));
     QVERIFY(error.isError());
-    QVERIFY(sqlite3_get_autocommit(data::sqlite::rawOf(db.dm().ADO_system.handle())));
+    QVERIFY(!db.dm().ADO_system.handle()->inTransaction());
     QVERIFY(checksAreOn(db));
     db.exec(QStringLiteral("alter table 改名 rename to %1").arg(table));
     QVERIFY(data::TDm1::load(db.dm().q_tongyong, {QStringLiteral("select * from 通用"), QString()}));

@@ -24,6 +24,28 @@ TestDb::TestDb()
     loginWithAll();
 }
 
+void addEngineRows()
+{
+    addEngineColumn();
+    for (const data::Engine engine : engines())
+        engineRow(engine, "");
+}
+
+void addEngineColumn() { QTest::addColumn<data::Engine>("engine"); }
+
+const QList<data::Engine> &engines()
+{
+    static const QList<data::Engine> both{data::Engine::Sqlite, data::Engine::Postgres};
+    return both;
+}
+
+QTestData &engineRow(data::Engine engine, const char *name)
+{
+    const char *where = engine == data::Engine::Sqlite ? "file" : "server";
+    QTestData &row = *name ? QTest::addRow("%s: %s", where, name) : QTest::newRow(where);
+    return row << engine;
+}
+
 TestDb::TestDb(data::Engine engine)
 {
     if (engine == data::Engine::Sqlite) {

@@ -4,9 +4,12 @@
 
 #include "data/dm.h"
 
+#include <QMetaType>
 #include <QTemporaryDir>
 #include <memory>
 #include <source_location>
+
+class QTestData;
 
 namespace data {
 class Statement;
@@ -19,6 +22,16 @@ void expectOk(bool ok, const data::Connection &connection,
               std::source_location where = std::source_location::current());
 void expectOk(bool ok, const data::Statement &statement,
               std::source_location where = std::source_location::current());
+
+// The QTest data column "engine" (a data::Engine) with one row per engine: "file" and
+// "server". A test that reads it runs its cases on both.
+void addEngineRows();
+// For a table whose cases run on both engines: the engine column (added first, before the
+// case's own columns), the engines, and a row of a case on one of them.
+void addEngineColumn();
+const QList<data::Engine> &engines();
+QTestData &engineRow(data::Engine engine, const char *name);
+Q_DECLARE_METATYPE(data::Engine)
 
 class TestDb {
 public:

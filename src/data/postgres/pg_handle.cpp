@@ -333,6 +333,16 @@ void PgHandle::setBusyTimeout(int ms)
 // bare, so the key set's seeks compare the way the ordering sorts.
 QString PgHandle::textOrder() const { return {}; }
 
+QString PgHandle::dateAsText(const QString &expression) const
+{
+    return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(expression);
+}
+
+QString PgHandle::textAsDate(const QString &expression) const
+{
+    return QStringLiteral("CAST(%1 AS timestamp(0))").arg(expression);
+}
+
 std::unique_ptr<Handle> PgHandle::openAnother(DbError *error) const { return connect(m_conninfo, error); }
 
 QString PgHandle::location() const

@@ -33,6 +33,12 @@ public:
     QString textOrder() const override;
     bool makesSortKeys() const override { return false; }
     bool walksIndexIntoSort(const QString &) override { return false; }
+    QString dateAsText(const QString &expression) const override;
+    QString textAsDate(const QString &expression) const override;
+    // The server's planner has the statistics it gathers itself.
+    QString indexHint(const QString &) const override { return {}; }
+    // Dates are typed here: no check of a date's text form to skip.
+    bool setChecksSkipped(bool, DbError *) override { return true; }
     std::unique_ptr<Handle> openAnother(DbError *error) const override;
     QString location() const override;
 

@@ -262,6 +262,21 @@ void SqliteHandle::setProgressCheck(std::function<bool()> stop)
         sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
 }
 
+// Without statistics (the program never gathers them) the planner may take a worse index
+// and sort; a statement that knows its index names it.
+QString SqliteHandle::indexHint(const QString &index) const
+{
+    return QStringLiteral(" INDEXED BY \"") + index + QLatin1Char('"');
+}
+
+bool SqliteHandle::setChecksSkipped(bool skipped, DbError *error)
+{
+    const auto st = prepare(skipped ? QStringLiteral("PRAGMA ignore_check_constraints = 1")
+                                    : QStringLiteral("PRAGMA ignore_check_constraints = 0"),
+                            error);
+    return st && st->step(error) != StatementCore::Step::Failed;
+}
+
 QString SqliteHandle::textOrder() const { return QStringLiteral(" COLLATE ") + QLatin1String(collation::kName); }
 
 bool SqliteHandle::walksIndexIntoSort(const QString &sql)

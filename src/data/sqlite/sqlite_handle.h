@@ -40,6 +40,10 @@ public:
     QString textOrder() const override;
     bool makesSortKeys() const override { return true; }
     bool walksIndexIntoSort(const QString &sql) override;
+    QString dateAsText(const QString &expression) const override { return expression; }
+    QString textAsDate(const QString &expression) const override { return expression; }
+    QString indexHint(const QString &index) const override;
+    bool setChecksSkipped(bool skipped, DbError *error) override;
     std::unique_ptr<Handle> openAnother(DbError *error) const override;
     QString location() const override;
 
