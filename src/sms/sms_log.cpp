@@ -75,22 +75,16 @@ TForm_sms_log::TForm_sms_log(QWidget *owner, const QString &folder)
     DateEdit_to = listwin::namedBox<listwin::DateBox>(strip, QStringLiteral("DateEdit_to"));
     ComboBox_state = new QComboBox(strip);
     ComboBox_state->setObjectName(QStringLiteral("ComboBox_state"));
-    ComboBox_state->setAccessibleName(QStringLiteral("状态"));
     ComboBox_state->addItems({kAllStates, state::Queued, state::Sending, state::Sent, state::Failed, state::InDoubt});
     auto *find = new QPushButton(QStringLiteral("查找"), strip);
     find->setObjectName(QStringLiteral("bitbtn_find"));
-    const auto label = [strip](const QString &text, QWidget *box) {
-        auto *l = new QLabel(text, strip);
-        l->setBuddy(box);
-        box->setAccessibleName(text.chopped(1));
-        return l;
+    const auto labelled = [strip, row](const QString &text, QWidget *box) {
+        row->addWidget(listwin::boxLabel(text, box, strip));
+        row->addWidget(box);
     };
-    row->addWidget(label(QStringLiteral("加入日期 从："), DateEdit_from));
-    row->addWidget(DateEdit_from);
-    row->addWidget(label(QStringLiteral("到："), DateEdit_to));
-    row->addWidget(DateEdit_to);
-    row->addWidget(new QLabel(QStringLiteral("状态："), strip));
-    row->addWidget(ComboBox_state);
+    labelled(QStringLiteral("加入日期 从："), DateEdit_from);
+    labelled(QStringLiteral("到："), DateEdit_to);
+    labelled(QStringLiteral("状态："), ComboBox_state);
     row->addWidget(find);
     row->addStretch();
     insertAboveGrid(strip);
