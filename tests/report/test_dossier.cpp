@@ -98,6 +98,7 @@ private slots:
     void exportedFilesHoldTheStory_data();
     void exportedFilesHoldTheStory();
     void manyServicesRunOntoPagesUnderTheirHeading();
+    void customerWithoutCardHasNoOnesServices();
     void damagedTemplateIsRefused();
 };
 
@@ -200,6 +201,20 @@ void TestDossier::manyServicesRunOntoPagesUnderTheirHeading()
     // No row is cut off at a page's foot: each page's lowest word is above the bottom margin.
     for (const PdfWord &w : pdf.words)
         QVERIFY2(w.y1 <= pdf.pageSizes.value(w.page).height() - 15 / 25.4 * 72 + 1, qPrintable(w.text));
+}
+
+// A non-member without a card number shares that empty number with every service typed
+// without one: none of them is his.
+void TestDossier::customerWithoutCardHasNoOnesServices()
+{
+    m_db->exec(QStringLiteral("insert into 会员资料(会员卡号, 会员姓名, 客户类别) values('', '无卡客户', '非会员')"));
+    m_db->exec(QStringLiteral("insert into 服务明细表(服务单号, 会员卡号, 服务时间) values('FWNOCARD', '', '2026-10-01 09:00:00')"));
+    data::Dataset &q = m_db->dm().q_hyzlb;
+    QVERIFY(data::TDm1::load(q, {QStringLiteral("select * from 会员资料 where 会员姓名=?")}, {QStringLiteral("无卡客户")}));
+    QCOMPARE(showDossier(nullptr, q, kDossier), DossierOutcome::Done);
+    const QString text = pdfText(PdfDoc::read(m_ui->printedPdfs.value(0)));
+    QVERIFY(text.contains(QStringLiteral("无卡客户")));
+    QVERIFY(!text.contains(QStringLiteral("FWNOCARD")));
 }
 
 void TestDossier::damagedTemplateIsRefused()
