@@ -5,6 +5,7 @@
 #include "cashbook_ops.h"
 #include "customers_ops.h"
 #include "data_ops.h"
+#include "dossier_ops.h"
 #include "export_ops.h"
 #include "history_ops.h"
 #include "listwin_ops.h"
@@ -89,6 +90,7 @@ int main(int argc, char **argv)
     ops += bench::customersOperations(dm);
     ops += bench::cashbookOperations(dm);
     ops += bench::reportOperations(dm);
+    ops += bench::dossierOperations(dm);
     ops += bench::nonMembersOperations(dm);
     ops += bench::remindersOperations(dm);
     ops += bench::statsOperations(dm);

@@ -4,7 +4,7 @@
 #   --package: also what scripts/package.sh needs (dpkg-shlibdeps, the throw-away root).
 set -e
 PKGS="cmake g++ make ccache pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
-libsqlite3-dev sqlite3 libzstd-dev libpq-dev postgresql pgloader libicu-dev libsodium-dev libcurl4-openssl-dev fonts-wqy-microhei poppler-utils python3 python3-xlrd
+libsqlite3-dev sqlite3 libzstd-dev libpq-dev postgresql pgloader libicu-dev libsodium-dev libcurl4-openssl-dev fonts-wqy-microhei poppler-utils python3 python3-xlrd python3-icalendar
 libfreexl-dev unrtf xvfb xauth x11-utils qt6-translations-l10n qt6-svg-dev desktop-file-utils appstream
 kannel kannel-extras"
 [ "$1" = "--package" ] && PKGS="$PKGS dpkg-dev file mmdebstrap"

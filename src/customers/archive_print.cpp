@@ -2,6 +2,7 @@
 
 #include "data/dm.h"
 #include "report/archive.h"
+#include "report/dossier.h"
 
 namespace customers {
 
@@ -25,5 +26,9 @@ void designArchive(QWidget *owner, CustomerKind kind)
 {
     report::designArchive(owner, data::Dm1()->q_hyzlb, archiveTemplatePath(kind));
 }
+
+void showDossier(QWidget *owner) { report::showDossier(owner, data::Dm1()->q_hyzlb, report::dossierTemplatePath()); }
+void exportDossier(QWidget *owner) { report::exportDossier(owner, data::Dm1()->q_hyzlb, report::dossierTemplatePath()); }
+void designDossier(QWidget *owner) { report::designDossier(owner, data::Dm1()->q_hyzlb, report::dossierTemplatePath()); }
 
 } // namespace customers

@@ -1,7 +1,8 @@
 #pragma once
 // "打印档案" and "设计档案" of the customer editors: the archive template of the customer's
 // kind ("会员档案.frf", "非会员档案.frf": the delivered one, or the one changed in the designer),
-// over the rows of q_hyzlb; the report engine in report/archive.h does the work.
+// over the rows of q_hyzlb; the report engine in report/archive.h does the work. The
+// customer's dossier the same way, through report/dossier.h.
 
 #include "customer_kind.h"
 
@@ -19,5 +20,11 @@ void printArchive(QWidget *owner, CustomerKind kind);
 // Opens the template in the designer; a missing or unreadable one is reported. A changed
 // sheet is saved in the data folder and printed from then on.
 void designArchive(QWidget *owner, CustomerKind kind);
+
+// The customer's dossier (客户档案.frf) of the row q_hyzlb is on: in the print preview, to a
+// PDF or HTML file the clerk chooses, its template in the designer.
+void showDossier(QWidget *owner);
+void exportDossier(QWidget *owner);
+void designDossier(QWidget *owner);
 
 } // namespace customers

@@ -386,6 +386,16 @@ void CustomerEditorWindow::buildCommands()
             .onlyIn(editing),
         ListCommand::custom(QStringLiteral("SpeedButton3"), QStringLiteral("设计档案"), none, [this] { SpeedButton3Click(); })
             .onlyIn(editing),
+        // The dossier reads what is stored, so it waits while a new customer is being added.
+        ListCommand::custom(QStringLiteral("bitbtn_dossier"), QStringLiteral("客户档案"), none,
+                            [this] { bitbtn_dossierClick(); })
+            .onlyIn(showing),
+        ListCommand::custom(QStringLiteral("bitbtn_dossier_out"), QStringLiteral("导出档案"),
+                            QStringLiteral("日常业务输出权"), [this] { bitbtn_dossierOutClick(); })
+            .onlyIn(showing),
+        ListCommand::custom(QStringLiteral("bitbtn_dossier_design"), QStringLiteral("设计客户档案"), none,
+                            [this] { bitbtn_dossierDesignClick(); })
+            .onlyIn(editing),
         ListCommand::custom(QStringLiteral("bitbtn_history"), QStringLiteral("修改记录"), none,
                             [this] { history::showHistoryOf(this, *m_record, QStringLiteral("会员资料"), QStringLiteral("会员姓名")); })
             .onlyIn(showing),
@@ -641,6 +651,10 @@ void CustomerEditorWindow::SpeedButton3Click()
 {
     customers::designArchive(this, m_kind);
 }
+
+void CustomerEditorWindow::bitbtn_dossierClick() { customers::showDossier(this); }
+void CustomerEditorWindow::bitbtn_dossierOutClick() { customers::exportDossier(this); }
+void CustomerEditorWindow::bitbtn_dossierDesignClick() { customers::designDossier(this); }
 
 void CustomerEditorWindow::SpeedButton2Click()
 {

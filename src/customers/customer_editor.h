@@ -90,6 +90,11 @@ public:
     void SpeedButton10Click();
     void SpeedButton1Click();
     void SpeedButton3Click();
+    // 客户档案: the shown customer's dossier in the print preview; 导出档案: the same as a PDF
+    // or one HTML page; 设计客户档案: its template in the designer.
+    void bitbtn_dossierClick();
+    void bitbtn_dossierOutClick();
+    void bitbtn_dossierDesignClick();
     void SpeedButton2Click();
     void N_fullScreenClick();
     void N_choosePhotoClick();

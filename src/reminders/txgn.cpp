@@ -1,9 +1,11 @@
 #include "txgn.h"
 #include "reminder_scan.h"
+#include "calendar_file.h"
 
 #include "customers/customer_openers.h"
 #include "data/schema.h"
 #include "sms/outbox_commands.h"
+#include "data/connection.h"
 #include "data/dm.h"
 #include "data/scratch_table.h"
 #include "listwin/db_grid.h"
@@ -42,6 +44,7 @@ private:
 };
 
 const QString kAll = QStringLiteral("全部");
+const QString kEmptyList = QStringLiteral("提醒清单为空，请先按“提醒”。");
 
 // Fills a list from one field of a statement run on q_change, after the entry 全部 that
 // takes the list back to no choice (a list that selects only can otherwise never return
@@ -100,6 +103,8 @@ TForm_txgn::TForm_txgn(QWidget *owner)
                               QStringLiteral("日常业务打印权")),
         ListCommand::custom(QStringLiteral("bitbtn_sms"), QStringLiteral("短信提醒"), data::smsPermission(),
                             [this] { bitbtn_smsClick(); }),
+        ListCommand::custom(QStringLiteral("bitbtn_ics"), QStringLiteral("导出日历"), QStringLiteral("日常业务输出权"),
+                            [this] { bitbtn_icsClick(); }),
         ListCommand::standard(ListAction::Close, QStringLiteral("bitbtn_return"), QStringLiteral("返回")),
     };
     c.copyRows = true;   // rows chosen for "短信提醒"
@@ -201,7 +206,7 @@ void TForm_txgn::bitbtn_smsClick()
 {
     data::Dataset &list = dataset();
     if (!list.isActive() || list.isEmpty()) {
-        platform::warn(this, QStringLiteral("提醒清单为空，请先按“提醒”。"));
+        platform::warn(this, kEmptyList);
         return;
     }
     QVector<qint64> rows = chosenRows();
@@ -210,6 +215,45 @@ void TForm_txgn::bitbtn_smsClick()
         || !platform::ask(this, QStringLiteral("只加入选中的 %1 行吗？\n选“否”则加入清单的全部 %2 行。").arg(rows.size()).arg(all)))
         rows.clear();
     sms::queueReminders(this, rows, m_smsFolder);
+}
+
+void TForm_txgn::bitbtn_icsClick()
+{
+    data::Dataset &list = dataset();
+    if (!list.isActive() || list.isEmpty()) {
+        platform::warn(this, kEmptyList);
+        return;
+    }
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("导出日历");
+    request.fileName = QStringLiteral("提醒日历.ics");
+    request.filters = {QStringLiteral("iCalendar 日历文件 (*.ics)")};
+    request.defaultSuffix = QStringLiteral("ics");
+    QString path = platform::ui().saveFileName(this, request);
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".ics"), Qt::CaseInsensitive))
+        path += QStringLiteral(".ics");
+    data::DbError error;
+    QString why;
+    bool written = false;
+    int events = 0;
+    {
+        platform::WaitCursor wait;
+        const QVector<CalendarEvent> due = listedDueDates(list.connection()->handle(), &error);
+        events = int(due.size());
+        if (!error.isError())
+            written = writeCalendarFile(path, calendarText(due, platform::ui().now()), &why);
+    }
+    if (error.isError()) {
+        listwin::reportError(this, error);
+        return;
+    }
+    if (!written) {
+        platform::ui().reportError(this, why);
+        return;
+    }
+    platform::inform(this, QStringLiteral("已导出 %1 个日程到 %2。").arg(events).arg(path));
 }
 
 void runReminderList(QWidget *owner)

@@ -32,6 +32,8 @@ public:
     void bitbtn_txClick();
     // "短信提醒": the listed reminders into the SMS outbox, the chosen rows or all of them.
     void bitbtn_smsClick();
+    // "导出日历": the listed due dates and birthdays as an iCalendar file.
+    void bitbtn_icsClick();
     // The reminder result's rows chosen in the grid (通用 ids).
     QVector<qint64> chosenRows() const;
     // Where the send window finds sms.ini and the gateway library; empty: the program's

@@ -299,7 +299,8 @@ void DesignerWindow::refreshUnknown()
 {
     m_unknown->clear();
     const QStringList names =
-        PreparedReport::unknownNames(m_doc->reportTemplate(), m_previewData, m_context.variables.keys());
+        PreparedReport::unknownNames(m_doc->reportTemplate(), m_previewData, m_context.variables.keys(),
+                                     m_context.lists);
     for (const QString &name : names) {
         auto *entry = new QListWidgetItem(name, m_unknown);
         entry->setForeground(Qt::red);

@@ -19,6 +19,7 @@ namespace {
 constexpr int kBorderPx = 16;       // grey desk around the page
 constexpr double kHandlePx = 7;
 constexpr double kLineGripMm = 1.5; // a thin line can be picked this far away
+constexpr double kBandGapMm = 4;    // between the bands of a template with lists
 const QSizeF kDroppedFieldMm(40, 7);
 
 double snap(double mm, bool free)
@@ -78,13 +79,30 @@ void PageCanvas::updateSize()
 QPointF PageCanvas::toPixels(const QPointF &pageMm) const { return pageMm * pxPerMm() + QPointF(kBorderPx, kBorderPx); }
 QPointF PageCanvas::toPageMm(const QPointF &px) const { return (px - QPointF(kBorderPx, kBorderPx)) / pxPerMm(); }
 
-QPointF PageCanvas::bandOrigin() const { return m_doc->reportTemplate().page.printable().topLeft(); }
+QPointF PageCanvas::bandOrigin(int band) const
+{
+    const ReportTemplate &tpl = m_doc->reportTemplate();
+    QPointF origin = tpl.page.printable().topLeft();
+    for (int b = 0; b < band && b < tpl.bandCount(); ++b)
+        origin.ry() += tpl.heightOf(b) + kBandGapMm;
+    return origin;
+}
+
+int PageCanvas::bandAt(const QPointF &pageMm) const
+{
+    int band = 0;
+    for (int b = 1; b < m_doc->reportTemplate().bandCount(); ++b)
+        if (pageMm.y() >= bandOrigin(b).y() - kBandGapMm / 2)
+            band = b;
+    return band;
+}
 
 QRectF PageCanvas::itemRect(int index) const
 {
     if (index < 0 || index >= m_doc->items().size())
         return {};
-    const QRectF box = m_doc->items().at(index).box.translated(bandOrigin());
+    const Item &item = m_doc->items().at(index);
+    const QRectF box = item.box.translated(bandOrigin(item.band));
     return QRectF(toPixels(box.topLeft()), toPixels(box.bottomRight()));
 }
 
@@ -122,8 +140,23 @@ void PageCanvas::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const ItemPainter painter(PaintScale::forDevice(this, m_zoom), true);
     for (const Item &item : tpl.items)
-        painter.paint(p, bandOrigin(), item, item.text, pictureFor(item));
+        painter.paint(p, bandOrigin(item.band), item, item.text, pictureFor(item));
     p.restore();
+
+    // Each list's bands under the main band, named at their left edge.
+    p.setFont(font());
+    for (int b = 1; b < tpl.bandCount(); ++b) {
+        const ListBand &list = tpl.lists.at(listOfBand(b));
+        const QPointF top = bandOrigin(b);
+        const QRectF band(toPixels(top), toPixels(top + QPointF(printable.width(), tpl.heightOf(b))));
+        p.setPen(QPen(QColor(220, 120, 60), 0, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(band);
+        p.setPen(QColor(220, 120, 60));
+        const QString name = list.caption.isEmpty() ? list.dataset : list.caption;
+        p.drawText(QRectF(toPixels({0, top.y()}), toPixels({printable.left(), top.y() + tpl.heightOf(b)})),
+                   Qt::AlignCenter | Qt::TextWordWrap, name + (isHeadingBand(b) ? tr("\n标题") : tr("\n每行")));
+    }
 
     const int sel = m_doc->selected();
     if (sel >= 0) {
@@ -297,8 +330,10 @@ void PageCanvas::dropEvent(QDropEvent *e)
     const QString text = QString::fromUtf8(e->mimeData()->data(QLatin1String(kFieldMimeType)));
     if (text.isEmpty())
         return;
-    const QPointF at = toPageMm(e->position()) - bandOrigin();
+    const QPointF onPage = toPageMm(e->position());
     Item item;
+    item.band = bandAt(onPage);
+    const QPointF at = onPage - bandOrigin(item.band);
     item.text = text;
     item.box = QRectF(QPointF(snap(at.x(), false), snap(at.y(), false)), kDroppedFieldMm);
     m_doc->select(m_doc->addItem(item, tr("添加字段")));

@@ -32,6 +32,11 @@ public:
     QPointF toPageMm(const QPointF &px) const;
     // An item's box on the page, in canvas pixels.
     QRectF itemRect(int index) const;
+    // mm from the page corner to a band's top-left: the main band at the printable area's
+    // corner, a template's list bands stacked below it, each a little apart.
+    QPointF bandOrigin(int band = 0) const;
+    // The band under a point of the page (mm): where a dropped field goes.
+    int bandAt(const QPointF &pageMm) const;
 
     // Grid the mouse snaps to, mm.
     static constexpr double kGridMm = 0.5;
@@ -52,7 +57,6 @@ protected:
 
 private:
     enum Handle { None = -1, TopLeft, Top, TopRight, Right, BottomRight, Bottom, BottomLeft, Left, Move };
-    QPointF bandOrigin() const;     // mm from the page corner
     int itemAt(const QPointF &px) const;
     QVector<QPair<Handle, QPointF>> handlePoints(int index) const;
     Handle handleAt(const QPointF &px) const;

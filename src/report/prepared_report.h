@@ -15,6 +15,8 @@
 #include <functional>
 #include <optional>
 
+class QIODevice;
+class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 
@@ -35,6 +37,8 @@ struct ReportContext {
     QMap<QString, QString> variables;   // by name without "@"; the print date and time are added
     QStringList pictureFolders;         // a picture file's relative name is looked up in these, in order
     QString photoFolder;
+    // The rows of the template's lists, found by their data set names (not owned).
+    QVector<const ReportData *> lists;
 };
 
 class PreparedReport {
@@ -50,14 +54,20 @@ public:
     // none); pageDone is told each finished page and stops the print by returning false (the
     // pages printed so far stay printed).
     bool print(QPrinter *printer, const std::function<bool(int page)> &pageDone = {}) const;
+    // Every page as a PDF document written to out (a file opened for writing).
+    bool writePdf(QIODevice *out, const QString &title, const std::function<bool(int page)> &pageDone = {}) const;
     void paintPage(QPainter &p, const PaintScale &scale, int page) const;
 
     // The text a text item shows for a row on a page (both counted from 0).
     QString itemText(int item, int row, int page) const;
 
     // Names of fields and variables the template uses that nothing provides: they print empty.
+    // A list's fields are looked up in the list of that data set among `lists`.
     static QStringList unknownNames(const ReportTemplate &tpl, const ReportData *data,
-                                    const QStringList &variables);
+                                    const QStringList &variables, const QVector<const ReportData *> &lists = {});
+    // Writes every page as one HTML page: the items placed as on paper, pictures inline as
+    // data: URIs, so the file stands on its own.
+    QByteArray toHtml(const QString &title) const;
     // The variables a report knows without being told.
     static QStringList builtInVariables();
 
@@ -70,6 +80,7 @@ private:
         data::FieldType type = data::FieldType::Text;
     };
     struct Compiled {
+        const ReportData *data = nullptr;   // the rows its fields come from
         QVector<Part> parts;
         bool constant = true;       // no field or page-dependent variable
         QString constantText;
@@ -78,18 +89,23 @@ private:
         int row;
         int page;
         double top;     // mm from the printable area's top
+        int band = 0;
     };
 
+    bool paintPages(QPagedPaintDevice *device, int first, int end, const std::function<bool(int page)> &pageDone) const;
     QString photoPath(int row) const;
-    QImage picture(const Item &item, int row) const;
+    QImage picture(const Item &item, const Block &block) const;
     QString resolve(const Compiled &c, int row, int page) const;
+    void layOutLists();
 
     ReportTemplate m_tpl;
     const ReportData *m_data = nullptr;
+    QVector<const ReportData *> m_listData;     // per list of the template
     ReportContext m_context;
     QVector<Compiled> m_compiled;   // per item
     QVector<Block> m_blocks;
     QVector<int> m_firstBlock;      // per page, index into m_blocks, plus an end marker
+    QVector<QVector<int>> m_bandItems;  // per band, its items in painting order
     int m_pageCount = 0;
     int m_photoField = -1;
     int m_cardField = -1;

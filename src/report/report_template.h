@@ -1,7 +1,9 @@
 #pragma once
 // A report template as the engine and the designer see it: a page with margins, one band
 // that is repeated for every row of the report's data set, and the items placed on the band
-// in millimetres. Stored as versioned JSON by TemplateFile.
+// in millimetres. Lists may follow the band (a customer's services, complaints ...): each
+// reads a data set of its own and has a heading band, repeated on every page the list runs
+// onto, and a row band printed once per row. Stored as versioned JSON by TemplateFile.
 
 #include <QRectF>
 #include <QString>
@@ -57,6 +59,9 @@ struct Item {
     PictureSource source = PictureSource::File;
     QString file;               // picture file, relative to the template's folder
     bool keepAspect = true;     // pictures: scale without distortion, centred in the box
+    // The band the item sits on: 0 the main band; for list k (from 0) 1 + 2k its heading,
+    // 2 + 2k its row (headingBand(), rowBand()). The box is relative to that band.
+    int band = 0;
     bool operator==(const Item &) const = default;
 };
 
@@ -71,12 +76,38 @@ struct PageSetup {
     bool operator==(const PageSetup &) const = default;
 };
 
+// A list after the main band: the rows of a data set of its own, in the order given.
+struct ListBand {
+    QString dataset;
+    QString caption;            // what the designer calls it ("服务记录")
+    double headingHeight = 8;   // mm
+    double rowHeight = 6;       // mm
+    bool operator==(const ListBand &) const = default;
+};
+
+inline int headingBand(int list) { return 1 + 2 * list; }
+inline int rowBand(int list) { return 2 + 2 * list; }
+// The list a band belongs to; -1 for the main band.
+inline int listOfBand(int band) { return band > 0 ? (band - 1) / 2 : -1; }
+inline bool isHeadingBand(int band) { return band > 0 && band % 2 == 1; }
+
 struct ReportTemplate {
     QString dataset = QStringLiteral("frDS_HT");    // the data set the band repeats over
     PageSetup page;
     Repeat repeat = Repeat::Page;
     double bandHeight = 267;    // mm; block mode stacks blocks of this height
     QVector<Item> items;
+    // Printed after the last row's band, one after the other, onto as many pages as they need.
+    QVector<ListBand> lists;
+    // The height of a band of any kind.
+    double heightOf(int band) const
+    {
+        if (band <= 0)
+            return bandHeight;
+        const ListBand &list = lists.at(listOfBand(band));
+        return isHeadingBand(band) ? list.headingHeight : list.rowHeight;
+    }
+    int bandCount() const { return 1 + 2 * int(lists.size()); }
     bool operator==(const ReportTemplate &) const = default;
 };
 

@@ -205,6 +205,8 @@ QJsonObject itemJson(const Item &it)
         o.insert(QStringLiteral("keepAspect"), it.keepAspect);
         break;
     }
+    if (it.band != 0)
+        o.insert(QStringLiteral("band"), it.band);
     if (it.kind == ItemKind::Text || it.kind == ItemKind::Picture) {
         if (it.frame.any()) {
             QJsonObject f;
@@ -222,6 +224,7 @@ Item readItem(Reader &r, const QJsonObject &o)
     if (!o.contains(QLatin1String("kind")))
         r.fail(QStringLiteral("item without kind"));
     it.kind = r.choice(o, "kind", kKinds, ItemKind::Text);
+    it.band = int(r.number(o, "band", 0, 0, 1000));
     // A line may run leftwards or upwards, so its extent may be negative.
     const double minExtent = it.kind == ItemKind::Line ? -kMaxPageMm : 0;
     it.box = QRectF(r.required(o, "x", -kMaxPageMm, kMaxPageMm), r.required(o, "y", -kMaxPageMm, kMaxPageMm),
@@ -256,7 +259,8 @@ QByteArray TemplateFile::toJson(const ReportTemplate &tpl)
 {
     QJsonObject root;
     root.insert(QStringLiteral("format"), kFormatName);
-    root.insert(QStringLiteral("version"), kTemplateVersion);
+    // A sheet without lists stays readable by a program that knows only the first version.
+    root.insert(QStringLiteral("version"), tpl.lists.isEmpty() ? 1 : kTemplateVersion);
     root.insert(QStringLiteral("dataset"), tpl.dataset);
 
     QJsonObject page;
@@ -272,6 +276,19 @@ QByteArray TemplateFile::toJson(const ReportTemplate &tpl)
     band.insert(QStringLiteral("repeat"), nameOf(kRepeats, tpl.repeat));
     band.insert(QStringLiteral("height"), tpl.bandHeight);
     root.insert(QStringLiteral("band"), band);
+
+    if (!tpl.lists.isEmpty()) {
+        QJsonArray lists;
+        for (const ListBand &l : tpl.lists) {
+            QJsonObject o;
+            o.insert(QStringLiteral("dataset"), l.dataset);
+            o.insert(QStringLiteral("caption"), l.caption);
+            o.insert(QStringLiteral("headingHeight"), l.headingHeight);
+            o.insert(QStringLiteral("rowHeight"), l.rowHeight);
+            lists.append(o);
+        }
+        root.insert(QStringLiteral("lists"), lists);
+    }
 
     QJsonArray items;
     for (const Item &it : tpl.items)
@@ -297,7 +314,8 @@ std::optional<ReportTemplate> TemplateFile::fromJson(const QByteArray &json, QSt
     if (root.value(QLatin1String("format")).toString() != kFormatName)
         return refuse(QStringLiteral("not a report template"));
     const QJsonValue version = root.value(QLatin1String("version"));
-    if (!version.isDouble() || version.toDouble() != kTemplateVersion)
+    if (!version.isDouble() || version.toDouble() < 1 || version.toDouble() > kTemplateVersion
+        || version.toDouble() != std::floor(version.toDouble()))
         return refuse(QStringLiteral("unknown template version %1").arg(version.toVariant().toString()));
 
     Reader r;
@@ -320,6 +338,27 @@ std::optional<ReportTemplate> TemplateFile::fromJson(const QByteArray &json, QSt
     tpl.repeat = r.choice(band, "repeat", kRepeats, Repeat::Page);
     tpl.bandHeight = r.required(band, "height", 1, kMaxPageMm);
 
+    const QJsonValue lists = root.value(QLatin1String("lists"));
+    if (!lists.isUndefined() && version.toDouble() < 2)
+        r.fail(QStringLiteral("lists in a template of version 1"));
+    if (!lists.isUndefined() && !lists.isArray())
+        r.fail(QStringLiteral("\"lists\" is not a list"));
+    for (const QJsonValue &v : lists.toArray()) {
+        if (!v.isObject()) {
+            r.fail(QStringLiteral("a list is not an object"));
+            break;
+        }
+        const QJsonObject o = v.toObject();
+        ListBand l;
+        l.dataset = r.text(o, "dataset");
+        if (l.dataset.trimmed().isEmpty())
+            r.fail(QStringLiteral("a list names no data set"));
+        l.caption = r.text(o, "caption");
+        l.headingHeight = r.number(o, "headingHeight", l.headingHeight, 0, kMaxPageMm);
+        l.rowHeight = r.number(o, "rowHeight", l.rowHeight, 1, kMaxPageMm);
+        tpl.lists.append(l);
+    }
+
     const QJsonValue items = root.value(QLatin1String("items"));
     if (!items.isArray())
         r.fail(QStringLiteral("\"items\" is not a list"));
@@ -329,7 +368,13 @@ std::optional<ReportTemplate> TemplateFile::fromJson(const QByteArray &json, QSt
             break;
         }
         tpl.items.append(readItem(r, v.toObject()));
+        if (tpl.items.last().band >= tpl.bandCount())
+            r.fail(QStringLiteral("an item sits on band %1, which the template does not have").arg(tpl.items.last().band));
     }
+    // A list must fit on a page with its heading, or it could never be printed.
+    for (const ListBand &l : tpl.lists)
+        if (r.ok() && l.headingHeight + l.rowHeight > tpl.page.printable().height())
+            r.fail(QStringLiteral("the list \"%1\" does not fit on a page").arg(l.dataset));
     if (!r.ok())
         return refuse(r.error);
     return tpl;

@@ -11,7 +11,9 @@
 
 namespace report {
 
-inline constexpr int kTemplateVersion = 1;
+// Version 2 adds the lists after the main band; a template without lists is written as
+// version 1.
+inline constexpr int kTemplateVersion = 2;
 
 class TemplateFile {
 public:

@@ -750,6 +750,36 @@ private slots:
         QCOMPARE(contentsOf(file.fileName()), damaged);
     }
 
+    // 客户档案 prints the shown customer's dossier (his services, not another's) through the
+    // preview titled 客户档案; 导出档案 writes it as one HTML page with the photo inline.
+    void dossier()
+    {
+        addCustomer(*db, {"会员卡号=A001", "会员姓名=张三", "车牌号=沪A12345", "照片=A001.jpg"});
+        addCustomer(*db, {"会员卡号=A002", "会员姓名=李四"});
+        QDir().mkpath(QStringLiteral("jpg"));
+        saveImage(QStringLiteral("jpg/A001.jpg"), 80, 60);
+        for (const auto &[card, number] : {std::pair{"A001", "FW-A"}, {"A002", "FW-B"}})
+            db->exec(QStringLiteral("insert into 服务明细表(服务单号, 会员卡号, 服务时间, 服务内容) values(?,?,'2024-05-01 10:00:00','保养')"),
+                     {QString::fromLatin1(number), QString::fromLatin1(card)});
+        auto w = open();
+        auto *show = w->findChild<QPushButton *>(QStringLiteral("bitbtn_dossier"));
+        QVERIFY(show && show->isEnabled());
+        QCOMPARE(show->text(), QStringLiteral("客户档案"));
+        QTest::mouseClick(show, Qt::LeftButton);
+        QVERIFY(ui->messages.isEmpty());
+        QCOMPARE(ui->previewTitles, QStringList{QStringLiteral("客户档案")});
+        const QString text = PdfDoc::read(ui->printedPdfs.value(0)).pages.join(QLatin1Char('\n'));
+        QVERIFY2(text.contains(QStringLiteral("FW-A")) && !text.contains(QStringLiteral("FW-B")), qPrintable(text));
+
+        const QString html = work->filePath(QStringLiteral("张三.htm"));
+        ui->chooseFile(html, 2);
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("bitbtn_dossier_out")), Qt::LeftButton);
+        QVERIFY(ui->messages.isEmpty() && ui->errors.isEmpty());
+        const QByteArray page = contentsOf(html);
+        QVERIFY(page.contains("FW-A") && !page.contains("FW-B"));
+        QVERIFY(page.contains("src=\"data:image/jpeg;base64,"));
+    }
+
     void viewingOpeners_data()
     {
         QTest::addColumn<int>("opener");

@@ -117,6 +117,7 @@ private slots:
     void pictureFileIsStoredBesideTheTemplate();
     void designArchiveOpensOnlyAReadableTemplate_data();
     void designArchiveOpensOnlyAReadableTemplate();
+    void listBandsStandBelowTheMainBand();
 };
 
 void TestReportDesigner::init()
@@ -273,6 +274,7 @@ void TestReportDesigner::savedTemplateReopensIdentical_data()
     QTest::addColumn<QString>("source");
     QTest::newRow("member sheet") << QStringLiteral(TEMPLATE_DIR "/会员档案.frf");
     QTest::newRow("non-member sheet") << QStringLiteral(TEMPLATE_DIR "/非会员档案.frf");
+    QTest::newRow("customer dossier, with lists") << QStringLiteral(TEMPLATE_DIR "/客户档案.frf");
 }
 
 // The delivered sheets, changed in the designer and saved, read back as the designer held
@@ -380,6 +382,38 @@ void TestReportDesigner::pictureFileIsStoredBesideTheTemplate()
 
     QVERIFY(w->actionSaveClick());
     QCOMPARE(TemplateFile::load(m_path)->items.at(1).file, QStringLiteral("图片/标志.png"));
+}
+
+// A sheet with lists shows each list's heading and row band under the main band, its items
+// on their own band; a field dropped on a list's row band goes to that band.
+void TestReportDesigner::listBandsStandBelowTheMainBand()
+{
+    ReportTemplate tpl = startingTemplate();
+    tpl.bandHeight = 100;
+    tpl.lists = {{QStringLiteral("服务记录"), QStringLiteral("服务记录"), 10, 6}};
+    Item heading;
+    heading.band = headingBand(0);
+    heading.text = QStringLiteral("服务单号");
+    heading.box = QRectF(0, 0, 30, 10);
+    Item cell = heading;
+    cell.band = rowBand(0);
+    cell.text = QStringLiteral("[服务单号]");
+    cell.box = QRectF(0, 0, 30, 6);
+    tpl.items << heading << cell;
+    auto w = open(tpl);
+    PageCanvas *canvas = w->canvas();
+    const double px = canvas->pxPerMm();
+    QVERIFY(canvas->itemRect(1).top() >= canvas->itemRect(0).top() + 100 * px);
+    QVERIFY(canvas->itemRect(2).top() >= canvas->itemRect(1).bottom());
+    QCOMPARE(canvas->bandAt(canvas->bandOrigin(rowBand(0)) + QPointF(10, 3)), rowBand(0));
+    QCOMPARE(canvas->bandAt(canvas->bandOrigin() + QPointF(10, 50)), 0);
+
+    // Dragging the row's cell moves it within its band.
+    drag(canvas, pointIn(*w, 2, 0.5, 0.5), QPointF(20, 0), px);
+    QCOMPARE(itemAt(*w, 2).band, rowBand(0));
+    QCOMPARE(itemAt(*w, 2).box.topLeft(), QPointF(20, 0));
+    QVERIFY(w->actionSaveClick());
+    QCOMPARE(TemplateFile::load(m_path)->lists, tpl.lists);
 }
 
 void TestReportDesigner::designArchiveOpensOnlyAReadableTemplate_data()

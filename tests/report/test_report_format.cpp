@@ -65,6 +65,21 @@ ReportTemplate everyProperty()
     return t;
 }
 
+// A sheet with two lists after its band: a heading and a row item on each.
+ReportTemplate withLists()
+{
+    ReportTemplate t = everyProperty();
+    t.lists = {{QStringLiteral("服务记录"), QStringLiteral("服务"), 14.5, 6.5}, {QStringLiteral("投诉记录"), {}, 0, 5}};
+    for (int band = 1; band <= 4; ++band) {
+        Item cell;
+        cell.band = band;
+        cell.box = QRectF(0, 0, 30, 6);
+        cell.text = band % 2 ? QStringLiteral("服务单号") : QStringLiteral("[服务单号]");
+        t.items << cell;
+    }
+    return t;
+}
+
 QByteArray replaced(const QByteArray &json, const char *from, const char *to)
 {
     QByteArray out = json;
@@ -93,6 +108,7 @@ void TestReportFormat::writtenTemplateReadsBackTheSame_data()
     QTest::addColumn<ReportTemplate>("tpl");
     QTest::newRow("defaults") << ReportTemplate();
     QTest::newRow("every property") << everyProperty();
+    QTest::newRow("lists after the band") << withLists();
     QTest::newRow("empty text, no items") << [] {
         ReportTemplate t;
         Item blank;
@@ -143,7 +159,7 @@ void TestReportFormat::damagedTextIsRefused_data()
     QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11);
     QTest::newRow("a list") << QByteArray("[1, 2]");
     QTest::newRow("other format") << replaced(good, "rotaf-report", "other-report");
-    QTest::newRow("newer version") << replaced(good, "\"version\": 1", "\"version\": 2");
+    QTest::newRow("newer version") << replaced(good, "\"version\": 1", "\"version\": 3");
     QTest::newRow("unknown item kind") << replaced(good, "\"kind\": \"rect\"", "\"kind\": \"chart\"");
     QTest::newRow("number as text") << replaced(good, "\"width\": 297", "\"width\": \"297\"");
     QTest::newRow("negative box") << replaced(good, "\"w\": 186", "\"w\": -186");
@@ -153,6 +169,12 @@ void TestReportFormat::damagedTextIsRefused_data()
     QTest::newRow("no data set") << replaced(good, "\"dataset\": \"frDS_HT\"", "\"dataset\": \"\"");
     QTest::newRow("item without position") << replaced(good, "\"x\": 1.1,", "");
     QTest::newRow("font size zero") << replaced(good, "\"size\": 12.5", "\"size\": 0");
+    const QByteArray lists = TemplateFile::toJson(withLists());
+    QTest::newRow("lists in a first version") << replaced(lists, "\"version\": 2", "\"version\": 1");
+    QTest::newRow("item on a band the sheet lacks") << replaced(lists, "\"band\": 4", "\"band\": 5");
+    QTest::newRow("list without data set") << replaced(lists, "\"dataset\": \"投诉记录\"", "\"dataset\": \"\"");
+    QTest::newRow("list row taller than a page") << replaced(lists, "\"rowHeight\": 5", "\"rowHeight\": 500");
+    QTest::newRow("lists not a list") << replaced(lists, "\"lists\": [", "\"lists\": 3, \"x\": [");
 }
 
 void TestReportFormat::damagedTextIsRefused()

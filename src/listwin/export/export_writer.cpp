@@ -1,38 +1,15 @@
 #include "export_writer.h"
 
-#include "platform/places.h"
-
-#include <QFileInfo>
-#include <QSaveFile>
+#include "platform/whole_file.h"
 
 namespace listwin {
 
 bool ExportWriter::writeFile(const TableSource &source, const QString &fileName, QString *error) const
 {
-    QSaveFile file(fileName);
-    const bool replacing = QFileInfo::exists(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("无法创建文件 %1：%2").arg(fileName, file.errorString());
-        return false;
-    }
     // A new export holds customers' data: private unless the club set otherwise. A file
     // written over keeps the permissions it had.
-    if (!replacing)
-        file.setPermissions(platform::newFilePermissions());
-    QString writeError;
-    if (!write(source, file, &writeError)) {
-        file.cancelWriting();
-        if (error)
-            *error = QStringLiteral("无法写入文件 %1：%2").arg(fileName, writeError);
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("无法保存文件 %1：%2").arg(fileName, file.errorString());
-        return false;
-    }
-    return true;
+    return platform::writeWholeFile(
+        fileName, [&](QIODevice &file, QString *why) { return write(source, file, why); }, error);
 }
 
 QStringList captionLevels(const QString &caption)
