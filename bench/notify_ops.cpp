@@ -11,6 +11,7 @@
 #include "data/transaction.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -89,6 +90,9 @@ QString notifyLatency(const QString &uri, int saves)
                      listwin::GridColumn::of(QStringLiteral("会员联系电话"), 120)});
     grid.resize(400, 800);
     grid.show();
+    // The first screen painted, as a clerk sees it before another seat saves.
+    QCoreApplication::processEvents();
+    grid.view()->viewport()->repaint();
     QAbstractItemModel *model = grid.view()->model();
 
     data::Dataset editor(&seatB, QStringLiteral("q_edit"));
