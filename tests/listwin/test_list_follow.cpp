@@ -57,6 +57,7 @@ private slots:
     void listsFollowOtherSeats();
     void onlyTheServerIsFollowed_data();
     void onlyTheServerIsFollowed();
+    void followsOnAfterTheListenerIsCut();
 };
 
 void TestListFollow::listsFollowOtherSeats_data()
@@ -191,6 +192,38 @@ void TestListFollow::onlyTheServerIsFollowed()
     QCOMPARE(feed.isListening(), engine == data::Engine::Postgres);
     db.dm().ADO_system.close();
     QVERIFY(!feed.isListening());
+}
+
+// The server ends the listening connection (a restart, an administrator): the seat listens
+// again by itself and the list follows on.
+void TestListFollow::followsOnAfterTheListenerIsCut()
+{
+    platform::ScriptedUi ui;
+    TestDb db(data::Engine::Postgres);
+    QVERIFY2(db.ok(), qPrintable(db.error()));
+    db.exec(QStringLiteral("insert into 公司员工 (员工姓名, 联系电话) values ('张三', '110')"));
+    QVERIFY(data::TDm1::load(db.dm().q_change, {kStaffList, QStringLiteral("order by 员工姓名")}));
+    StaffList w;
+    w.show();
+    QCOMPARE(w.cell(0, 1), QStringLiteral("110"));
+
+    data::Connection other;
+    other.setServer(db.path());
+    QVERIFY2(other.open(), qPrintable(other.lastError()));
+    data::Statement cut(other.handle(), QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
+                                                       "where datname = current_database() and application_name = 'rotaf changes'"));
+    QVERIFY(cut.step());
+    QVERIFY2(cut.ok(), qPrintable(cut.error()));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            data::Statement listening(other.handle(), QStringLiteral("select count(*) from pg_stat_activity where datname = "
+                                                                     "current_database() and application_name = 'rotaf changes'"));
+            return listening.step() && listening.int64(0) == 1;
+        }(),
+        15000);
+    QVERIFY(other.exec(QStringLiteral("update 公司员工 set 联系电话 = '555'")));
+    QTRY_COMPARE(w.cell(0, 1), QStringLiteral("555"));
+    QVERIFY(ui.errors.isEmpty());
 }
 
 ROTAF_TEST_MAIN(TestListFollow)

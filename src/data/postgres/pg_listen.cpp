@@ -62,7 +62,7 @@ private:
     }
     void readNotices()
     {
-        if (!PQconsumeInput(m_conn)) {
+        if (!PQconsumeInput(m_conn) || PQstatus(m_conn) != CONNECTION_OK) {
             // The server went away or restarted: listen again when it answers, and say that
             // what was changed meanwhile went untold.
             qWarning("the list of other seats' changes stopped: %s", PQerrorMessage(m_conn));
