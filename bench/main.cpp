@@ -1,6 +1,7 @@
 // rotaf-bench: builds a synthetic database of the requested size and times the program's
 // heavy operations against raw SQLite producing the same result.
 //   rotaf-bench [--customers N] [--db PATH] [--repeat R] [--ops name,name]
+//   rotaf-bench --server URI [--repeat SAVES] --ops notify_latency
 #include "bench_runner.h"
 #include "cashbook_ops.h"
 #include "customers_ops.h"
@@ -9,6 +10,7 @@
 #include "export_ops.h"
 #include "history_ops.h"
 #include "listwin_ops.h"
+#include "notify_ops.h"
 #include "nonmembers_ops.h"
 #include "records_ops.h"
 #include "reminders_ops.h"
@@ -46,9 +48,17 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("v1-db"), QStringLiteral("a version-1 database for upgrade_v1_v2 (copied, never changed); "
                                                      "without it one is made from the database, as <db>.v1"),
                       QStringLiteral("PATH")});
+    parser.addOption({QStringLiteral("server"), QStringLiteral("a server database (libpq's URI) for the server's operations; "
+                                                      "an empty one is made first"),
+                      QStringLiteral("URI")});
     parser.process(app);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (parser.isSet(QStringLiteral("server")))
+        return bench::runNotifyOperations(parser.value(QStringLiteral("server")),
+                                          parser.value(QStringLiteral("ops")).split(QLatin1Char(','), Qt::SkipEmptyParts),
+                                          parser.isSet(QStringLiteral("repeat")) ? parser.value(QStringLiteral("repeat")).toInt() : 50,
+                                          out, err);
 
     QTemporaryDir tmp;
     const QString path = parser.isSet(QStringLiteral("db")) ? parser.value(QStringLiteral("db"))

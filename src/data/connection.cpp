@@ -125,6 +125,7 @@ void Connection::close()
     if (!m_handle)
         return;
     emit aboutToClose();
+    m_changes.stop();
     m_handle.reset();
 }
 

@@ -4,6 +4,7 @@
 // missing file, a file that is not SQLite, an SQLite file of another program or a server
 // database without this system's tables is refused and left exactly as it was.
 
+#include "change_feed.h"
 #include "db_error.h"
 
 #include "handle.h"
@@ -78,6 +79,9 @@ public:
     DbError lastDbError() const { return m_dbError; }
 
     Handle *handle() const { return m_handle.get(); }
+    // What other seats change in the database (silent on the file); listening starts with
+    // the first list opened and ends when the connection closes.
+    ChangeFeed &changes() { return m_changes; }
 
     // Called during an upgrade after each statement (done, total).
     void setUpgradeProgress(std::function<void(int, int)> progress) { m_upgradeProgress = std::move(progress); }
@@ -108,6 +112,7 @@ private:
     std::function<void(int, int)> m_upgradeProgress;
     QString m_upgradeBackup;
     DbError m_dbError;
+    ChangeFeed m_changes;
 };
 
 } // namespace data

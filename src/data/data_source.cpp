@@ -17,6 +17,11 @@ DataSource::DataSource(Dataset *dataset, QObject *parent)
         if (row >= 0 && row < rowCount())
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
+    connect(dataset, &Dataset::rowsChangedElsewhere, this, [this](int first, int last) {
+        last = qMin(last, rowCount() - 1);
+        if (first >= 0 && first <= last)
+            emit dataChanged(index(first, 0), index(last, columnCount() - 1));
+    });
 }
 
 int DataSource::rowCount(const QModelIndex &parent) const

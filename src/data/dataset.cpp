@@ -25,6 +25,7 @@ Dataset::Dataset(Connection *connection, const QString &name, QObject *parent)
     m_spell.setReport([this](const DbError &error) { emit readFailed(error); });
     m_spell.setHold([this] { QMetaObject::invokeMethod(this, [this] { m_spell.release(); }, Qt::QueuedConnection); });
     m_keys.setSpell(&m_spell);
+    connect(&connection->changes(), &ChangeFeed::changed, this, &Dataset::followChange);
 }
 
 Dataset::~Dataset() = default;
@@ -81,6 +82,14 @@ void Dataset::resetStructure()
     m_buffer.clear();
     m_changed.clear();
     m_editRow = -1;
+    forgetElsewhere();
+}
+
+void Dataset::forgetElsewhere()
+{
+    m_gone.clear();
+    m_added.clear();
+    m_addedUnnamed = 0;
 }
 
 bool Dataset::open()
@@ -133,6 +142,8 @@ bool Dataset::open()
     }
 
     if (m_keyed) {
+        // Listening starts before the keys are read: a change committed meanwhile is told.
+        m_conn->changes().follow(m_conn->handle());
         QString error;
         if (!m_keys.open(m_conn->handle(), sql, m_params, m_fields[m_keyColumn].name, &error)) {
             resetStructure();
@@ -160,6 +171,7 @@ bool Dataset::open()
     emit opened();
     emit stateChanged(m_state);
     emit currentChanged(m_row);
+    emit addedElsewhereChanged(0);
     return true;
 }
 
@@ -192,6 +204,7 @@ void Dataset::close()
     emit rowsReset();
     emit closed();
     emit stateChanged(m_state);
+    emit addedElsewhereChanged(0);
 }
 
 bool Dataset::requery()
@@ -284,8 +297,12 @@ const Dataset::Page *Dataset::fetchPage(int page) const
     }
     m_spell.rowsRead();
     read.rows.reserve(to - from);
-    for (const qint64 key : std::as_const(read.keys))
+    for (const qint64 key : std::as_const(read.keys)) {
         read.rows << byKey.value(key);
+        // Listed, but no longer in its table: someone else deleted it.
+        if (key >= 0 && read.rows.last().isEmpty())
+            m_gone.insert(key);
+    }
     if (m_pageOrder.size() >= kMaxPages)
         m_pages.remove(m_pageOrder.takeFirst());
     m_pageOrder.append(page);
@@ -665,6 +682,86 @@ bool Dataset::remove()
     m_row = -2;
     setCurrent(count > 0 ? qMin(row, count - 1) : -1);
     return true;
+}
+
+} // namespace data
+
+namespace data {
+
+bool Dataset::isGone(int row) const
+{
+    if (m_gone.isEmpty() || !m_keyed || row < 0 || row >= m_keys.size())
+        return false;
+    return m_gone.contains(m_keys.at(row));
+}
+
+QList<int> Dataset::cachedRowsOf(const QVector<qint64> &keys) const
+{
+    QList<int> rows;
+    for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it)
+        for (int i = 0; i < it->keys.size(); ++i)
+            if (keys.contains(it->keys.at(i)))
+                rows << it.key() * kPageSize + i;
+    return rows;
+}
+
+QVector<qint64> Dataset::keysInList(const QVector<qint64> &keys)
+{
+    const QString sql = sqlText();
+    const OrderClause clause = findOrderClause(sql);
+    QVariantList values = m_params;
+    QStringList marks;
+    for (const qint64 key : keys) {
+        values << key;
+        marks << QStringLiteral("?%1").arg(values.size());
+    }
+    Statement st(m_conn->handle(),
+                 QStringLiteral("SELECT k.%1 FROM (%2) AS k WHERE k.%1 IN (%3)")
+                     .arg(quoted(m_fields[m_keyColumn].name), clause.found() ? sql.left(clause.keyword) : sql,
+                          marks.join(QLatin1Char(','))),
+                 values);
+    QVector<qint64> listed;
+    while (st.step())
+        listed << st.int64(0);
+    // Better a new row offered that the list then lacks than one kept from the clerk.
+    return st.ok() ? listed : keys;
+}
+
+void Dataset::followChange(const RowChange &change)
+{
+    if (!m_keyed || m_state == State::Inactive)
+        return;
+    if (!change.table.isEmpty() && change.table.compare(m_table, Qt::CaseInsensitive) != 0)
+        return;
+    const int added = addedElsewhere();
+    if (change.kind == RowChange::Kind::Added) {
+        if (!change.named())
+            m_addedUnnamed += change.count;
+        else
+            for (const qint64 key : keysInList(change.keys))
+                m_added.insert(key);
+    } else if (!change.named()) {
+        // Which rows is not told: every row is read again as it is shown.
+        dropCache();
+        if (recordCount() > 0)
+            emit rowsChangedElsewhere(0, recordCount() - 1);
+    } else {
+        const bool deleted = change.kind == RowChange::Kind::Deleted;
+        for (const qint64 key : change.keys) {
+            if (deleted) {
+                m_gone.insert(key);
+                m_added.remove(key);
+            }
+        }
+        // A deleted row keeps its last values, marked; a changed one is read again.
+        for (const int row : cachedRowsOf(change.keys)) {
+            if (!deleted)
+                dropPage(row / kPageSize);
+            emit rowsChangedElsewhere(row, row);
+        }
+    }
+    if (addedElsewhere() != added)
+        emit addedElsewhereChanged(addedElsewhere());
 }
 
 } // namespace data

@@ -11,6 +11,7 @@
 
 #include "key_set.h"
 #include "db_error.h"
+#include "row_change.h"
 #include "read_spell.h"
 #include "schema.h"
 #include "sql_values.h"
@@ -78,6 +79,13 @@ public:
     // be read (a busy file, a table changed meanwhile; reported once through readFailed and
     // read again when next asked for), or someone else deleted it.
     bool canRead(int row) const { return storedRow(row) != nullptr; }
+
+    // --- other seats' work (change_feed.h): the list follows it without moving ---
+    // A row of the list that another seat deleted (its values, where still at hand, are the
+    // last ones read).
+    bool isGone(int row) const;
+    // Rows other seats added that belong to the list and are shown when it is read again.
+    int addedElsewhere() const { return int(m_added.size()) + m_addedUnnamed; }
 
     // --- structure ---
     const QVector<Field> &fields() const { return m_fields; }
@@ -149,12 +157,23 @@ signals:
     void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
     void rowChanged(int row);
+    // Rows another seat changed or deleted: their values are read again as they are shown;
+    // the current row, its pending values and the position stay.
+    void rowsChangedElsewhere(int first, int last);
+    void addedElsewhereChanged(int count);
     // Rows could not be read from the table; windows report it (once per failing spell, see
     // read_spell.h).
     void readFailed(const data::DbError &error);
 
 private:
     using Row = QVector<QVariant>;          // stored values, in field order
+    void followChange(const RowChange &change);
+    // Rows of the list among those read whose key is one of keys.
+    QList<int> cachedRowsOf(const QVector<qint64> &keys) const;
+    // Of keys, those of rows that meet the list's statement; all of them when that cannot
+    // be told.
+    QVector<qint64> keysInList(const QVector<qint64> &keys);
+    void forgetElsewhere();
     // Leaving the current row: posts it when changed, drops it when untouched; false when
     // the post failed (the row stays pending and the cursor stays on it).
     bool checkBrowseMode();
@@ -206,6 +225,10 @@ private:
     Row m_buffer;                       // pending values while editing or inserting
     QVector<bool> m_changed;
     int m_editRow = -1;
+
+    mutable QSet<qint64> m_gone;        // deleted by another seat (or found missing)
+    QSet<qint64> m_added;               // added by another seat, not listed yet
+    int m_addedUnnamed = 0;             // added by statements too big to name their rows
 };
 
 } // namespace data

@@ -7,6 +7,7 @@
 // Windows, counts and tools never name an engine; they hold a Handle.
 
 #include "db_error.h"
+#include "row_change.h"
 #include "stored_value.h"
 
 #include <QString>
@@ -103,6 +104,18 @@ public:
     virtual std::unique_ptr<Handle> openAnother(DbError *error) const = 0;
     // Where the database is: the file's path, or the server's address without a password.
     virtual QString location() const = 0;
+
+    // Starts telling `tell`, on this thread as its transactions commit, what other
+    // connections (other seats) change in the club's tables; the changes this connection
+    // makes are not told. Null where no other seat can change the database (the file,
+    // which one program holds at a time), or with *error when listening cannot start.
+    virtual std::unique_ptr<ChangeListener> listenForChanges(std::function<void(const RowChange &)> tell,
+                                                             DbError *error)
+    {
+        (void)tell;
+        (void)error;
+        return nullptr;
+    }
 };
 
 } // namespace data

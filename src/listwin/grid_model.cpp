@@ -2,6 +2,8 @@
 
 #include "data/dataset.h"
 
+#include <QFont>
+
 namespace listwin {
 
 GridModel::GridModel(QObject *parent)
@@ -93,6 +95,29 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || !m_source)
         return {};
     const int f = fieldIndex(index.column());
+    // A row another seat deleted stays in its place until the list is read again, struck
+    // through and greyed, so the clerk sees it went without losing the place.
+    const data::Dataset *ds = dataset();
+    const bool gone = ds && ds->isActive() && ds->isGone(index.row());
+    if (gone) {
+        switch (role) {
+        case Qt::FontRole: {
+            QFont struck;
+            struck.setStrikeOut(true);
+            return struck;
+        }
+        case Qt::ForegroundRole:
+            return QColor(Qt::gray);
+        case Qt::ToolTipRole:
+            return QStringLiteral("这条记录已被其他操作员删除");
+        case Qt::DisplayRole:
+            if (!ds->canRead(index.row()))
+                return f < 0 ? QVariant() : QVariant(QStringLiteral("（已删除）"));
+            break;
+        default:
+            break;
+        }
+    }
     switch (role) {
     case Qt::BackgroundRole:
     case Qt::ForegroundRole: {
@@ -109,9 +134,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     if (f < 0)
         return {};
     // A row the database could not give is marked, never drawn as blank cells.
-    if (role == Qt::DisplayRole)
-        if (const data::Dataset *ds = dataset(); ds && ds->isActive() && !ds->canRead(index.row()))
-            return QStringLiteral("（无法读取）");
+    if (role == Qt::DisplayRole && ds && ds->isActive() && !ds->canRead(index.row()))
+        return QStringLiteral("（无法读取）");
     return m_source->data(m_source->index(index.row(), f), role);
 }
 

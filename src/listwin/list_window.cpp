@@ -95,6 +95,7 @@ void ListWindow::setUp(const ListWindowConfig &config)
     m_grid->setRowCopying(config.copyRows);
     if (config.gridBar.any())
         buildGridBar(m_layout);
+    buildNewRowsHint();
     m_layout->addWidget(m_grid, 1);
 
     if (!config.popupMenu.isEmpty()) {
@@ -224,6 +225,29 @@ void ListWindow::followMode(EditMode mode)
         if (QPushButton *b = m_buttons.value(c.objectName))
             b->setEnabled(!c.neverEnabled && c.enabledIn.contains(mode) && c.allowed());
     }
+}
+
+void ListWindow::buildNewRowsHint()
+{
+    m_newRows = new QLabel(this);
+    m_newRows->setObjectName(QStringLiteral("Label_newRows"));
+    m_newRows->setStyleSheet(QStringLiteral("QLabel { background: #fff4c2; padding: 2px 6px; }"));
+    m_newRows->setTextFormat(Qt::RichText);
+    m_newRows->hide();
+    m_layout->addWidget(m_newRows);
+    // Read again only on the clerk's word: the rows shown and the current row stay put until then.
+    connect(m_newRows, &QLabel::linkActivated, this, [this] {
+        if (!m_modes || m_modes->isBrowsing())
+            refresh();
+    });
+    connect(m_dataset, &data::Dataset::addedElsewhereChanged, this, &ListWindow::offerNewRows);
+}
+
+void ListWindow::offerNewRows(int count)
+{
+    m_newRows->setText(QStringLiteral("另有 %1 条新记录,按<a href=\"refresh\">刷新</a>显示").arg(count));
+    m_newRows->setAccessibleName(QStringLiteral("另有 %1 条新记录,按刷新显示").arg(count));
+    m_newRows->setVisible(count > 0);
 }
 
 QString ListWindow::printTitle() const

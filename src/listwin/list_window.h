@@ -155,6 +155,9 @@ public:
     QCheckBox *stretchBox() const { return m_stretch; }
     QToolButton *showColumnsButton() const { return m_showColumns; }
     QToolButton *hideColumnButton() const { return m_hideColumn; }
+    // The line above the grid that offers rows other seats added ("另有 N 条新记录"); its
+    // link reads the list again. Hidden while there are none.
+    QLabel *newRowsHint() const { return m_newRows; }
 
     // Puts a window's own widget (hint lines, a search strip) right above the grid.
     void insertAboveGrid(QWidget *widget);
@@ -176,6 +179,8 @@ private:
     void deleteRow();
     void refresh();
     void select();
+    void buildNewRowsHint();
+    void offerNewRows(int count);
 
     QPointer<data::Dataset> m_dataset;
     DbGrid *m_grid;
@@ -194,6 +199,7 @@ private:
     QToolButton *m_showColumns = nullptr;
     QToolButton *m_hideColumn = nullptr;
     ColumnHider *m_hider = nullptr;
+    QLabel *m_newRows = nullptr;
 };
 
 } // namespace listwin

@@ -1,4 +1,5 @@
 #include "pg_handle.h"
+#include "pg_listen.h"
 
 #include <QUrl>
 #include <QVarLengthArray>
@@ -344,6 +345,11 @@ QString PgHandle::textAsDate(const QString &expression) const
 }
 
 std::unique_ptr<Handle> PgHandle::openAnother(DbError *error) const { return connect(m_conninfo, error); }
+
+std::unique_ptr<ChangeListener> PgHandle::listenForChanges(std::function<void(const RowChange &)> tell, DbError *error)
+{
+    return postgres::listenForChanges(m_conninfo, PQbackendPID(m_conn), std::move(tell), error);
+}
 
 QString PgHandle::location() const
 {

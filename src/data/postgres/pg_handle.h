@@ -41,6 +41,8 @@ public:
     bool setChecksSkipped(bool, DbError *) override { return true; }
     std::unique_ptr<Handle> openAnother(DbError *error) const override;
     QString location() const override;
+    std::unique_ptr<ChangeListener> listenForChanges(std::function<void(const RowChange &)> tell,
+                                                     DbError *error) override;
 
     // The table and column of a result column (by the server's table oid and column number).
     QPair<QString, QString> origin(unsigned int table, int column);

@@ -1,4 +1,6 @@
 #include "pg_schema.h"
+#include "pg_listen.h"
+#include "data/history.h"
 #include "data/schema.h"
 #include "data/sort_keys.h"
 #include "data/statement.h"
@@ -51,6 +53,43 @@ QString createTable(const TableDef &def)
     return QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(quoted(def.name), cols.join(QStringLiteral(",\n  ")));
 }
 
+// The seats' notices of changes (pg_listen.h): one per statement, sent by the server when
+// the transaction that made the change commits and not at all when it rolls back. A
+// statement's rows come as a transition table, so a bulk write (an import, a rebalance) is
+// one notice that gives the number of its rows instead of their keys.
+QStringList changeNoticeStatements()
+{
+    QStringList out;
+    out << QStringLiteral(
+               "CREATE FUNCTION rotaf_tell_change() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
+               "DECLARE\n"
+               "  n bigint;\n"
+               "  keys text := '*';\n"
+               "BEGIN\n"
+               "  SELECT count(*) INTO n FROM changed_rows;\n"
+               "  IF n = 0 THEN RETURN NULL; END IF;\n"
+               "  IF n <= %1 THEN\n"
+               "    SELECT string_agg(to_jsonb(r) ->> TG_ARGV[0], ',') INTO keys FROM changed_rows r;\n"
+               "  END IF;\n"
+               "  PERFORM pg_notify('%2', concat_ws(' ', left(TG_OP, 1), pg_backend_pid(), TG_TABLE_NAME, n, keys));\n"
+               "  RETURN NULL;\n"
+               "END\n"
+               "$body$")
+               .arg(kNamedRowsAtMost)
+               .arg(QLatin1String(kChangeChannel));
+    for (const TableDef &def : tables()) {
+        if (!history::isAudited(def.name) && def.name != outboxTable())
+            continue;
+        // A trigger with a transition table answers one kind of statement.
+        for (const char *event : {"INSERT", "UPDATE", "DELETE"})
+            out << QStringLiteral("CREATE TRIGGER \"rotaf_tell_%1\" AFTER %1 ON %2 REFERENCING %3 TABLE AS changed_rows "
+                                  "FOR EACH STATEMENT EXECUTE FUNCTION rotaf_tell_change('%4')")
+                       .arg(QLatin1String(event), quoted(def.name),
+                            QLatin1String(qstrcmp(event, "DELETE") == 0 ? "OLD" : "NEW"), def.keyField);
+    }
+    return out;
+}
+
 } // namespace
 
 QStringList schemaStatements()
@@ -81,6 +120,7 @@ QStringList schemaStatements()
         out << index;
         seen << index;
     }
+    out << changeNoticeStatements();
     out << QStringLiteral("CREATE TABLE %1 (application_id integer NOT NULL, version integer NOT NULL)").arg(kVersionTable)
         << QStringLiteral("INSERT INTO %1 VALUES (%2, %3)").arg(kVersionTable).arg(kApplicationId).arg(kSchemaVersion);
     return out;
