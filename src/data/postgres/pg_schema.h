@@ -11,8 +11,12 @@
 
 namespace data::postgres {
 
-// Every statement that makes the schema in an empty database, in order.
+// Every statement that makes the schema in an empty database, in order: the tables (and
+// what their columns need), their indexes, the version.
 QStringList schemaStatements();
+QStringList tableStatements();
+QStringList indexStatements();
+QString versionStatement();
 // After rows were written with their keys (delivered content, a migration): each table's
 // key sequence continues after its largest key.
 QStringList keySequenceStatements();
