@@ -1,6 +1,7 @@
 // rotaf-bench: builds a synthetic database of the requested size and times the program's
-// heavy operations against raw SQLite producing the same result.
-//   rotaf-bench [--customers N] [--db PATH] [--repeat R] [--ops name,name]
+// heavy operations against raw SQLite producing the same result; with --server, the same
+// operations again on a server database (filled from the file) against raw libpq.
+//   rotaf-bench [--customers N] [--db PATH] [--repeat R] [--ops name,name] [--server URI]
 #include "bench_runner.h"
 #include "cashbook_ops.h"
 #include "customers_ops.h"
@@ -8,6 +9,8 @@
 #include "export_ops.h"
 #include "history_ops.h"
 #include "listwin_ops.h"
+#include "migrate_ops.h"
+#include "server_fill.h"
 #include "nonmembers_ops.h"
 #include "records_ops.h"
 #include "reminders_ops.h"
@@ -30,6 +33,41 @@
 
 #include <sqlite3.h>
 
+namespace {
+
+QVector<bench::Operation> fileOperations(data::TDm1 &dm, const QString &path)
+{
+    QVector<bench::Operation> ops = bench::dataOperations(dm);
+    ops += bench::listwinOperations(dm);
+    ops += bench::exportOperations(dm, path);
+    ops += bench::customersOperations(dm);
+    ops += bench::cashbookOperations(dm);
+    ops += bench::reportOperations(dm);
+    ops += bench::nonMembersOperations(dm);
+    ops += bench::remindersOperations(dm);
+    ops += bench::statsOperations(dm);
+    ops += bench::recordsOperations(dm);
+    ops += bench::historyOperations(dm);
+    ops += bench::smsOperations(dm);
+    return ops;
+}
+
+// The operations that have a server form, each beside its raw libpq twin; they leave out
+// what only a file has (its copy, upgrade and shell).
+QVector<bench::Operation> serverOperations(data::TDm1 &dm)
+{
+    QVector<bench::Operation> ops = bench::dataOperations(dm);
+    ops += bench::listwinOperations(dm);
+    ops += bench::customersOperations(dm);
+    ops += bench::cashbookOperations(dm);
+    ops += bench::remindersOperations(dm);
+    ops += bench::statsOperations(dm);
+    ops += bench::historyOperations(dm);
+    return ops;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -45,6 +83,10 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("v1-db"), QStringLiteral("a version-1 database for upgrade_v1_v2 (copied, never changed); "
                                                      "without it one is made from the database, as <db>.v1"),
                       QStringLiteral("PATH")});
+    parser.addOption({QStringLiteral("server"),
+                      QStringLiteral("also run the operations on this server database (libpq's URI or connection text), "
+                                     "filled from the file by the program's migration when it is empty"),
+                      QStringLiteral("URI")});
     parser.process(app);
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -76,36 +118,64 @@ int main(int argc, char **argv)
         err << "generated " << size.customers << " customers in " << t.elapsed() << " ms\n";
     }
 
-    data::TDm1 dm;
-    dm.ADO_system.setPath(path);
-    if (!dm.ADO_system.open()) {
-        err << "cannot open " << path << ": " << dm.ADO_system.lastError() << '\n';
-        return 1;
-    }
-    bench::setVersion1Database(parser.value(QStringLiteral("v1-db")));
-    QVector<bench::Operation> ops = bench::dataOperations(dm);
-    ops += bench::listwinOperations(dm);
-    ops += bench::exportOperations(dm, path);
-    ops += bench::customersOperations(dm);
-    ops += bench::cashbookOperations(dm);
-    ops += bench::reportOperations(dm);
-    ops += bench::nonMembersOperations(dm);
-    ops += bench::remindersOperations(dm);
-    ops += bench::statsOperations(dm);
-    ops += bench::recordsOperations(dm);
-    ops += bench::historyOperations(dm);
-    ops += bench::smsOperations(dm);
-    if (parser.isSet(QStringLiteral("list"))) {
-        for (const bench::Operation &op : ops)
-            out << op.name << Qt::endl;
-        return 0;
-    }
+    const QString server = parser.value(QStringLiteral("server"));
     const QStringList wanted = parser.value(QStringLiteral("ops")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const int repeats = qMax(1, parser.value(QStringLiteral("repeat")).toInt());
-    for (const bench::Operation &op : ops) {
-        if (!wanted.isEmpty() && !wanted.contains(op.name))
-            continue;
-        out << bench::formatLine(op.name, bench::measure(op, repeats)) << Qt::endl;
+    const auto runAll = [&](const QVector<bench::Operation> &ops, const QString &engine,
+                            QHash<QString, bench::Result> *file) {
+        for (const bench::Operation &op : ops) {
+            if (!wanted.isEmpty() && !wanted.contains(op.name))
+                continue;
+            const bench::Result r = bench::measure(op, repeats);
+            if (engine.isEmpty())
+                out << bench::formatLine(op.name, r) << Qt::endl;
+            else
+                out << bench::formatLine(op.name, engine, r, file->contains(op.name) ? &(*file)[op.name] : nullptr)
+                    << Qt::endl;
+            if (engine == QLatin1String("file"))
+                file->insert(op.name, r);
+        }
+    };
+
+    QHash<QString, bench::Result> fileResults;
+    bench::setVersion1Database(parser.value(QStringLiteral("v1-db")));
+    {
+        data::TDm1 dm;
+        dm.ADO_system.setPath(path);
+        if (!dm.ADO_system.open()) {
+            err << "cannot open " << path << ": " << dm.ADO_system.lastError() << '\n';
+            return 1;
+        }
+        const QVector<bench::Operation> ops = fileOperations(dm, path);
+        if (parser.isSet(QStringLiteral("list"))) {
+            for (const bench::Operation &op : ops)
+                out << op.name << Qt::endl;
+            if (!server.isEmpty())
+                for (const bench::Operation &op : bench::migrateOperations(path, server))
+                    out << op.name << Qt::endl;
+            return 0;
+        }
+        runAll(ops, server.isEmpty() ? QString() : QStringLiteral("file"), &fileResults);
+        // What the server's operations read, in the file before it moves.
+        if (!server.isEmpty())
+            bench::completeForServer(dm);
     }
+    if (server.isEmpty())
+        return 0;
+
+    QString error;
+    if (!bench::fillServer(path, server, &error)) {
+        err << error << '\n';
+        return 1;
+    }
+    data::TDm1 dm;
+    dm.ADO_system.setServer(server, false);
+    if (!dm.ADO_system.open()) {
+        err << "cannot open " << server << ": " << dm.ADO_system.lastError() << '\n';
+        return 1;
+    }
+    QVector<bench::Operation> ops = serverOperations(dm);
+    ops += bench::migrateOperations(path, server);
+    runAll(ops, QStringLiteral("server"), &fileResults);
     return 0;
 }
