@@ -14,6 +14,7 @@
 #include "nonmembers_ops.h"
 #include "records_ops.h"
 #include "reminders_ops.h"
+#include "server_raw.h"
 #include "sms_ops.h"
 #include "report_ops.h"
 #include "stats_ops.h"
@@ -35,34 +36,28 @@
 
 namespace {
 
-QVector<bench::Operation> fileOperations(data::TDm1 &dm, const QString &path)
+// Every operation on the file; on a server, those that have a server form, each beside its
+// raw libpq twin (what only a file has, its copy, upgrade, shell and start-up, stays out).
+QVector<bench::Operation> operations(data::TDm1 &dm, const QString &path)
 {
+    const bool file = !bench::onServer(dm);
     QVector<bench::Operation> ops = bench::dataOperations(dm);
     ops += bench::listwinOperations(dm);
-    ops += bench::exportOperations(dm, path);
+    if (file)
+        ops += bench::exportOperations(dm, path);
     ops += bench::customersOperations(dm);
     ops += bench::cashbookOperations(dm);
-    ops += bench::reportOperations(dm);
-    ops += bench::nonMembersOperations(dm);
+    if (file) {
+        ops += bench::reportOperations(dm);
+        ops += bench::nonMembersOperations(dm);
+    }
     ops += bench::remindersOperations(dm);
     ops += bench::statsOperations(dm);
-    ops += bench::recordsOperations(dm);
+    if (file)
+        ops += bench::recordsOperations(dm);
     ops += bench::historyOperations(dm);
-    ops += bench::smsOperations(dm);
-    return ops;
-}
-
-// The operations that have a server form, each beside its raw libpq twin; they leave out
-// what only a file has (its copy, upgrade and shell).
-QVector<bench::Operation> serverOperations(data::TDm1 &dm)
-{
-    QVector<bench::Operation> ops = bench::dataOperations(dm);
-    ops += bench::listwinOperations(dm);
-    ops += bench::customersOperations(dm);
-    ops += bench::cashbookOperations(dm);
-    ops += bench::remindersOperations(dm);
-    ops += bench::statsOperations(dm);
-    ops += bench::historyOperations(dm);
+    if (file)
+        ops += bench::smsOperations(dm);
     return ops;
 }
 
@@ -146,7 +141,7 @@ int main(int argc, char **argv)
             err << "cannot open " << path << ": " << dm.ADO_system.lastError() << '\n';
             return 1;
         }
-        const QVector<bench::Operation> ops = fileOperations(dm, path);
+        const QVector<bench::Operation> ops = operations(dm, path);
         if (parser.isSet(QStringLiteral("list"))) {
             for (const bench::Operation &op : ops)
                 out << op.name << Qt::endl;
@@ -174,7 +169,7 @@ int main(int argc, char **argv)
         err << "cannot open " << server << ": " << dm.ADO_system.lastError() << '\n';
         return 1;
     }
-    QVector<bench::Operation> ops = serverOperations(dm);
+    QVector<bench::Operation> ops = operations(dm, path);
     ops += bench::migrateOperations(path, server);
     runAll(ops, QStringLiteral("server"), &fileResults);
     return 0;
