@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTableView>
+#include <QTextStream>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -176,6 +177,8 @@ QVector<Operation> customersOperations(data::TDm1 &dm)
     ops.append({QStringLiteral("expiry_filter"),
                 [&dm, nextToday] {
                     const auto r = customers::filterExpiredMembers(dm.ADO_system, nextToday());
+                    if (!r.ok)      // its figure is then over work that did not happen
+                        QTextStream(stderr) << "expiry_filter failed: " << r.error.detail << '\n';
                     sink = sink + r.changed;
                 },
                 [&dm, nextToday] {
