@@ -33,16 +33,18 @@ double median(QVector<double> v)
     return v.isEmpty() ? 0 : v.at(v.size() / 2);
 }
 
-double timeRuns(const std::function<void()> &fn, const std::function<void()> &prepare, int repeats)
+double timeRuns(const std::function<void()> &fn, const Operation &op, int repeats)
 {
     QVector<double> ms;
     for (int i = 0; i < repeats; ++i) {
-        if (prepare)
-            prepare();
+        if (op.prepare)
+            op.prepare();
         QElapsedTimer t;
         t.start();
         fn();
         ms << t.nsecsElapsed() / 1e6;
+        if (op.after)
+            op.after();
     }
     return median(ms);
 }
@@ -53,10 +55,10 @@ Result measure(const Operation &op, int repeats)
 {
     Result r;
     resetPeak();
-    r.appMs = timeRuns(op.app, op.prepare, repeats);
+    r.appMs = timeRuns(op.app, op, repeats);
     r.rssMb = peakMb();
     if (op.raw)
-        r.rawMs = timeRuns(op.raw, op.prepare, repeats);
+        r.rawMs = timeRuns(op.raw, op, repeats);
     return r;
 }
 
@@ -68,6 +70,15 @@ QString formatLine(const QString &name, const Result &r)
     else
         line += QStringLiteral(" raw_ms=- ratio=-");
     line += QStringLiteral(" rss_mb=%1").arg(r.rssMb, 0, 'f', 0);
+    return line;
+}
+
+QString formatLine(const QString &name, const QString &engine, const Result &r, const Result *file)
+{
+    QString line = formatLine(name, r);
+    line.insert(line.indexOf(QLatin1Char(' ')), QStringLiteral(" engine=") + engine);
+    if (file && file->appMs > 0)
+        line += QStringLiteral(" vs_file=%1").arg(r.appMs / file->appMs, 0, 'f', 2);
     return line;
 }
 

@@ -13,6 +13,7 @@ struct Operation {
     std::function<void()> app;
     std::function<void()> raw;     // may be empty: no raw equivalent (printing, exports)
     std::function<void()> prepare = {}; // may be empty: untimed, before every timed run of either
+    std::function<void()> after = {};   // may be empty: untimed, after every timed run of either (a check)
 };
 
 struct Result {
@@ -23,5 +24,8 @@ struct Result {
 
 Result measure(const Operation &op, int repeats);
 QString formatLine(const QString &name, const Result &r);
+// The line of one engine of a run over both: the server's carries its time against the
+// file's of the same run (vs_file=server app/file app) when the file has the operation.
+QString formatLine(const QString &name, const QString &engine, const Result &r, const Result *file);
 
 } // namespace bench

@@ -2,6 +2,7 @@
 #include "data/sqlite/sqlite_handle.h"
 #include "bench_ui.h"
 #include "must_work.h"
+#include "server_raw.h"
 #include "table_fill.h"
 
 #include "cashbook/journal.h"
@@ -10,6 +11,7 @@
 #include "data/dm.h"
 #include "data/session.h"
 #include "data/statement.h"
+#include "data/postgres/pg_handle.h"
 #include "listwin/db_grid.h"
 #include "listwin/grid_footer.h"
 #include "platform/services.h"
@@ -68,7 +70,19 @@ void paintFirstScreen(cashbook::TForm_xjrjz &window)
     QCoreApplication::processEvents();
 }
 
+// The month rebalanced in one transaction by the program's own statement, straight through
+// libpq.
+void rawServerRebalance(data::TDm1 &dm, const cashbook::SettlementMonth &month)
+{
+    PGconn *conn = serverConnection(dm);
+    pgraw::run(conn, QStringLiteral("BEGIN"));
+    pgraw::run(conn, data::postgres::serverPlaceholders(cashbook::rebalanceSql()), month.values());
+    pgraw::run(conn, QStringLiteral("COMMIT"));
+}
+
 } // namespace
+
+void prepareCashMonth(data::TDm1 &dm) { ensureMonth(dm, cashbook::SettlementMonth(kAccounting)); }
 
 QVector<Operation> cashbookOperations(data::TDm1 &dm)
 {
@@ -101,6 +115,8 @@ QVector<Operation> cashbookOperations(data::TDm1 &dm)
                     sink = sink + r.changed + dm.q_xjrjz.recordCount();
                 },
                 [&dm, month] {
+                    if (onServer(dm))
+                        return rawServerRebalance(dm, month);
                     data::Handle *db = dm.ADO_system.handle();
                     sqlite3_exec(data::sqlite::rawOf(db), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
                     data::Statement st(db, cashbook::rebalanceSql());
@@ -127,8 +143,16 @@ QVector<Operation> cashbookOperations(data::TDm1 &dm)
                     dm.q_xjrjz.close();
                 },
                 [&dm, month] {
-                    data::Handle *db = dm.ADO_system.handle();
                     const QVariantList v = month.values();
+                    if (onServer(dm)) {
+                        PGconn *conn = serverConnection(dm);
+                        pgraw::read(conn, QStringLiteral("select count(*), sum(借方), sum(贷方) from 现金日记帐 "
+                                                         "where 日期 between $1 and $2"), v);
+                        pgraw::read(conn, QStringLiteral("select * from 现金日记帐 where 日期 between $1 and $2 "
+                                                         "order by 日期,编号 limit 40"), v);
+                        return;
+                    }
+                    data::Handle *db = dm.ADO_system.handle();
                     data::Statement sums(db, QStringLiteral("select count(*), sum(借方), sum(贷方) from 现金日记帐 "
                                                             "where 日期 between ? and ?"));
                     sums.bind(1, v.at(0));
@@ -174,10 +198,15 @@ QVector<Operation> cashbookOperations(data::TDm1 &dm)
                     dm.q_xjrjz.close();
                 },
                 [&dm, month] {
+                    const QString insert = QStringLiteral("insert into 现金日记帐 (日期, 凭证号, 摘要, 明细, 借方, 余额, 操作员, 操作日期) "
+                                                          "values ('2011-06-30 00:00:00', 'BENCH', '收入', '场地租赁', 12805000, 0, "
+                                                          "'系统管理员', '2011-06-30 17:00:00')");
+                    if (onServer(dm)) {
+                        pgraw::run(serverConnection(dm), insert);
+                        return rawServerRebalance(dm, month);
+                    }
                     data::Handle *db = dm.ADO_system.handle();
-                    data::Statement ins(db, QStringLiteral("insert into 现金日记帐 (日期, 凭证号, 摘要, 明细, 借方, 余额, 操作员, 操作日期) "
-                                                           "values ('2011-06-30 00:00:00', 'BENCH', '收入', '场地租赁', 12805000, 0, "
-                                                           "'系统管理员', '2011-06-30 17:00:00')"));
+                    data::Statement ins(db, insert);
                     bench::mustWork(ins.run(), ins);
                     sqlite3_exec(data::sqlite::rawOf(db), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
                     data::Statement st(db, cashbook::rebalanceSql());

@@ -1,6 +1,7 @@
 #include "customers_ops.h"
 #include "data/sqlite/sqlite_handle.h"
 #include "must_work.h"
+#include "server_raw.h"
 
 #include "customers/expiry_filter.h"
 #include "customers/hyzlb.h"
@@ -28,7 +29,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTableView>
+#include <QTextStream>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <memory>
 
@@ -133,6 +136,16 @@ QVector<Operation> customersOperations(data::TDm1 &dm)
                     list.hide();
                 },
                 [&dm] {
+                    if (onServer(dm)) {
+                        // The same rows in the same order: the name's pinyin collation, ties by
+                        // row key.
+                        pgraw::read(serverConnection(dm),
+                                    QStringLiteral("select * from 会员资料 where 客户类别='会员' and 会员姓名 like '%王%' "
+                                                   "and 车牌号 like '%8' and 会员级别='金卡会员' and 入会时间 between "
+                                                   "'2010-01-01 00:00:00' and '2020-12-31 23:59:59' order by 会员姓名, id"),
+                                    {}, 40);
+                        return;
+                    }
                     // The same rows in the same order: by the stored pinyin key of the name, ties
                     // by row key. The unary plus keeps SQLite from walking the key's index past
                     // every customer; it reads the few that qualify and sorts them.
@@ -164,9 +177,20 @@ QVector<Operation> customersOperations(data::TDm1 &dm)
     ops.append({QStringLiteral("expiry_filter"),
                 [&dm, nextToday] {
                     const auto r = customers::filterExpiredMembers(dm.ADO_system, nextToday());
+                    if (!r.ok)      // its figure is then over work that did not happen
+                        QTextStream(stderr) << "expiry_filter failed: " << r.error.detail << '\n';
                     sink = sink + r.changed;
                 },
                 [&dm, nextToday] {
+                    if (onServer(dm)) {
+                        PGconn *conn = serverConnection(dm);
+                        pgraw::run(conn, QStringLiteral("BEGIN"));
+                        pgraw::run(conn, QStringLiteral("UPDATE 会员资料 SET 停用 = (CASE WHEN 级别结束日期 <= $1 THEN 1 ELSE 0 END) "
+                                                        "WHERE 客户类别 = '会员'"),
+                                   {data::dayStartText(nextToday())});
+                        pgraw::run(conn, QStringLiteral("COMMIT"));
+                        return;
+                    }
                     data::Handle *db = dm.ADO_system.handle();
                     data::Statement begin(db, QStringLiteral("BEGIN IMMEDIATE"));
                     if (!begin.run())
@@ -200,11 +224,16 @@ QVector<Operation> customersOperations(data::TDm1 &dm)
                     sink = sink + editor.Image1->image().width();
                 },
                 [&dm, photos] {
-                    data::Statement st(dm.ADO_system.handle(), QStringLiteral("select * from 会员资料 where 会员卡号=?"));
-                    st.bind(1, (*photos)->card);
-                    if (st.step())
-                        for (int c = 0; c < st.columnCount(); ++c)
-                            sink = sink + st.text(c).size();
+                    if (onServer(dm)) {
+                        pgraw::read(serverConnection(dm), QStringLiteral("select * from 会员资料 where 会员卡号=$1"),
+                                    {(*photos)->card});
+                    } else {
+                        data::Statement st(dm.ADO_system.handle(), QStringLiteral("select * from 会员资料 where 会员卡号=?"));
+                        st.bind(1, (*photos)->card);
+                        if (st.step())
+                            for (int c = 0; c < st.columnCount(); ++c)
+                                sink = sink + st.text(c).size();
+                    }
                     QImageReader reader(customers::photoFolder() + QLatin1Char('/') + customers::photoFileName((*photos)->card));
                     reader.setScaledSize(reader.size().scaled(QSize(150, 190), Qt::KeepAspectRatio));
                     sink = sink + reader.read().width();
@@ -226,6 +255,15 @@ QVector<Operation> customersOperations(data::TDm1 &dm)
                 },
                 [&dm] {
                     // The same hundred rows read one by one in list order.
+                    if (onServer(dm)) {
+                        PGconn *conn = serverConnection(dm);
+                        PGresult *keys = PQexec(conn, "select id from 会员资料 order by 会员姓名 DESC limit 101");
+                        for (int i = 0; i < PQntuples(keys); ++i)
+                            pgraw::read(conn, QStringLiteral("select * from 会员资料 where id=$1"),
+                                        {QString::fromLatin1(PQgetvalue(keys, i, 0))});
+                        PQclear(keys);
+                        return;
+                    }
                     data::Statement keys(dm.ADO_system.handle(),
                                          QStringLiteral("select id from 会员资料 order by 会员姓名 DESC limit 101"));
                     data::Statement row(dm.ADO_system.handle(), QStringLiteral("select * from 会员资料 where id=?"));

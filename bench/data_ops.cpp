@@ -1,6 +1,7 @@
 #include "data_ops.h"
 #include "data/sqlite/sqlite_handle.h"
 #include "must_work.h"
+#include "server_raw.h"
 
 #include "data/collation.h"
 #include "data/dm.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace bench {
@@ -42,6 +44,15 @@ void readScreen(data::Dataset &q)
     for (int row = 0; row < kScreenRows && row < q.recordCount(); ++row)
         for (int c = 0; c < q.fields().size(); ++c)
             touch(q.valueAt(row, c).toString());
+}
+
+// The same keys read by the engine's own client library.
+void readRawKeys(data::TDm1 &dm, const QString &sql)
+{
+    if (onServer(dm))
+        pgraw::read(serverConnection(dm), QStringLiteral("SELECT id FROM (%1) AS k").arg(sql), {}, 0);
+    else
+        readKeys(dm.ADO_system.handle(), sql);
 }
 
 QString scratchCopy() { return QDir::tempPath() + QStringLiteral("/rotaf-bench-upgrade.db"); }
@@ -152,6 +163,13 @@ QVector<Operation> dataOperations(data::TDm1 &dm)
                     bench::mustWork(dm.ADO_system.open(), dm.ADO_system);
                 },
                 [&dm] {
+                    if (onServer(dm)) {
+                        // A connection, and the schema's version read as the program checks it.
+                        PGconn *conn = PQconnectdb(dm.ADO_system.server().toUtf8().constData());
+                        pgraw::read(conn, QStringLiteral("SELECT application_id, version FROM rotaf_schema"));
+                        PQfinish(conn);
+                        return;
+                    }
                     sqlite3 *db = nullptr;
                     sqlite3_open_v2(dm.ADO_system.path().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
                     {
@@ -177,6 +195,13 @@ QVector<Operation> dataOperations(data::TDm1 &dm)
                 [&dm] {
                     // The same result straight from SQLite: the first screen's rows in the
                     // same order, and the count.
+                    if (onServer(dm)) {
+                        PGconn *conn = serverConnection(dm);
+                        pgraw::read(conn, QStringLiteral("select * from 会员资料 order by 会员姓名 DESC, id DESC limit $1"),
+                                    {kScreenRows});
+                        pgraw::read(conn, QStringLiteral("select count(*) from 会员资料"));
+                        return;
+                    }
                     data::Handle *db = dm.ADO_system.handle();
                     data::Statement st(db, QStringLiteral("select * from 会员资料 order by 会员姓名_排序 DESC, id DESC limit ?"));
                     st.bind(1, kScreenRows);
@@ -198,6 +223,12 @@ QVector<Operation> dataOperations(data::TDm1 &dm)
                     q.close();
                 },
                 [&dm] {
+                    if (onServer(dm)) {
+                        PGconn *conn = serverConnection(dm);
+                        pgraw::read(conn, QStringLiteral("select id from 会员资料 order by 会员姓名 DESC, id DESC"), {}, 0);
+                        pgraw::read(conn, QStringLiteral("select * from 会员资料 order by 会员姓名, id limit 1"));
+                        return;
+                    }
                     data::Handle *db = dm.ADO_system.handle();
                     readKeys(db, QStringLiteral("select * from 会员资料 order by 会员姓名_排序 DESC, id DESC"));
                     data::Statement last(db, QStringLiteral("select * from 会员资料 order by 会员姓名_排序, id limit 1"));
@@ -212,8 +243,9 @@ QVector<Operation> dataOperations(data::TDm1 &dm)
                     readKeys(db, data::programOrdering(db, QStringLiteral("select * from 会员资料 ORDER BY 会员姓名, 车牌号")));
                 },
                 [&dm] {
-                    // ...and the same sort by code point.
-                    readKeys(dm.ADO_system.handle(), QStringLiteral("select * from 会员资料 ORDER BY 会员姓名, 车牌号"));
+                    // ...and the same sort by code point (on the server: in the columns' own
+                    // pinyin collation).
+                    readRawKeys(dm, QStringLiteral("select * from 会员资料 ORDER BY 会员姓名, 车牌号"));
                 },
                 {}});
     ops.append({QStringLiteral("sort_member_list_pinyin_nokey"),
@@ -222,8 +254,10 @@ QVector<Operation> dataOperations(data::TDm1 &dm)
                     data::Handle *db = dm.ADO_system.handle();
                     readKeys(db, data::programOrdering(db, QStringLiteral("select * from 会员资料 ORDER BY 车主")));
                 },
-                [&dm] { readKeys(dm.ADO_system.handle(), QStringLiteral("select * from 会员资料 ORDER BY 车主")); },
+                [&dm] { readRawKeys(dm, QStringLiteral("select * from 会员资料 ORDER BY 车主")); },
                 {}});
+    if (onServer(dm))
+        return ops;     // the upgrade of a file has no server form
     ops.append({QStringLiteral("upgrade_v1_v2"),
                 [] {
                     // Opening a version-1 file: checked backup copy, then every step to the

@@ -1,5 +1,6 @@
 #include "history_ops.h"
 #include "must_work.h"
+#include "server_raw.h"
 
 #include "admin/atomic_file.h"
 #include "admin/auto_backup.h"
@@ -102,42 +103,62 @@ QVector<Operation> historyOperations(data::TDm1 &dm)
         for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
             dir.remove(name);
     };
-    ops.append({QStringLiteral("auto_backup_100k"),
-                [&dm, folder] {
-                    // The automatic copy: counted, copied, checked, renamed.
-                    admin::AutoBackupSettings settings;
-                    settings.folder = folder->path();
-                    const admin::CopyOutcome out = admin::makeAutoCopy(dm.ADO_system.path(), settings, QDateTime::currentDateTime());
-                    if (!out.ok)
-                        qFatal("auto_backup_100k: %s", qPrintable(out.error));
-                },
-                [&dm, folder] {
-                    // What `sqlite3 file ".backup copy"` does, then PRAGMA integrity_check on the copy.
-                    const QByteArray copy = QFile::encodeName(folder->path() + QStringLiteral("/raw.db"));
-                    sqlite3 *from = nullptr;
-                    sqlite3 *to = nullptr;
-                    sqlite3_open_v2(QFile::encodeName(dm.ADO_system.path()).constData(), &from, SQLITE_OPEN_READONLY, nullptr);
-                    sqlite3_open_v2(copy.constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-                    sqlite3_backup *b = sqlite3_backup_init(to, "main", from, "main");
-                    while (sqlite3_backup_step(b, 100) == SQLITE_OK) {
-                    }
-                    sqlite3_backup_finish(b);
-                    sqlite3_close(from);
-                    {
-                        data::sqlite::SqliteHandle handle(to, false);
-                        data::Statement check(&handle, QStringLiteral("PRAGMA integrity_check"));
-                        if (!check.step() || check.text(0) != QLatin1String("ok"))
-                            qFatal("auto_backup_100k: the raw copy did not check");
-                    }
-                    sqlite3_close(to);
-                },
-                emptyFolder});
+    if (!onServer(dm)) {
+        ops.append({QStringLiteral("auto_backup_100k"),
+                    [&dm, folder] {
+                        // The automatic copy: counted, copied, checked, renamed.
+                        admin::AutoBackupSettings settings;
+                        settings.folder = folder->path();
+                        const admin::CopyOutcome out = admin::makeAutoCopy(dm.ADO_system.path(), settings, QDateTime::currentDateTime());
+                        if (!out.ok)
+                            qFatal("auto_backup_100k: %s", qPrintable(out.error));
+                    },
+                    [&dm, folder] {
+                        // What `sqlite3 file ".backup copy"` does, then PRAGMA integrity_check on the copy.
+                        const QByteArray copy = QFile::encodeName(folder->path() + QStringLiteral("/raw.db"));
+                        sqlite3 *from = nullptr;
+                        sqlite3 *to = nullptr;
+                        sqlite3_open_v2(QFile::encodeName(dm.ADO_system.path()).constData(), &from, SQLITE_OPEN_READONLY, nullptr);
+                        sqlite3_open_v2(copy.constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                        sqlite3_backup *b = sqlite3_backup_init(to, "main", from, "main");
+                        while (sqlite3_backup_step(b, 100) == SQLITE_OK) {
+                        }
+                        sqlite3_backup_finish(b);
+                        sqlite3_close(from);
+                        {
+                            data::sqlite::SqliteHandle handle(to, false);
+                            data::Statement check(&handle, QStringLiteral("PRAGMA integrity_check"));
+                            if (!check.step() || check.text(0) != QLatin1String("ok"))
+                                qFatal("auto_backup_100k: the raw copy did not check");
+                        }
+                        sqlite3_close(to);
+                    },
+                    emptyFolder});
+    }
 
     auto plain = std::make_shared<std::unique_ptr<data::Connection>>();
     auto plainQuery = std::make_shared<std::unique_ptr<data::Dataset>>();
     const auto openOn = [](data::Dataset &q) {
         bench::mustWork(q.isActive() || data::TDm1::load(q, {QStringLiteral("select * from 会员资料 where id = ?")}, {kHistoryCustomer}), q);
     };
+    if (onServer(dm)) {
+        // On the server: the save through the data layer beside the one UPDATE of the three
+        // fields by the row's key that libpq sends.
+        ops.append({QStringLiteral("save_customer_audited"),
+                    [&dm, openOn] {
+                        openOn(dm.q_hyzlb);
+                        saveCustomer(dm.q_hyzlb);
+                    },
+                    [&dm] {
+                        const int n = ++saveCount;
+                        pgraw::run(serverConnection(dm),
+                                   QStringLiteral("UPDATE 会员资料 SET 会员联系电话 = $1, 保险截止时间 = $2, 备注 = $3 WHERE id = $4"),
+                                   {QStringLiteral("139%1").arg(n, 8, 10, QLatin1Char('0')),
+                                    QDate(2027, 1, 1).addDays(n % 300).toString(Qt::ISODate), QStringLiteral("第%1次回访").arg(n),
+                                    kHistoryCustomer});
+                    }});
+        return ops;
+    }
     ops.append({QStringLiteral("save_customer_audited"),
                 [&dm, openOn] {
                     openOn(dm.q_hyzlb);

@@ -1,4 +1,5 @@
 #include "listwin_ops.h"
+#include "server_raw.h"
 
 #include "data/dm.h"
 #include "data/statement.h"
@@ -72,6 +73,14 @@ QVector<Operation> listwinOperations(data::TDm1 &dm)
                     sink = sink + dm.q_hyzlb.recordCount();
                 },
                 [&dm] {
+                    if (onServer(dm)) {
+                        // The keys in order (the list scrolls over them, the footer counts
+                        // them) and the rows of a first screen: the least a server sends.
+                        PGconn *conn = serverConnection(dm);
+                        pgraw::read(conn, QStringLiteral("select id from 会员资料 order by 会员姓名, 车牌号, id"), {}, 0);
+                        pgraw::read(conn, QStringLiteral("select * from 会员资料 order by 会员姓名, 车牌号, id limit 40"));
+                        return;
+                    }
                     // The ordered query itself, every row stepped, plus the rows of a first screen.
                     data::Statement st(dm.ADO_system.handle(),
                                        QStringLiteral("select * from 会员资料 order by 会员姓名, 车牌号"));

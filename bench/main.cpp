@@ -1,7 +1,8 @@
 // rotaf-bench: builds a synthetic database of the requested size and times the program's
-// heavy operations against raw SQLite producing the same result.
-//   rotaf-bench [--customers N] [--db PATH] [--repeat R] [--ops name,name]
-//   rotaf-bench --server URI [--repeat SAVES] --ops notify_latency
+// heavy operations against raw SQLite producing the same result; with --server, the same
+// operations again on a server database (filled from the file) against raw libpq.
+//   rotaf-bench [--customers N] [--db PATH] [--repeat R] [--ops name,name] [--server URI]
+//   rotaf-bench --server URI [--repeat SAVES] --ops notify_latency   (the server's database alone)
 #include "bench_runner.h"
 #include "cashbook_ops.h"
 #include "customers_ops.h"
@@ -10,10 +11,13 @@
 #include "export_ops.h"
 #include "history_ops.h"
 #include "listwin_ops.h"
+#include "migrate_ops.h"
 #include "notify_ops.h"
+#include "server_fill.h"
 #include "nonmembers_ops.h"
 #include "records_ops.h"
 #include "reminders_ops.h"
+#include "server_raw.h"
 #include "sms_ops.h"
 #include "report_ops.h"
 #include "stats_ops.h"
@@ -33,6 +37,36 @@
 
 #include <sqlite3.h>
 
+namespace {
+
+// Every operation on the file; on a server, those that have a server form, each beside its
+// raw libpq twin (what only a file has, its copy, upgrade, shell and start-up, stays out).
+QVector<bench::Operation> operations(data::TDm1 &dm, const QString &path)
+{
+    const bool file = !bench::onServer(dm);
+    QVector<bench::Operation> ops = bench::dataOperations(dm);
+    ops += bench::listwinOperations(dm);
+    if (file)
+        ops += bench::exportOperations(dm, path);
+    ops += bench::customersOperations(dm);
+    ops += bench::cashbookOperations(dm);
+    if (file) {
+        ops += bench::reportOperations(dm);
+        ops += bench::dossierOperations(dm);
+        ops += bench::nonMembersOperations(dm);
+    }
+    ops += bench::remindersOperations(dm);
+    ops += bench::statsOperations(dm);
+    if (file)
+        ops += bench::recordsOperations(dm);
+    ops += bench::historyOperations(dm);
+    if (file)
+        ops += bench::smsOperations(dm);
+    return ops;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -48,15 +82,16 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("v1-db"), QStringLiteral("a version-1 database for upgrade_v1_v2 (copied, never changed); "
                                                      "without it one is made from the database, as <db>.v1"),
                       QStringLiteral("PATH")});
-    parser.addOption({QStringLiteral("server"), QStringLiteral("a server database (libpq's URI) for the server's operations; "
-                                                      "an empty one is made first"),
+    parser.addOption({QStringLiteral("server"),
+                      QStringLiteral("also run the operations on this server database (libpq's URI or connection text), "
+                                     "filled from the file by the program's migration when it is empty"),
                       QStringLiteral("URI")});
     parser.process(app);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (parser.isSet(QStringLiteral("server")))
-        return bench::runNotifyOperations(parser.value(QStringLiteral("server")),
-                                          parser.value(QStringLiteral("ops")).split(QLatin1Char(','), Qt::SkipEmptyParts),
+    // Two seats on one server database need no file beside it.
+    if (parser.isSet(QStringLiteral("server")) && parser.value(QStringLiteral("ops")) == QLatin1String("notify_latency"))
+        return bench::runNotifyOperations(parser.value(QStringLiteral("server")), {QStringLiteral("notify_latency")},
                                           parser.isSet(QStringLiteral("repeat")) ? parser.value(QStringLiteral("repeat")).toInt() : 50,
                                           out, err);
 
@@ -87,37 +122,71 @@ int main(int argc, char **argv)
         err << "generated " << size.customers << " customers in " << t.elapsed() << " ms\n";
     }
 
-    data::TDm1 dm;
-    dm.ADO_system.setPath(path);
-    if (!dm.ADO_system.open()) {
-        err << "cannot open " << path << ": " << dm.ADO_system.lastError() << '\n';
-        return 1;
-    }
-    bench::setVersion1Database(parser.value(QStringLiteral("v1-db")));
-    QVector<bench::Operation> ops = bench::dataOperations(dm);
-    ops += bench::listwinOperations(dm);
-    ops += bench::exportOperations(dm, path);
-    ops += bench::customersOperations(dm);
-    ops += bench::cashbookOperations(dm);
-    ops += bench::reportOperations(dm);
-    ops += bench::dossierOperations(dm);
-    ops += bench::nonMembersOperations(dm);
-    ops += bench::remindersOperations(dm);
-    ops += bench::statsOperations(dm);
-    ops += bench::recordsOperations(dm);
-    ops += bench::historyOperations(dm);
-    ops += bench::smsOperations(dm);
-    if (parser.isSet(QStringLiteral("list"))) {
-        for (const bench::Operation &op : ops)
-            out << op.name << Qt::endl;
-        return 0;
-    }
+    const QString server = parser.value(QStringLiteral("server"));
     const QStringList wanted = parser.value(QStringLiteral("ops")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const int repeats = qMax(1, parser.value(QStringLiteral("repeat")).toInt());
-    for (const bench::Operation &op : ops) {
-        if (!wanted.isEmpty() && !wanted.contains(op.name))
-            continue;
-        out << bench::formatLine(op.name, bench::measure(op, repeats)) << Qt::endl;
+    const QString seatsOp = QStringLiteral("notify_latency");
+    const auto runSeats = [&] {
+        return bench::runNotifyOperations(server, {seatsOp},
+                                          parser.isSet(QStringLiteral("repeat")) ? repeats : 50, out, err);
+    };
+    const auto runAll = [&](const QVector<bench::Operation> &ops, const QString &engine,
+                            QHash<QString, bench::Result> *file) {
+        for (const bench::Operation &op : ops) {
+            if (!wanted.isEmpty() && !wanted.contains(op.name))
+                continue;
+            const bench::Result r = bench::measure(op, repeats);
+            if (engine.isEmpty())
+                out << bench::formatLine(op.name, r) << Qt::endl;
+            else
+                out << bench::formatLine(op.name, engine, r, file->contains(op.name) ? &(*file)[op.name] : nullptr)
+                    << Qt::endl;
+            if (engine == QLatin1String("file"))
+                file->insert(op.name, r);
+        }
+    };
+
+    QHash<QString, bench::Result> fileResults;
+    bench::setVersion1Database(parser.value(QStringLiteral("v1-db")));
+    {
+        data::TDm1 dm;
+        dm.ADO_system.setPath(path);
+        if (!dm.ADO_system.open()) {
+            err << "cannot open " << path << ": " << dm.ADO_system.lastError() << '\n';
+            return 1;
+        }
+        const QVector<bench::Operation> ops = operations(dm, path);
+        if (parser.isSet(QStringLiteral("list"))) {
+            for (const bench::Operation &op : ops)
+                out << op.name << Qt::endl;
+            if (!server.isEmpty())
+                for (const bench::Operation &op : bench::migrateOperations(path, server))
+                    out << op.name << Qt::endl;
+            return 0;
+        }
+        runAll(ops, server.isEmpty() ? QString() : QStringLiteral("file"), &fileResults);
+        // What the server's operations read, in the file before it moves.
+        if (!server.isEmpty())
+            bench::completeForServer(dm);
     }
+    if (server.isEmpty())
+        return 0;
+
+    QString error;
+    if (!bench::fillServer(path, server, &error)) {
+        err << error << '\n';
+        return 1;
+    }
+    data::TDm1 dm;
+    dm.ADO_system.setServer(server, false);
+    if (!dm.ADO_system.open()) {
+        err << "cannot open " << server << ": " << dm.ADO_system.lastError() << '\n';
+        return 1;
+    }
+    QVector<bench::Operation> ops = operations(dm, path);
+    ops += bench::migrateOperations(path, server);
+    runAll(ops, QStringLiteral("server"), &fileResults);
+    if (wanted.isEmpty() || wanted.contains(seatsOp))
+        return runSeats();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "reminders_ops.h"
 #include "bench_ui.h"
 #include "must_work.h"
+#include "server_raw.h"
 
 #include "data/dm.h"
 #include "data/statement.h"
@@ -91,6 +92,53 @@ void rawScan(data::Handle *db)
             sink = sink + first.text(c).size();
 }
 
+// The same scan in the server's own words: the dates compared as dates, a birthday by the
+// month and day of its text.
+void rawServerScan(PGconn *conn)
+{
+    QStringList dates;
+    QStringList tests;
+    const QStringList fields{QStringLiteral("养路费截止时间"), QStringLiteral("车辆年审截止时间"), QStringLiteral("保险截止时间"),
+                             QStringLiteral("车船税截止时间"), QStringLiteral("路桥票截止时间"), QStringLiteral("驾证年审截止时间"),
+                             QStringLiteral("出生日期"), QStringLiteral("级别结束日期"), QStringLiteral("驾驶证换证时间"),
+                             QStringLiteral("交强险截止时间")};
+    const QString birthday = QStringLiteral("CASE WHEN to_char(出生日期, 'MM-DD') = '02-29' THEN timestamp '2027-02-28' "
+                                            "ELSE to_char(出生日期, '2027-MM-DD')::timestamp END");
+    for (int k = 1; k <= fields.size(); ++k) {
+        if (k == 7) {
+            dates << QStringLiteral("WHEN 7 THEN ") + birthday;
+            tests << QStringLiteral("WHEN 7 THEN to_char(出生日期, 'MM-DD') BETWEEN lower AND upper");
+        } else {
+            dates << QStringLiteral("WHEN %1 THEN %2").arg(k).arg(fields.at(k - 1));
+            tests << QStringLiteral("WHEN %1 THEN %2 < due").arg(k).arg(fields.at(k - 1));
+        }
+    }
+    pgraw::run(conn, QStringLiteral(
+        "BEGIN; DELETE FROM 通用; "
+        "CREATE TEMP TABLE raw_items (k integer PRIMARY KEY, label text, lower text, upper text, due timestamp); "
+        "INSERT INTO raw_items SELECT id, 项目, CASE WHEN id = 7 THEN '07-01' END, "
+        "CASE WHEN id = 7 THEN to_char(date '2027-07-01' + 期限::integer, 'MM-DD') END, "
+        "CASE WHEN id <> 7 THEN date '2027-07-01' + (期限::integer + 1) END FROM 提醒功能初始表 ORDER BY id LIMIT 10; "
+        "INSERT INTO 通用 (texta, textb, textc, textd, texte, textf, textg, datea, numbera) "
+        "SELECT 会员卡号, label, 会员姓名, CASE WHEN k = 7 THEN NULL ELSE 车牌号 END, 会员联系地址, 会员联系电话, 责任人, "
+        "CASE k %1 END, 会员资料.id FROM 会员资料 CROSS JOIN raw_items "
+        "WHERE 客户类别 = '会员' AND 停用 = 0 AND CASE k %2 END ORDER BY 会员姓名, 会员资料.id, k; "
+        "INSERT INTO 通用 (texta, textb, textc, datea) SELECT '公司员工', (SELECT label FROM raw_items WHERE k = 7), "
+        "员工姓名, %3 FROM 公司员工 WHERE to_char(出生日期, 'MM-DD') BETWEEN '07-01' AND (SELECT upper FROM raw_items "
+        "WHERE k = 7) ORDER BY 员工姓名, id; "
+        "DROP TABLE raw_items; COMMIT")
+                         .arg(dates.join(QLatin1Char(' ')), tests.join(QLatin1Char(' ')), birthday));
+    pgraw::read(conn, QStringLiteral("SELECT * FROM 通用 ORDER BY id LIMIT 40"));
+}
+
+void rawScanOf(data::TDm1 &dm)
+{
+    if (onServer(dm))
+        rawServerScan(serverConnection(dm));
+    else
+        rawScan(dm.ADO_system.handle());
+}
+
 // The program's start from the main window on: login, the automatic reminder over every item
 // with its window, the main window painted. The window of the last run goes before the next.
 // The login window is answered as the operator would (系统管理员, empty password, 确认); the
@@ -151,11 +199,13 @@ QVector<Operation> remindersOperations(data::TDm1 &dm)
                     QCoreApplication::processEvents();
                     sink = sink + dm.q_tongyong.recordCount();
                 },
-                [&dm] { rawScan(dm.ADO_system.handle()); }});
+                [&dm] { rawScanOf(dm); }});
+    if (onServer(dm))
+        return ops;     // the start-up opens the database of the settings: the file's run has it
     auto startup = std::make_shared<Startup>();
     ops.append({QStringLiteral("login_to_main_window"),
                 [startup] { startup->run(); },
-                [&dm] { rawScan(dm.ADO_system.handle()); },
+                [&dm] { rawScanOf(dm); },
                 [&dm, startup] {
                     startup->window.reset();
                     bench::mustWork(dm.ADO_system.exec(QStringLiteral("UPDATE 公司信息 SET 自动提醒 = 1")), dm.ADO_system);

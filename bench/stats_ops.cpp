@@ -1,4 +1,5 @@
 #include "stats_ops.h"
+#include "server_raw.h"
 #include "synthetic_data.h"
 
 #include "data/sqlite/sqlite_handle.h"
@@ -42,8 +43,17 @@ void rawRun(data::Handle *db, const QString &insert, const QString &order)
 
 QString q(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
-// The best plain SQL for each kind of window, written by hand with literal values.
-QString rawInsert(const stats::StatWindowConfig &w, const stats::StatRequest &r)
+// The server's form of the raw run.
+void rawServerRun(PGconn *conn, const QString &insert, const QString &order)
+{
+    pgraw::run(conn, QStringLiteral("begin; delete from 通用; ") + insert + QStringLiteral("; commit"));
+    pgraw::read(conn, QStringLiteral("select id from 通用") + order, {}, 0);
+}
+
+// The best plain SQL for each kind of window, written by hand with literal values; on the
+// server where its words differ (no stored sort keys: the columns' collation orders; dates
+// typed; no table without a row key).
+QString rawInsert(const stats::StatWindowConfig &w, const stats::StatRequest &r, bool server)
 {
     using stats::Family;
     switch (w.family) {
@@ -52,7 +62,7 @@ QString rawInsert(const stats::StatWindowConfig &w, const stats::StatRequest &r)
         const stats::CategoryCount &c = w.category;
         const bool records = w.family == Family::RecordCategory;
         // The generated names all have their sort keys, so the key's index gives the order.
-        const QString order = c.orderByName ? QStringLiteral("c.%1,c.id").arg(q(c.categoryField + QStringLiteral("_排序")))
+        const QString order = c.orderByName ? QStringLiteral("c.%1,c.id").arg(q(server ? c.categoryField : c.categoryField + QStringLiteral("_排序")))
                                             : QStringLiteral("c.id");
         if (records && c.match == stats::Match::Equals)
             // The index leading with the name read once, grouped by name, the range a filter;
@@ -94,7 +104,8 @@ QString rawInsert(const stats::StatWindowConfig &w, const stats::StatRequest &r)
         QStringList rows;
         const QVector<stats::AgeBracket> b = stats::ageBrackets(r.today, r.ageStep);
         for (int i = 0; i < b.size(); ++i)
-            rows << QStringLiteral("('%1','%2','%3 00:00:00','%4 23:59:59')")
+            rows << (server ? QStringLiteral("('%1','%2',timestamp '%3 00:00:00',timestamp '%4 23:59:59')")
+                            : QStringLiteral("('%1','%2','%3 00:00:00','%4 23:59:59')"))
                         .arg(i + 1)
                         .arg(b.at(i).label, b.at(i).bornFrom.toString(Qt::ISODate), b.at(i).bornTo.toString(Qt::ISODate));
         return QStringLiteral("with b(n,label,lo,hi) as (values %1),d as materialized (select 出生日期 v,count(操作员) k "
@@ -103,6 +114,20 @@ QString rawInsert(const stats::StatWindowConfig &w, const stats::StatRequest &r)
             .arg(rows.join(QLatin1Char(',')));
     }
     case Family::CustomerItem:
+        if (server)
+            // The distinct contents matched with the items once, the services grouped by name
+            // and content, the groups added up by name and item; each active customer takes
+            // its own in item order.
+            return QStringLiteral(
+                       "insert into 通用 (texta,textb,textc,numbera) "
+                       "with hit as materialized (select i.id iid,i.服务项目 item,d.c from 服务项目 i join (select distinct "
+                       "服务内容 c from 服务明细表) d on d.c like '%'||i.服务项目||'%'),"
+                       "g as (select 会员姓名 v,服务内容 c,count(操作员) filter (where 服务时间 between '%1 00:00:00' and "
+                       "'%2 23:59:59') n from 服务明细表 where 会员姓名 is not null group by 1,2),"
+                       "p as (select g.v,hit.iid,min(hit.item) item,sum(g.n) n from g join hit on hit.c=g.c group by 1,2) "
+                       "select row_number() over (order by m.id,p.iid),m.会员姓名,p.item,p.n from 会员资料 m join p on "
+                       "p.v=m.会员姓名 where m.停用=0 and p.n>0 order by m.id,p.iid")
+                .arg(r.days.from.toString(Qt::ISODate), r.days.to.toString(Qt::ISODate));
         // The services grouped by name and content along their index, the distinct contents
         // matched with the items once, the groups added up by name and item in a table keyed
         // so, from which each customer seeks its own in item order; nothing is sorted.
@@ -124,6 +149,14 @@ QString rawInsert(const stats::StatWindowConfig &w, const stats::StatRequest &r)
         // Each content (and none) sought in the index leading with the content, which holds
         // the date and the stamp.
         const stats::DateRange year = stats::yearRange(r.year);
+        if (server)
+            // Every row of the year counted by its month: the contents, and none, are all.
+            return QStringLiteral("insert into 通用 (textb,textc,numbera) select '%1',months.k||'月',coalesce(m.n,0) "
+                                  "from (values ('01'),('02'),('03'),('04'),('05'),('06'),('07'),('08'),('09'),('10'),"
+                                  "('11'),('12')) months(k) left join (select to_char(%2,'MM') k,count(操作员) n from %3 "
+                                  "where %2 between '%4 00:00:00' and '%5 23:59:59' group by 1) m using (k)")
+                .arg(r.yearText, q(w.monthly.dateField), q(w.monthly.table), year.from.toString(Qt::ISODate),
+                     year.to.toString(Qt::ISODate));
         const QString range = QStringLiteral("%1 between '%2 00:00:00' and '%3 23:59:59'")
                                   .arg(q(w.monthly.dateField), year.from.toString(Qt::ISODate),
                                        year.to.toString(Qt::ISODate));
@@ -188,9 +221,14 @@ QVector<Operation> statsOperations(data::TDm1 &dm)
                     },
                     [&dm, window, request, prepare] {
                         prepare();
-                        rawRun(dm.ADO_system.handle(), rawInsert(*window, request), window->orderLine());
+                        if (onServer(dm))
+                            rawServerRun(serverConnection(dm), rawInsert(*window, request, true), window->orderLine());
+                        else
+                            rawRun(dm.ADO_system.handle(), rawInsert(*window, request, false), window->orderLine());
                     }});
     }
+    if (onServer(dm))
+        return ops;     // the loop below is the file's yardstick only
     // The customer × item count as first written, one count per customer and item, on the
     // first thousand active customers; its time scales with the number of customers.
     ops.append({QStringLiteral("stat_serve_guest_loop_1k"),

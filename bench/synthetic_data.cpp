@@ -167,6 +167,9 @@ bool fillMemberCategories(data::Handle *db, QString *error)
         values << QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(c.values)).toJson(QJsonDocument::Compact));
     }
     // Once per file: the generator leaves these fields empty.
+    data::Statement empty(db, QStringLiteral("select count(*) from 会员资料 where 个人兴趣爱好 is null"));
+    if (empty.step() && empty.int64(0) == 0)
+        return true;
     data::Statement st(db, QStringLiteral("update 会员资料 set %1 where 个人兴趣爱好 is null").arg(sets.join(QLatin1Char(','))),
                        values);
     if (st.ok() && st.run())

@@ -207,6 +207,31 @@ private slots:
         QCOMPARE(onServer, onFile);
     }
 
+    // The lists the program opens in an order that ties by the row key (the member list by
+    // name, the cash journal's month by date) are read along an index on the server, as the
+    // file's indexes (which hold the row key) give them: a sort of every row in the server's
+    // pinyin collation took seconds at 100k members.
+    void serverListsWalkAnIndex_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("member list by name") << QStringLiteral("select id from 会员资料 order by 会员姓名 desc, id desc");
+        QTest::newRow("member list by card") << QStringLiteral("select id from 会员资料 order by 会员卡号, id");
+        QTest::newRow("cash month") << QStringLiteral("select 编号 from 现金日记帐 where 日期 between '2011-06-01 00:00:00' "
+                                                      "and '2011-06-30 23:59:59' order by 日期, 编号");
+        QTest::newRow("services by date") << QStringLiteral("select id from 服务明细表 order by 服务时间 desc, id desc");
+    }
+    void serverListsWalkAnIndex()
+    {
+        QFETCH(QString, sql);
+        TestDb server(Engine::Postgres);
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        // Only an index that gives the order keeps the plan free of a sort now.
+        server.exec(QStringLiteral("SET enable_sort = off"));
+        const QString plan = column(server, QStringLiteral("EXPLAIN (FORMAT JSON) ") + sql).join(QLatin1Char('\n'));
+        QVERIFY2(!plan.contains(QLatin1String("Sort\"")), qPrintable(plan));
+        QVERIFY2(plan.contains(QLatin1String("Index")), qPrintable(plan));
+    }
+
     void newerDatabaseIsRefused_data() { addEngineRows(); }
     void newerDatabaseIsRefused()
     {

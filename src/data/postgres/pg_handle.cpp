@@ -336,7 +336,9 @@ QString PgHandle::textOrder() const { return {}; }
 
 QString PgHandle::dateAsText(const QString &expression) const
 {
-    return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(expression);
+    // The connection's DateStyle (ISO) writes a whole-second timestamp in exactly the stored
+    // text form; the cast costs half of to_char's work for every row a scan tests.
+    return QStringLiteral("CAST(CAST(%1 AS timestamp(0)) AS text)").arg(expression);
 }
 
 QString PgHandle::textAsDate(const QString &expression) const

@@ -37,33 +37,23 @@ FieldType typeOf(const TableDef &def, const QString &column)
     return f ? f->type : FieldType::Key;
 }
 
-// One value as both sides give it back, for the checksum: numbers of REAL columns in one
-// form, everything else as its text.
-QByteArray canonical(const Statement &st, int column, FieldType type)
-{
-    if (st.isNull(column))
-        return QByteArrayLiteral("\\N");
-    if (type == FieldType::Number)
-        return QByteArray::number(st.value(column).toDouble(), 'g', 15);
-    return st.text(column).toUtf8();
-}
+// A REAL column's number as both sides compare it (each side prints doubles its own way).
+QByteArray canonicalNumber(double value) { return QByteArray::number(value, 'g', 15); }
 
-// COPY's text format: backslash, tab, newline and carriage return escaped; \N for NULL.
-void appendCopyValue(QByteArray &line, const Statement &st, int column, FieldType type)
+// COPY's text format, as the server writes it back too: backslash and the control characters
+// it names escaped; \N for NULL.
+void appendEscaped(QByteArray &out, const QByteArray &text)
 {
-    if (st.isNull(column)) {
-        line += "\\N";
-        return;
-    }
-    const QByteArray text = type == FieldType::Number ? QByteArray::number(st.value(column).toDouble(), 'g', 17)
-                                                      : st.text(column).toUtf8();
     for (const char c : text) {
         switch (c) {
-        case '\\': line += "\\\\"; break;
-        case '\t': line += "\\t"; break;
-        case '\n': line += "\\n"; break;
-        case '\r': line += "\\r"; break;
-        default: line += c; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\v': out += "\\v"; break;
+        default: out += c; break;
         }
     }
 }
@@ -76,47 +66,118 @@ QString selectAll(const TableDef &def, const QStringList &cols)
     return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(q.join(QLatin1Char(',')), quoted(def.name), quoted(def.keyField));
 }
 
-TableCheck checkOf(Handle *db, const TableDef &def, const QStringList &cols, QString *error)
-{
-    TableCheck check{def.name, 0, {}};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    Statement st(db, selectAll(def, cols));
-    while (st.step()) {
-        ++check.rows;
-        for (int c = 0; c < cols.size(); ++c) {
-            hash.addData(canonical(st, c, typeOf(def, cols.at(c))));
-            hash.addData(QByteArrayView("\t", 1));
+// The checksum of a table: SHA-256 over its rows in key order, each as a line of COPY's text
+// format with REAL numbers in one form. The file's side is taken while its rows are copied,
+// the server's from what COPY gives back.
+class TableHash {
+public:
+    explicit TableHash(QVector<bool> numbers) : m_numbers(std::move(numbers)) {}
+
+    // One row of COPY's text format (without its newline).
+    void addLine(QByteArrayView line)
+    {
+        ++m_rows;
+        qsizetype start = 0;
+        for (qsizetype c = 0; c < m_numbers.size(); ++c) {
+            qsizetype end = line.indexOf('\t', start);
+            if (end < 0)
+                end = line.size();
+            addField(c, line.sliced(start, end - start));
+            start = end + 1;
         }
-        hash.addData(QByteArrayView("\n", 1));
+        m_hash.addData(QByteArrayView("\n", 1));
     }
-    if (!st.ok())
-        *error = st.error();
-    check.checksum = QString::fromLatin1(hash.result().toHex());
-    return check;
+    void addField(qsizetype column, QByteArrayView text)
+    {
+        if (column > 0)
+            m_hash.addData(QByteArrayView("\t", 1));
+        if (m_numbers.at(column) && text != QByteArrayView("\\N"))
+            m_hash.addData(canonicalNumber(text.toDouble()));
+        else
+            m_hash.addData(text);
+    }
+    void endRow()
+    {
+        ++m_rows;
+        m_hash.addData(QByteArrayView("\n", 1));
+    }
+    TableCheck check(const QString &table) { return {table, m_rows, QString::fromLatin1(m_hash.result().toHex())}; }
+
+private:
+    QVector<bool> m_numbers;
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    qint64 m_rows = 0;
+};
+
+QVector<bool> numberColumns(const TableDef &def, const QStringList &cols)
+{
+    QVector<bool> out;
+    for (const QString &c : cols)
+        out << (typeOf(def, c) == FieldType::Number);
+    return out;
 }
 
-bool copyTable(PGconn *conn, Handle *file, const TableDef &def, const QStringList &cols, QString *error)
+// The table as the server holds it now, read back through COPY.
+TableCheck serverCheck(PGconn *conn, const TableDef &def, const QStringList &cols, QString *error)
+{
+    TableHash hash(numberColumns(def, cols));
+    PGresult *start = PQexec(conn, QStringLiteral("COPY (%1) TO STDOUT").arg(selectAll(def, cols)).toUtf8().constData());
+    const bool copying = PQresultStatus(start) == PGRES_COPY_OUT;
+    if (!copying)
+        *error = QString::fromUtf8(PQresultErrorMessage(start)).trimmed();
+    PQclear(start);
+    if (!copying)
+        return {};
+    char *line = nullptr;
+    int length = 0;
+    while ((length = PQgetCopyData(conn, &line, 0)) > 0) {
+        hash.addLine(QByteArrayView(line, length > 0 && line[length - 1] == '\n' ? length - 1 : length));
+        PQfreemem(line);
+    }
+    while (PGresult *r = PQgetResult(conn)) {
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && error->isEmpty())
+            *error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        PQclear(r);
+    }
+    return hash.check(def.name);
+}
+
+// Copies a table of the file to the server and gives the file's side of its check.
+bool copyTable(PGconn *conn, Handle *file, const TableDef &def, const QStringList &cols, TableCheck *fileSide,
+               QString *error)
 {
     QStringList q;
     for (const QString &c : cols)
         q << quoted(c);
-    PGresult *start = PQexec(conn, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(quoted(def.name), q.join(QLatin1Char(','))).toUtf8().constData());
+    PGresult *start = PQexec(conn, QStringLiteral("COPY %1 (%2) FROM STDIN WITH (FREEZE)").arg(quoted(def.name), q.join(QLatin1Char(','))).toUtf8().constData());
     const bool copying = PQresultStatus(start) == PGRES_COPY_IN;
     if (!copying)
         *error = QString::fromUtf8(PQresultErrorMessage(start)).trimmed();
     PQclear(start);
     if (!copying)
         return false;
+    const QVector<bool> numbers = numberColumns(def, cols);
+    TableHash hash(numbers);
     Statement st(file, selectAll(def, cols));
     QByteArray chunk;
+    QByteArray field;
     bool ok = true;
     while (ok && st.step()) {
         for (int c = 0; c < cols.size(); ++c) {
             if (c > 0)
                 chunk += '\t';
-            appendCopyValue(chunk, st, c, typeOf(def, cols.at(c)));
+            field.clear();
+            if (st.isNull(c))
+                field = QByteArrayLiteral("\\N");
+            else if (numbers.at(c))
+                field = QByteArray::number(st.value(c).toDouble(), 'g', 17);
+            else
+                appendEscaped(field, st.text(c).toUtf8());
+            chunk += field;
+            hash.addField(c, field);
         }
         chunk += '\n';
+        hash.endRow();
         if (chunk.size() > (1 << 20)) {
             ok = PQputCopyData(conn, chunk.constData(), int(chunk.size())) == 1;
             chunk.clear();
@@ -141,6 +202,7 @@ bool copyTable(PGconn *conn, Handle *file, const TableDef &def, const QStringLis
     }
     if (!done && error->isEmpty())
         *error = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    *fileSide = hash.check(def.name);
     return done;
 }
 
@@ -190,39 +252,42 @@ MigrationOutcome migrateFile(const QString &file, const QString &conninfo, bool 
             // One transaction on each side: the file's rows as of one moment, and on the
             // server all or nothing (its DDL is transactional too).
             bool ok = exec(&source, QStringLiteral("BEGIN"), &out.error) && exec(target, QStringLiteral("BEGIN"), &out.error);
-            const QStringList schema = schemaStatements();
-            for (const QString &sql : schema) {
-                // The rows come from the file: the schema's own rows are left out.
-                if (ok && !sql.startsWith(QLatin1String("INSERT")))
-                    ok = exec(target, sql, &out.error);
-            }
+            // The tables are made in this transaction, so their rows go in frozen (no later
+            // pass of the server over every row); each index is sorted in memory where the
+            // server can spare it.
+            ok = ok && exec(target, QStringLiteral("SET LOCAL maintenance_work_mem = '512MB'"), &out.error);
+            for (const QString &sql : tableStatements())
+                ok = ok && exec(target, sql, &out.error);
+            // The rows first and the indexes after: each index is built once over its
+            // table's rows instead of taking them one by one.
+            QVector<TableCheck> fileSide;
             for (const TableDef &def : tables()) {
                 if (!ok)
                     break;
                 if (progress)
                     progress(def.name);
-                ok = copyTable(conn, &source, def, columnsOf(def), &out.error);
+                TableCheck here;
+                ok = copyTable(conn, &source, def, columnsOf(def), &here, &out.error);
                 if (!ok)
                     out.error = def.name + QStringLiteral(": ") + out.error;
+                fileSide << here;
             }
-            for (const QString &sql : schema)
-                if (ok && sql.startsWith(QLatin1String("INSERT")))
-                    ok = exec(target, sql, &out.error);
+            for (const QString &sql : indexStatements() + triggerStatements())
+                ok = ok && exec(target, sql, &out.error);
+            ok = ok && exec(target, versionStatement(), &out.error);
             for (const QString &sql : keySequenceStatements())
                 ok = ok && exec(target, sql, &out.error);
-            // Every table read back from the server, as the file gives it.
-            for (const TableDef &def : tables()) {
-                if (!ok)
-                    break;
-                const QStringList cols = columnsOf(def);
+            // Every table read back from the server, against the file's rows as copied.
+            for (qsizetype i = 0; ok && i < fileSide.size(); ++i) {
+                const TableDef &def = tables().at(i);
                 QString why;
-                const TableCheck there = checkOf(target, def, cols, &why);
-                const TableCheck here = checkOf(&source, def, cols, &why);
+                const TableCheck there = serverCheck(conn, def, columnsOf(def), &why);
+                const TableCheck &here = fileSide.at(i);
                 if (!why.isEmpty() || there.rows != here.rows || there.checksum != here.checksum) {
                     ok = false;
                     out.error = why.isEmpty() ? QStringLiteral("%1: %2 rows in the file, %3 on the server, checksums %4 and %5")
                                                     .arg(def.name).arg(here.rows).arg(there.rows).arg(here.checksum, there.checksum)
-                                              : why;
+                                              : def.name + QStringLiteral(": ") + why;
                 } else {
                     out.tables << here;
                 }

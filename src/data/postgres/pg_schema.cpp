@@ -90,9 +90,37 @@ QStringList changeNoticeStatements()
     return out;
 }
 
+// An index of the file's schema as the server makes it. The file's indexes hold the row key
+// after their columns without saying so, and the statements rely on that (a list in name
+// order ties by the key, the cash journal runs through a month by date and key): on the
+// server the key is written out. One over a sort key is over the column's text here.
+QString serverIndex(const QString &fileIndex)
+{
+    QString index = fileIndex;
+    for (const TableDef &def : tables())
+        for (const QString &field : def.sortKeyed)
+            index.replace(quoted(sortkeys::columnFor(field)), quoted(field));
+    if (index.startsWith(QLatin1String("CREATE UNIQUE INDEX")))
+        return index;
+    const qsizetype on = index.indexOf(QLatin1String(" ON "));
+    const qsizetype open = index.indexOf(QLatin1Char('('), on);
+    const qsizetype close = index.indexOf(QLatin1Char(')'), open);
+    if (on < 0 || open < 0 || close < 0)
+        return index;
+    const QString table = index.mid(on + 4, open - on - 4).trimmed().remove(QLatin1Char('"'));
+    const TableDef *def = findTable(table);
+    if (!def)
+        return index;
+    const QStringList columns = index.mid(open + 1, close - open - 1).split(QLatin1Char(','));
+    for (const QString &c : columns)
+        if (QString(c).remove(QLatin1Char('"')).trimmed() == def->keyField)
+            return index;
+    return index.insert(close, QLatin1Char(',') + quoted(def->keyField));
+}
+
 } // namespace
 
-QStringList schemaStatements()
+QStringList tableStatements()
 {
     QStringList out;
     out << QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")
@@ -108,22 +136,29 @@ QStringList schemaStatements()
                           "AS 'SELECT coalesce($1, $2)'");
     for (const TableDef &def : tables())
         out << createTable(def);
-    // Every index of the file's schema; one over a sort key is over its text on the server.
-    QStringList seen;
-    for (const QString &sql : createStatements()) {
-        if (!sql.startsWith(QLatin1String("CREATE INDEX")) && !sql.startsWith(QLatin1String("CREATE UNIQUE INDEX")))
-            continue;
-        QString index = sql;
-        for (const TableDef &def : tables())
-            for (const QString &field : def.sortKeyed)
-                index.replace(quoted(sortkeys::columnFor(field)), quoted(field));
-        out << index;
-        seen << index;
-    }
-    out << changeNoticeStatements();
-    out << QStringLiteral("CREATE TABLE %1 (application_id integer NOT NULL, version integer NOT NULL)").arg(kVersionTable)
-        << QStringLiteral("INSERT INTO %1 VALUES (%2, %3)").arg(kVersionTable).arg(kApplicationId).arg(kSchemaVersion);
+    out << QStringLiteral("CREATE TABLE %1 (application_id integer NOT NULL, version integer NOT NULL)").arg(kVersionTable);
     return out;
+}
+
+QStringList indexStatements()
+{
+    QStringList out;
+    for (const QString &sql : createStatements())
+        if (sql.startsWith(QLatin1String("CREATE INDEX")) || sql.startsWith(QLatin1String("CREATE UNIQUE INDEX")))
+            out << serverIndex(sql);
+    return out;
+}
+
+QString versionStatement()
+{
+    return QStringLiteral("INSERT INTO %1 VALUES (%2, %3)").arg(kVersionTable).arg(kApplicationId).arg(kSchemaVersion);
+}
+
+QStringList triggerStatements() { return changeNoticeStatements(); }
+
+QStringList schemaStatements()
+{
+    return tableStatements() + indexStatements() + triggerStatements() + QStringList{versionStatement()};
 }
 
 QStringList keySequenceStatements()

@@ -11,8 +11,14 @@
 
 namespace data::postgres {
 
-// Every statement that makes the schema in an empty database, in order.
+// Every statement that makes the schema in an empty database, in order: the tables (and
+// what their columns need), their indexes, the version.
 QStringList schemaStatements();
+QStringList tableStatements();
+QStringList indexStatements();
+// The triggers, made once the rows are in (a move copies its rows before them).
+QStringList triggerStatements();
+QString versionStatement();
 // After rows were written with their keys (delivered content, a migration): each table's
 // key sequence continues after its largest key.
 QStringList keySequenceStatements();
