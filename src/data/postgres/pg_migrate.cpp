@@ -196,9 +196,12 @@ MigrationOutcome migrateFile(const QString &file, const QString &conninfo, bool 
                 if (ok && !sql.startsWith(QLatin1String("INSERT")))
                     ok = exec(target, sql, &out.error);
             }
+            // The scratch table holds the file's last result, of no seat of the server.
             for (const TableDef &def : tables()) {
                 if (!ok)
                     break;
+                if (isSeatScratch(def.name))
+                    continue;
                 if (progress)
                     progress(def.name);
                 ok = copyTable(conn, &source, def, columnsOf(def), &out.error);
@@ -214,6 +217,8 @@ MigrationOutcome migrateFile(const QString &file, const QString &conninfo, bool 
             for (const TableDef &def : tables()) {
                 if (!ok)
                     break;
+                if (isSeatScratch(def.name))
+                    continue;
                 const QStringList cols = columnsOf(def);
                 QString why;
                 const TableCheck there = checkOf(target, def, cols, &why);
