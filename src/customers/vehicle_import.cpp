@@ -2,6 +2,7 @@
 #include "customer_kind.h"
 
 #include "data/connection.h"
+#include "data/handle.h"
 #include "data/schema.h"
 #include "data/sql_values.h"
 #include "data/statement.h"
@@ -471,7 +472,7 @@ VehicleImportResult importVehicles(data::Connection &db, const QString &path, co
     }
     // The new rows were numbered here: the rows the database numbers later come after them.
     data::DbError numbering;
-    if (done && result.added > 0 && !db->keysGiven(customerTable(), keyField(), &numbering)) {
+    if (done && result.added > 0 && !db.handle()->keysGiven(customerTable(), keyField(), &numbering)) {
         done = false;
         result.outcome = Outcome::Failed;
         result.reason = numbering.detail;

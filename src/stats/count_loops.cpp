@@ -68,8 +68,8 @@ CountOutcome countCategoriesLoop(data::Handle *db, const CategoryCount &spec, co
     QString sql = QStringLiteral("select * from ") + data::ConditionBuilder::quoteName(spec.categoryTable);
     // Names of one order in stored order.
     if (spec.orderByName)
-        sql += QStringLiteral(" order by ") + data::ConditionBuilder::quoteName(spec.categoryField) + QLatin1Char(',')
-               + keyOf(spec.categoryTable);
+        sql += QStringLiteral(" order by %1 is not null,%1,%2")
+                   .arg(data::ConditionBuilder::quoteName(spec.categoryField), keyOf(spec.categoryTable));
     else
         sql += storedOrder(spec.categoryTable);
     QStringList names;
