@@ -2,6 +2,7 @@
 #include "customer_kind.h"
 
 #include "data/connection.h"
+#include "data/handle.h"
 #include "data/schema.h"
 #include "data/sql_values.h"
 #include "data/statement.h"
@@ -272,17 +273,18 @@ bool Run::readAndAdd(csv::Quotes quotes)
     for (const Written &w : written())
         fields << quoted(w.field);
     // A new vehicle: its key, its kind, the file's values, the stamp.
-    data::Statement add(m_db, QStringLiteral("INSERT INTO main.%1 (%2, \"客户类别\", %3, \"操作员\", \"操作日期\") VALUES (%4)")
+    data::Statement add(m_db, QStringLiteral("INSERT INTO %1 (%2, \"客户类别\", %3, \"操作员\", \"操作日期\") VALUES (%4)")
                                   .arg(quoted(customerTable()), quoted(keyField()), fields.join(QLatin1Char(',')),
                                        QStringLiteral("?,").repeated(fields.size() + 4).chopped(1)));
-    // The values are bound as +?: a bare ? that the planner weighs against the statistics of
-    // an analysed file makes SQLite prepare the statement again whenever it gets a new value,
+    // The values are bound unweighed: a value that the planner weighs against the statistics
+    // of an analysed file makes it prepare the statement again whenever it gets a new one,
     // and every line brings a new plate (100k lines: a third of the import). The plate's
     // index is taken either way.
     m_lookup = std::make_unique<data::Statement>(
-        m_db, QStringLiteral("SELECT min(%1) FROM main.%2 WHERE \"客户类别\" = +?1 AND \"车牌号\" = +?2")
-                  .arg(quoted(keyField()), quoted(customerTable())));
-    data::Statement last(m_db, QStringLiteral("SELECT ifnull(max(%1), 0) FROM main.%2").arg(quoted(keyField()), quoted(customerTable())));
+        m_db, QStringLiteral("SELECT min(%1) FROM %2 WHERE \"客户类别\" = %3 AND \"车牌号\" = %4")
+                  .arg(quoted(keyField()), quoted(customerTable()), m_db->unweighed(QStringLiteral("?1")),
+                       m_db->unweighed(QStringLiteral("?2"))));
+    data::Statement last(m_db, QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(quoted(keyField()), quoted(customerTable())));
     for (const data::Statement *st : {&add, m_lookup.get(), &last})
         if (!st->ok())
             return fail(st->error());
@@ -367,7 +369,7 @@ bool Run::overwrite()
     for (const Written &w : written())
         sets << (w.date ? QStringLiteral("%1 = NULLIF(COALESCE(?, %1), '')") : QStringLiteral("%1 = ?")).arg(quoted(w.field));
     sets << QStringLiteral("\"操作员\" = ?") << QStringLiteral("\"操作日期\" = ?");
-    data::Statement update(m_db, QStringLiteral("UPDATE main.%1 SET %2 WHERE %3 = ?")
+    data::Statement update(m_db, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                                      .arg(quoted(customerTable()), sets.join(QStringLiteral(", ")), quoted(keyField())));
     if (!update.ok())
         return fail(update.error());
@@ -467,6 +469,13 @@ VehicleImportResult importVehicles(data::Connection &db, const QString &path, co
         Run run(db, decoded.text, stamp, hooks, result);
         csv::Quotes quotes = csv::Quotes::WithinLine;
         done = run.chooseQuotes(&quotes) && run.readAndAdd(quotes) && run.askOverwrites() && run.overwrite();
+    }
+    // The new rows were numbered here: the rows the database numbers later come after them.
+    data::DbError numbering;
+    if (done && result.added > 0 && !db.handle()->keysGiven(customerTable(), keyField(), &numbering)) {
+        done = false;
+        result.outcome = Outcome::Failed;
+        result.reason = numbering.detail;
     }
     if (done && tx.commit()) {
         result.outcome = Outcome::Imported;

@@ -96,9 +96,34 @@ public:
     // Written after a table of a FROM clause (and its alias): walk the named index. Empty
     // where the engine's planner finds it without being told.
     virtual QString indexHint(const QString &index) const = 0;
+    // True when an insert's ON CONFLICT … DO UPDATE may meet a row the same insert added
+    // (its rows are added one by one); false when each key may come once per insert.
+    virtual bool upsertMeetsOwnRows() const = 0;
+    // A join (followed by the right side and ON) whose left side is walked first, row by row.
+    virtual QString orderedJoin() const = 0;
+    // A table of the connection's own, gone when it closes (CREATE TEMP TABLE makes it
+    // there); named so, a table of the database of the same name is never meant.
+    virtual QString temporaryTable(const QString &name) const = 0;
+    // Written after the column list of a CREATE TABLE whose primary key is its only key: the
+    // rows are kept in the key's order where the engine can.
+    virtual QString keyOnlyTable() const = 0;
+    // A bound value (a placeholder) that the planner takes as it comes, without weighing it
+    // against the statistics: a statement run with many values is not planned again for each.
+    virtual QString unweighed(const QString &placeholder) const = 0;
+    // Whole days from one day to another, both expressions of 'yyyy-MM-dd' texts.
+    virtual QString daysBetween(const QString &fromDay, const QString &toDay) const = 0;
+    // The integers of a JSON array bound as text at the placeholder, as a one-column select.
+    virtual QString integersOfJson(const QString &placeholder) const = 0;
+    // Rows were added to the table with keys the program chose: the keys the engine gives
+    // later rows of its own come after them.
+    virtual bool keysGiven(const QString &table, const QString &keyColumn, DbError *error) = 0;
     // While true, writes skip the tables' checks (for rows made only of values that passed
     // them already); the engine may have no such checks to skip.
     virtual bool setChecksSkipped(bool skipped, DbError *error) = 0;
+
+    // Rows the connection's statements have given so far (a step that came with a row), for
+    // a reader that wants to know how much a piece of work read.
+    virtual qint64 rowsStepped() const = 0;
 
     // A second connection to the same database, for another thread.
     virtual std::unique_ptr<Handle> openAnother(DbError *error) const = 0;

@@ -92,9 +92,10 @@ QString TfrmTreeEditBase::nameColumn() const { return identifier(NameField); }
 
 QString TfrmTreeEditBase::keyColumn() const
 {
-    // Rows are addressed by their key so that a command touches exactly the row it found.
+    // Rows are addressed by their key so that a command touches exactly the row it found;
+    // every table of the schema names its key, and "id" is the key of those that do not.
     const data::TableDef *def = data::findTable(TableName);
-    return def ? identifier(def->keyField) : QStringLiteral("rowid");
+    return identifier(def ? def->keyField : QStringLiteral("id"));
 }
 
 namespace {

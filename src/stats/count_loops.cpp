@@ -1,6 +1,7 @@
 #include "count_loops.h"
 
 #include "data/ordering.h"
+#include "data/schema.h"
 #include "data/statement.h"
 
 namespace stats {
@@ -43,6 +44,16 @@ bool readNames(data::Handle *db, const QString &sql, const QString &field, const
     return true;
 }
 
+// Stored order is the order of the row keys: a table read without an order comes so from
+// the file, not from the server, which moves a row it rewrites.
+QString keyOf(const QString &table)
+{
+    const data::TableDef *def = data::findTable(table);
+    return data::ConditionBuilder::quoteName(def ? def->keyField : QStringLiteral("id"));
+}
+
+QString storedOrder(const QString &table) { return QStringLiteral(" order by ") + keyOf(table); }
+
 CountOutcome failed(const data::DbError &error)
 {
     CountOutcome out;
@@ -55,8 +66,12 @@ CountOutcome failed(const data::DbError &error)
 CountOutcome countCategoriesLoop(data::Handle *db, const CategoryCount &spec, const data::ConditionBuilder &where)
 {
     QString sql = QStringLiteral("select * from ") + data::ConditionBuilder::quoteName(spec.categoryTable);
+    // Names of one order in stored order.
     if (spec.orderByName)
-        sql += QStringLiteral(" order by ") + data::ConditionBuilder::quoteName(spec.categoryField);
+        sql += QStringLiteral(" order by %1 is not null,%1,%2")
+                   .arg(data::ConditionBuilder::quoteName(spec.categoryField), keyOf(spec.categoryTable));
+    else
+        sql += storedOrder(spec.categoryTable);
     QStringList names;
     data::DbError error;
     if (!readNames(db, sql, spec.categoryField, {}, &names, &error))
@@ -134,9 +149,10 @@ CountOutcome countCustomerItemsLoop(data::Handle *db, const DateRange &range, in
 {
     QStringList customers, items;
     data::DbError error;
-    if (!readNames(db, QStringLiteral("select * from 会员资料 where 停用=?"), QStringLiteral("会员姓名"), {0},
-                   &customers, &error)
-        || !readNames(db, QStringLiteral("select * from 服务项目"), QStringLiteral("服务项目"), {}, &items, &error))
+    if (!readNames(db, QStringLiteral("select * from 会员资料 where 停用=?") + storedOrder(QStringLiteral("会员资料")),
+                   QStringLiteral("会员姓名"), {0}, &customers, &error)
+        || !readNames(db, QStringLiteral("select * from 服务项目") + storedOrder(QStringLiteral("服务项目")),
+                      QStringLiteral("服务项目"), {}, &items, &error))
         return failed(error);
     if (customerLimit > 0 && customers.size() > customerLimit)
         customers = customers.mid(0, customerLimit);

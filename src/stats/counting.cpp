@@ -1,6 +1,6 @@
 #include "counting.h"
 
-#include "data/collation.h"
+#include "data/handle.h"
 #include "data/schema.h"
 #include "data/sql_values.h"
 #include "data/statement.h"
@@ -25,7 +25,9 @@ QString q(const QString &name) { return data::ConditionBuilder::quoteName(name);
 // The SQL of "'%' || name || '%'" with the name's %, _ and \ escaped for "escape '\'".
 QString containsPattern(const QString &expr)
 {
-    return QStringLiteral("'%'||replace(replace(replace(%1,'\\','\\\\'),'%','\\%'),'_','\\_')||'%'").arg(expr);
+    // Replaced as plain text: the server's case-blind text replaces through a regular
+    // expression, whose replacement takes a backslash as an escape.
+    return QStringLiteral("'%'||replace(replace(replace(cast(%1 as text),'\\','\\\\'),'%','\\%'),'_','\\_')||'%'").arg(expr);
 }
 
 // Hands the rows of a count to the sink, or collects them.
@@ -97,8 +99,8 @@ QString nameOrder(data::Handle *db, const CategoryCount &spec)
         if (missing.step() && missing.int64(0) == 0)
             return QStringLiteral(" order by c.%1,c.id").arg(q(key));
     }
-    return QStringLiteral(" order by c.%1 collate %2,c.id")
-        .arg(q(spec.categoryField), QLatin1String(data::collation::kName));
+    // Missing names first, where the file's order puts them.
+    return QStringLiteral(" order by c.%1 is not null,c.%1%2,c.id").arg(q(spec.categoryField), db->textOrder());
 }
 
 } // namespace
@@ -173,7 +175,7 @@ CountOutcome countAges(data::Handle *db, const QVector<AgeBracket> &brackets, co
     QStringList rows;
     QVariantList values;
     for (int i = 0; i < brackets.size(); ++i) {
-        rows << QStringLiteral("(%1,?,?)").arg(i);
+        rows << QStringLiteral("(%1,%2,%2)").arg(i).arg(db->textAsDate(QStringLiteral("?")));
         values << data::dayStartText(brackets.at(i).bornFrom) << data::dayEndText(brackets.at(i).bornTo);
     }
     values += where.values();
@@ -258,8 +260,8 @@ public:
     {
         drop();
         data::Statement create(db, QStringLiteral("create temp table %1 (v text collate nocase,iid integer,item text,"
-                                                  "n integer,primary key (v,iid)) without rowid")
-                                       .arg(name()));
+                                                  "n integer,primary key (v,iid))%2")
+                                       .arg(kName, db->keyOnlyTable()));
         m_ok = create.ok() && create.run();
         if (!m_ok)
             m_error = create.dbError();
@@ -268,9 +270,10 @@ public:
     bool ok() const { return m_ok; }
     data::DbError error() const { return m_error; }
 
-    static QString name() { return QStringLiteral("temp.serve_guest_pairs"); }
+    QString name() const { return m_db->temporaryTable(kName); }
 
 private:
+    static inline const QString kName = QStringLiteral("serve_guest_pairs");
     // A table left by a count that stopped is dropped before the next; a failed drop makes
     // the create fail, which says why.
     void drop() { static_cast<void>(data::Statement(m_db, QStringLiteral("drop table if exists %1").arg(name())).run()); }
@@ -296,18 +299,24 @@ CountOutcome countCustomerItems(data::Handle *db, const DateRange &range, RowSin
     // to its name's pair with every item its content holds.
     const QString counting = where.isEmpty() ? QStringLiteral("count(操作员)")
                                              : QStringLiteral("count(操作员) filter (where %1)").arg(where.text());
+    // Joined in written order: the groups stream in name order into the pairs' key order.
+    const QString groups = QStringLiteral("select r.v,hit.iid,hit.item,r.n from (select 会员姓名 as v,服务内容 as c,%1 as n "
+                                          "from 服务明细表 where 会员姓名 is not null group by 会员姓名,服务内容) r "
+                                          "%2 hit on hit.c=r.c collate nocase where true")
+                               .arg(counting, db->orderedJoin());
+    // A name's groups of several contents add up in its pair as they come; an engine whose
+    // insert meets no row it wrote itself gets them added up first.
+    const QString added = db->upsertMeetsOwnRows()
+                              ? groups + QStringLiteral(" on conflict (v,iid) do update set n=p.n+excluded.n")
+                              : QStringLiteral("select v,iid,item,sum(n) from (%1) g group by v,iid,item").arg(groups);
     data::Statement fill(
-        db, QStringLiteral("insert into %1 (v,iid,item,n) "
+        db, QStringLiteral("insert into %1 as p (v,iid,item,n) "
                            "with recursive d(v) as (select min(服务内容) from 服务明细表 union all "
                            "select (select min(服务内容) from 服务明细表 where 服务内容>d.v) from d where d.v is not null),"
                            "items(id,name) as materialized (select id,coalesce(服务项目,'') from 服务项目),"
                            "hit(iid,item,c) as materialized (select items.id,items.name,d.v from items join d "
-                           "on d.v like %3 escape '\\') "
-                           // Cross join: the groups stream in name order into the pairs' key order.
-                           "select r.v,hit.iid,hit.item,r.n from (select 会员姓名 as v,服务内容 as c,%2 as n from 服务明细表 "
-                           "where 会员姓名 is not null group by 会员姓名,服务内容) r cross join hit on hit.c=r.c collate nocase "
-                           "where true on conflict (v,iid) do update set n=n+excluded.n")
-                .arg(pairs.name(), counting, containsPattern(QStringLiteral("items.name"))),
+                           "on d.v like %2 escape '\\') %3")
+                .arg(pairs.name(), containsPattern(QStringLiteral("items.name")), added),
         where.values());
     if (!fill.ok() || !fill.run()) {
         CountOutcome out;
@@ -315,7 +324,7 @@ CountOutcome countCustomerItems(data::Handle *db, const DateRange &range, RowSin
         return out;
     }
     const QString sql = QStringLiteral("select coalesce(m.会员姓名,''),p.item,p.n from 会员资料 m join %1 p "
-                                       "on p.v=coalesce(m.会员姓名,'') where m.停用=0 and p.n>0 order by m.id,p.iid")
+                                       "on p.v=coalesce(m.会员姓名,'') collate nocase where m.停用=0 and p.n>0 order by m.id,p.iid")
                             .arg(pairs.name());
     CountOutcome out = run(db, sql, {}, sink, [](data::Statement &st, RowOutput &rows) {
         return rows.addColumns(st);

@@ -295,6 +295,23 @@ private slots:
         QCOMPARE(field(*db, QStringLiteral("会员卡号='M1'"), "会员姓名").toString(), QStringLiteral("会员甲"));
     }
 
+    // The import numbers its new rows itself: a customer saved afterwards gets the next key,
+    // on the file and on the server.
+    void aCustomerSavedAfterTheImportGetsTheNextKey_data() { addEngineRows(); }
+    void aCustomerSavedAfterTheImportGetsTheNextKey()
+    {
+        QFETCH(data::Engine, engine);
+        db = std::make_unique<TestDb>(engine);
+        QVERIFY2(db->ok(), qPrintable(db->error()));
+        fixtures::addCustomer(*db, {"会员卡号=M1", "会员姓名=会员甲", "客户类别=会员", "车牌号=粤A00001"});
+        const VehicleImportResult r = run(gbkFile({line({"1=D7", "3=张一", "5=粤C11111"}), line({"1=D8", "3=张二", "5=粤C22222"})}));
+        QCOMPARE(r.outcome, Outcome::Imported);
+        QCOMPARE(r.added, 2);
+        db->exec(QStringLiteral("insert into 会员资料 (会员姓名, 客户类别) values ('新客户', '会员')"));
+        QCOMPARE(field(*db, QStringLiteral("会员姓名='新客户'"), "id").toLongLong(),
+                 field(*db, QStringLiteral("档案编号='D8'"), "id").toLongLong() + 1);
+    }
+
     void noLeavesTheLineUncounted()
     {
         answers = {false};

@@ -193,7 +193,9 @@ private slots:
                                                          "from sqlite_master where type = 'index' and sql is not null"));
         QStringList onServer = column(server, QStringLiteral("select indexname || case when indexdef like 'CREATE UNIQUE%' then ' unique' "
                                                              "else '' end from pg_indexes where schemaname = current_schema() "
-                                                             "and indexname not like '%_pkey'"));
+                                                             "and indexname not like '%_pkey' "
+                                                             // the seats' scratch rows have an index of their own
+                                                             "and tablename <> 'rotaf_scratch'"));
         // The server keeps the first 63 bytes of a name.
         for (QString &name : onFile) {
             const bool unique = name.endsWith(QLatin1String(" unique"));
@@ -309,7 +311,8 @@ private slots:
         QVERIFY2(!server.isEmpty(), qPrintable(error));
         const postgres::MigrationOutcome moved = postgres::migrateFile(file.path(), server, false);
         QVERIFY2(moved.ok, qPrintable(moved.error));
-        QCOMPARE(moved.tables.size(), tables().size());
+        // Every table but the scratch runs' (the file's last result belongs to no seat of the server).
+        QCOMPARE(moved.tables.size(), tables().size() - 1);
         QFile after(file.path());
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), before);

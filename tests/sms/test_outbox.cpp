@@ -52,19 +52,26 @@ private slots:
     // Who is queued, and what the clerk is told about the others.
     void queueing_data()
     {
+        addEngineColumn();
         QTest::addColumn<QString>("phone");
         QTest::addColumn<bool>("wants");
         QTest::addColumn<QString>("mobile");      // empty: no row
         QTest::addColumn<QString>("report");
-        QTest::newRow("a mobile") << "13800138000" << true << "13800138000" << "已加入短信发件箱 1 条。";
-        QTest::newRow("blanks and dashes") << "138-0013 8000" << true << "13800138000" << "已加入短信发件箱 1 条。";
-        QTest::newRow("+86 prefix") << "+86 13800138000" << true << "13800138000" << "已加入短信发件箱 1 条。";
-        QTest::newRow("stop") << "13800138000" << false << ""
-                              << "已加入短信发件箱 0 条。\n1 条的客户不接收短信提醒，没有加入。";
-        QTest::newRow("a landline") << "020-87654321" << true << ""
-                                    << "已加入短信发件箱 0 条。\n1 条没有可用的手机号码，没有加入。";
-        QTest::newRow("no number") << "" << true << "" << "已加入短信发件箱 0 条。\n1 条没有可用的手机号码，没有加入。";
-        QTest::newRow("too short") << "1380013800" << true << "" << "已加入短信发件箱 0 条。\n1 条没有可用的手机号码，没有加入。";
+        for (const data::Engine e : engines()) {
+            engineRow(e, "a mobile") << "13800138000" << true << "13800138000" << "已加入短信发件箱 1 条。";
+            engineRow(e, "blanks and dashes") << "138-0013 8000" << true << "13800138000" << "已加入短信发件箱 1 条。";
+            engineRow(e, "+86 prefix") << "+86 13800138000" << true << "13800138000" << "已加入短信发件箱 1 条。";
+            engineRow(e, "stop") << "13800138000" << false << ""
+                                  << "已加入短信发件箱 0 条。\n1 条的客户不接收短信提醒，没有加入。";
+            engineRow(e, "a landline") << "020-87654321" << true << ""
+                                        << "已加入短信发件箱 0 条。\n1 条没有可用的手机号码，没有加入。";
+            engineRow(e, "no number") << "" << true << "" << "已加入短信发件箱 0 条。\n1 条没有可用的手机号码，没有加入。";
+            engineRow(e, "too short") << "1380013800" << true << "" << "已加入短信发件箱 0 条。\n1 条没有可用的手机号码，没有加入。";
+            engineRow(e, "0086 prefix") << "0086-139 0013 9000" << true << "13900139000" << "已加入短信发件箱 1 条。";
+            engineRow(e, "second digit 2") << "12800138000" << true << "" << "已加入短信发件箱 0 条。\n1 条没有可用的手机号码，没有加入。";
+            engineRow(e, "a letter") << "1380013800x" << true << "" << "已加入短信发件箱 0 条。\n1 条没有可用的手机号码，没有加入。";
+            engineRow(e, "full-width digits") << "１３８００１３８０００" << true << "" << "已加入短信发件箱 0 条。\n1 条没有可用的手机号码，没有加入。";
+        }
     }
     void queueing()
     {
@@ -72,7 +79,9 @@ private slots:
         QFETCH(bool, wants);
         QFETCH(QString, mobile);
         QFETCH(QString, report);
-        TestDb db;
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
         QVERIFY(db.ok());
         addMember(db, {QStringLiteral("张三"), phone, QStringLiteral("2027-03-10"), QString(), wants});
         QVERIFY(scan(db));
@@ -87,16 +96,21 @@ private slots:
     // Queued twice, by anyone, or after it was sent or put in doubt: still one row.
     void aReminderIsQueuedOnce_data()
     {
+        addEngineColumn();
         QTest::addColumn<QString>("stateBefore");
-        QTest::newRow("queued") << sms::state::Queued;
-        QTest::newRow("sent") << sms::state::Sent;
-        QTest::newRow("in doubt") << sms::state::InDoubt;
-        QTest::newRow("failed") << sms::state::Failed;
+        for (const data::Engine e : engines()) {
+            engineRow(e, "queued") << sms::state::Queued;
+            engineRow(e, "sent") << sms::state::Sent;
+            engineRow(e, "in doubt") << sms::state::InDoubt;
+            engineRow(e, "failed") << sms::state::Failed;
+        }
     }
     void aReminderIsQueuedOnce()
     {
         QFETCH(QString, stateBefore);
-        TestDb db;
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
         addMember(db, {QStringLiteral("张三"), QStringLiteral("13800138000"), QStringLiteral("2027-03-10"), QString()});
         addMember(db, {QStringLiteral("李四"), QStringLiteral("13900139000"), QStringLiteral("2027-03-01"), QString()});
         QVERIFY(scan(db));
@@ -116,9 +130,12 @@ private slots:
     }
 
     // The chosen rows of the list only; staff birthdays have nobody to write to.
+    void chosenRowsAndStaff_data() { addEngineRows(); }
     void chosenRowsAndStaff()
     {
-        TestDb db;
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
         addMember(db, {QStringLiteral("张三"), QStringLiteral("13800138000"), QStringLiteral("2027-03-10"), QString()});
         addMember(db, {QStringLiteral("李四"), QStringLiteral("13900139000"), QStringLiteral("2027-03-01"), QString()});
         db.exec(QStringLiteral("INSERT INTO 公司员工 (员工姓名, 出生日期) VALUES ('王五', '1980-02-27 00:00:00')"));
@@ -140,13 +157,16 @@ private slots:
     // 29 February is due on the 28th in a common year.
     void theTextIsTheWordingFilledIn_data()
     {
+        addEngineColumn();
         QTest::addColumn<QString>("insurance");
         QTest::addColumn<QString>("birth");
         QTest::addColumn<int>("item");
         QTest::addColumn<QString>("due");
-        QTest::newRow("insurance") << "2027-03-10" << "" << 3 << "2027-03-10";
-        QTest::newRow("insurance past") << "2027-02-20" << "" << 3 << "2027-02-20";
-        QTest::newRow("29 February birthday") << "" << "1992-02-29" << 7 << "2027-02-28";
+        for (const data::Engine e : engines()) {
+            engineRow(e, "insurance") << "2027-03-10" << "" << 3 << "2027-03-10";
+            engineRow(e, "insurance past") << "2027-02-20" << "" << 3 << "2027-02-20";
+            engineRow(e, "29 February birthday") << "" << "1992-02-29" << 7 << "2027-02-28";
+        }
     }
     void theTextIsTheWordingFilledIn()
     {
@@ -154,7 +174,9 @@ private slots:
         QFETCH(QString, birth);
         QFETCH(int, item);
         QFETCH(QString, due);
-        TestDb db;
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
         addMember(db, {QStringLiteral("张三"), QStringLiteral("13800138000"), insurance, birth});
         QVERIFY(scan(db));
         QCOMPARE(queueAll(db).added, 1);
@@ -162,7 +184,8 @@ private slots:
         sms::MessageFields fields{QStringLiteral("张三"), QStringLiteral("粤A三"), wording.label, QDate::fromString(due, Qt::ISODate),
                                   kToday, QStringLiteral("汽车俱乐部"), QStringLiteral("020-12345678")};
         QCOMPARE(outboxColumn(db, QStringLiteral("短信内容")), QStringList{sms::renderMessage(wording.wording, fields)});
-        QCOMPARE(outboxColumn(db, QStringLiteral("substr(截止日期, 1, 10)")), QStringList{due});
+        QCOMPARE(outboxColumn(db, QStringLiteral("substr(%1, 1, 10)").arg(db.dm().ADO_system.handle()->dateAsText(QStringLiteral("截止日期")))),
+                 QStringList{due});
         QVERIFY(outboxColumn(db, QStringLiteral("短信内容")).constFirst().contains(due));
     }
 

@@ -1,6 +1,6 @@
 // The set-based counts against the per-category loop they replace: both write 通用 and the
 // rows are compared one by one, for every window of every family, on a generated club full
-// of edge values. Then the rules each count must keep, one by one.
+// of edge values, on the file and on the server. Then the rules each count must keep, one by one.
 
 #include "test_main.h"
 
@@ -11,9 +11,12 @@
 #include "stats/result_writer.h"
 #include "stats/stat_windows.h"
 
+#include "data/scratch_table.h"
 #include "data/sql_values.h"
+#include "data/worker_connection.h"
 
 #include <QTest>
+#include <map>
 #include <memory>
 
 using namespace stats;
@@ -25,8 +28,29 @@ class TestCounting : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestDb> m_db;
+    // One generated club per engine, made when a case first asks for it.
+    std::map<data::Engine, std::unique_ptr<TestDb>> m_dbs;
+    TestDb *m_db = nullptr;
     data::Handle *handle() { return m_db->dm().ADO_system.handle(); }
+
+    // The club of the row's engine; false (the test failed) when it cannot be had.
+    bool useEngine()
+    {
+        QFETCH(data::Engine, engine);
+        std::unique_ptr<TestDb> &db = m_dbs[engine];
+        if (!db) {
+            db = std::make_unique<TestDb>(engine);
+            if (!db->ok()) {
+                const QString why = db->error();
+                db.reset();
+                QTest::qFail(qPrintable(why), __FILE__, __LINE__);
+                return false;
+            }
+            stats_fixture::fill(*db);
+        }
+        m_db = db.get();
+        return true;
+    }
 
     // Writes both outcomes through 通用 and compares what the window would show.
     void compareThroughScratch(const CountOutcome &loop, const CountOutcome &set, bool numbered, const QString &order)
@@ -43,59 +67,62 @@ private:
             QCOMPARE(actual.at(i), expected.at(i));
     }
 
-    static void memberCriteriaRows(const QString &prefix)
+    static QTestData &row(data::Engine engine, const QString &name) { return engineRow(engine, qPrintable(name)); }
+
+    static void memberCriteriaRows(data::Engine engine, const QString &prefix)
     {
         const DateRange day{QDate(2011, 1, 1), QDate(2011, 1, 1)};
         const DateRange days{QDate(2010, 12, 31), QDate(2011, 1, 2)};
-        QTest::newRow(qPrintable(prefix + QStringLiteral(" 全部"))) << MemberCriteria{};
-        QTest::newRow(qPrintable(prefix + QStringLiteral(" 入会一天"))) << MemberCriteria{day, {}, Scope::All};
-        QTest::newRow(qPrintable(prefix + QStringLiteral(" 出单三天 有效"))) << MemberCriteria{{}, days, Scope::Active};
-        QTest::newRow(qPrintable(prefix + QStringLiteral(" 两段 失效"))) << MemberCriteria{days, days, Scope::Stopped};
+        row(engine, prefix + QStringLiteral(" 全部")) << MemberCriteria{};
+        row(engine, prefix + QStringLiteral(" 入会一天")) << MemberCriteria{day, {}, Scope::All};
+        row(engine, prefix + QStringLiteral(" 出单三天 有效")) << MemberCriteria{{}, days, Scope::Active};
+        row(engine, prefix + QStringLiteral(" 两段 失效")) << MemberCriteria{days, days, Scope::Stopped};
+    }
+
+    static void categoryRows(data::Engine e, const StatWindowConfig &c)
+    {
+        if (c.family == Family::MemberCategory) {
+            const DateRange unused;
+            const DateRange day{QDate(2011, 1, 1), QDate(2011, 1, 1)};
+            const DateRange days{QDate(2010, 12, 31), QDate(2011, 1, 2)};
+            row(e, c.name + QStringLiteral(" 全部")) << c.name << MemberCriteria{} << unused << false;
+            row(e, c.name + QStringLiteral(" 入会一天"))
+                << c.name << MemberCriteria{day, {}, Scope::All} << unused << false;
+            row(e, c.name + QStringLiteral(" 出单 有效"))
+                << c.name << MemberCriteria{{}, days, Scope::Active} << unused << false;
+            row(e, c.name + QStringLiteral(" 两段 失效"))
+                << c.name << MemberCriteria{days, days, Scope::Stopped} << unused << false;
+        } else if (c.family == Family::RecordCategory) {
+            const DateRange day{QDate(2011, 1, 1), QDate(2011, 1, 1)};
+            const DateRange years{QDate(2010, 1, 1), QDate(2012, 12, 31)};
+            row(e, c.name + QStringLiteral(" 一天")) << c.name << MemberCriteria{} << day << false;
+            row(e, c.name + QStringLiteral(" 两年")) << c.name << MemberCriteria{} << years << false;
+            row(e, c.name + QStringLiteral(" 不限")) << c.name << MemberCriteria{} << DateRange{} << false;
+            // Names ordered through the collation while some sort key is not made yet.
+            if (c.category.orderByName)
+                row(e, c.name + QStringLiteral(" 两年 键未建")) << c.name << MemberCriteria{} << years << true;
+        }
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_db = std::make_unique<TestDb>();
-        QVERIFY(m_db->ok());
-        stats_fixture::fill(*m_db);
-    }
+    void cleanupTestCase() { m_dbs.clear(); }
 
     void categoriesMatchLoop_data()
     {
+        addEngineColumn();
         QTest::addColumn<QString>("window");
         QTest::addColumn<MemberCriteria>("criteria");
         QTest::addColumn<DateRange>("range");
         QTest::addColumn<bool>("keysMissing");
-        for (const StatWindowConfig &c : statWindows()) {
-            if (c.family == Family::MemberCategory) {
-                const DateRange unused;
-                const DateRange day{QDate(2011, 1, 1), QDate(2011, 1, 1)};
-                const DateRange days{QDate(2010, 12, 31), QDate(2011, 1, 2)};
-                QTest::newRow(qPrintable(c.name + QStringLiteral(" 全部"))) << c.name << MemberCriteria{} << unused << false;
-                QTest::newRow(qPrintable(c.name + QStringLiteral(" 入会一天")))
-                    << c.name << MemberCriteria{day, {}, Scope::All} << unused << false;
-                QTest::newRow(qPrintable(c.name + QStringLiteral(" 出单 有效")))
-                    << c.name << MemberCriteria{{}, days, Scope::Active} << unused << false;
-                QTest::newRow(qPrintable(c.name + QStringLiteral(" 两段 失效")))
-                    << c.name << MemberCriteria{days, days, Scope::Stopped} << unused << false;
-            } else if (c.family == Family::RecordCategory) {
-                const DateRange day{QDate(2011, 1, 1), QDate(2011, 1, 1)};
-                const DateRange years{QDate(2010, 1, 1), QDate(2012, 12, 31)};
-                QTest::newRow(qPrintable(c.name + QStringLiteral(" 一天"))) << c.name << MemberCriteria{} << day << false;
-                QTest::newRow(qPrintable(c.name + QStringLiteral(" 两年"))) << c.name << MemberCriteria{} << years << false;
-                QTest::newRow(qPrintable(c.name + QStringLiteral(" 不限"))) << c.name << MemberCriteria{} << DateRange{}
-                                                                              << false;
-                // Names ordered through the collation while some sort key is not made yet.
-                if (c.category.orderByName)
-                    QTest::newRow(qPrintable(c.name + QStringLiteral(" 两年 键未建"))) << c.name << MemberCriteria{}
-                                                                                    << years << true;
-            }
-        }
+        for (const data::Engine e : engines())
+            for (const StatWindowConfig &c : statWindows())
+                categoryRows(e, c);
     }
 
     void categoriesMatchLoop()
     {
+        if (!useEngine())
+            return;
         QFETCH(QString, window);
         QFETCH(MemberCriteria, criteria);
         QFETCH(DateRange, range);
@@ -113,12 +140,16 @@ private slots:
 
     void sexesMatchLoop_data()
     {
+        addEngineColumn();
         QTest::addColumn<MemberCriteria>("criteria");
-        memberCriteriaRows(QStringLiteral("性别"));
+        for (const data::Engine e : engines())
+            memberCriteriaRows(e, QStringLiteral("性别"));
     }
 
     void sexesMatchLoop()
     {
+        if (!useEngine())
+            return;
         QFETCH(MemberCriteria, criteria);
         const data::ConditionBuilder where = memberCondition(criteria);
         compareThroughScratch(countSexesLoop(handle(), where), countSexes(handle(), where), true,
@@ -127,17 +158,21 @@ private slots:
 
     void agesMatchLoop_data()
     {
+        addEngineColumn();
         QTest::addColumn<int>("step");
         QTest::addColumn<MemberCriteria>("criteria");
-        for (int step = kMinAgeStep; step <= kMaxAgeStep; ++step)
-            QTest::newRow(qPrintable(QStringLiteral("递增%1").arg(step))) << step << MemberCriteria{};
-        QTest::newRow("递增10 有效") << 10 << MemberCriteria{{}, {}, Scope::Active};
-        QTest::newRow("递增3 入会")
-            << 3 << MemberCriteria{{QDate(2010, 12, 31), QDate(2011, 1, 2)}, {}, Scope::All};
+        for (const data::Engine e : engines()) {
+            for (int step = kMinAgeStep; step <= kMaxAgeStep; ++step)
+                row(e, QStringLiteral("递增%1").arg(step)) << step << MemberCriteria{};
+            engineRow(e, "递增10 有效") << 10 << MemberCriteria{{}, {}, Scope::Active};
+            engineRow(e, "递增3 入会") << 3 << MemberCriteria{{QDate(2010, 12, 31), QDate(2011, 1, 2)}, {}, Scope::All};
+        }
     }
 
     void agesMatchLoop()
     {
+        if (!useEngine())
+            return;
         QFETCH(int, step);
         QFETCH(MemberCriteria, criteria);
         const QVector<AgeBracket> brackets = ageBrackets(stats_fixture::kToday, step);
@@ -148,21 +183,26 @@ private slots:
 
     void monthsMatchLoop_data()
     {
+        addEngineColumn();
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("year");
         QTest::addColumn<QString>("content");
-        for (const QString &w : {QStringLiteral("TForm_tj_serve_yf"), QStringLiteral("TForm_tj_accuse_yf")}) {
-            QTest::newRow(qPrintable(w + QStringLiteral(" 2011"))) << w << 2011 << QString();
-            QTest::newRow(qPrintable(w + QStringLiteral(" 2012"))) << w << 2012 << QString();
-            QTest::newRow(qPrintable(w + QStringLiteral(" 2011 content"))) << w << 2011 << QStringLiteral("a_b");
-            QTest::newRow(qPrintable(w + QStringLiteral(" 2012 quote"))) << w << 2012 << QStringLiteral("O'x");
+        for (const data::Engine e : engines()) {
+            for (const QString &w : {QStringLiteral("TForm_tj_serve_yf"), QStringLiteral("TForm_tj_accuse_yf")}) {
+                row(e, w + QStringLiteral(" 2011")) << w << 2011 << QString();
+                row(e, w + QStringLiteral(" 2012")) << w << 2012 << QString();
+                row(e, w + QStringLiteral(" 2011 content")) << w << 2011 << QStringLiteral("a_b");
+                row(e, w + QStringLiteral(" 2012 quote")) << w << 2012 << QStringLiteral("O'x");
+            }
+            engineRow(e, "serve 2011 洗车") << QStringLiteral("TForm_tj_serve_yf") << 2011 << QStringLiteral("洗车");
+            engineRow(e, "accuse 2012 态度") << QStringLiteral("TForm_tj_accuse_yf") << 2012 << QStringLiteral("态度");
         }
-        QTest::newRow("serve 2011 洗车") << QStringLiteral("TForm_tj_serve_yf") << 2011 << QStringLiteral("洗车");
-        QTest::newRow("accuse 2012 态度") << QStringLiteral("TForm_tj_accuse_yf") << 2012 << QStringLiteral("态度");
     }
 
     void monthsMatchLoop()
     {
+        if (!useEngine())
+            return;
         QFETCH(QString, window);
         QFETCH(int, year);
         QFETCH(QString, content);
@@ -174,18 +214,84 @@ private slots:
 
     void customerItemsMatchLoop_data()
     {
+        addEngineColumn();
         QTest::addColumn<DateRange>("range");
-        QTest::newRow("one day") << DateRange{QDate(2011, 1, 1), QDate(2011, 1, 1)};
-        QTest::newRow("two years") << DateRange{QDate(2010, 1, 1), QDate(2012, 12, 31)};
-        QTest::newRow("no records") << DateRange{QDate(2001, 1, 1), QDate(2001, 12, 31)};
-        QTest::newRow("no date range") << DateRange{};
+        for (const data::Engine e : engines()) {
+            engineRow(e, "one day") << DateRange{QDate(2011, 1, 1), QDate(2011, 1, 1)};
+            engineRow(e, "two years") << DateRange{QDate(2010, 1, 1), QDate(2012, 12, 31)};
+            engineRow(e, "no records") << DateRange{QDate(2001, 1, 1), QDate(2001, 12, 31)};
+            engineRow(e, "no date range") << DateRange{};
+        }
     }
 
     void customerItemsMatchLoop()
     {
+        if (!useEngine())
+            return;
         QFETCH(DateRange, range);
         compareThroughScratch(countCustomerItemsLoop(handle(), range), countCustomerItems(handle(), range), true,
                               statWindow(QStringLiteral("TForm_tj_serve_guest"))->orderLine());
+    }
+
+    // Two seats counting at once on the server each see their own result, also when one
+    // begins its run while the other's is under way; a count a seat made on its worker
+    // connection is that seat's result.
+    void seatsSeeTheirOwnResults()
+    {
+        TestDb first(data::Engine::Postgres);
+        QVERIFY2(first.ok(), qPrintable(first.error()));
+        stats_fixture::fill(first, 80, 200, 100);
+        data::TDm1 second;
+        second.ADO_system.setServer(first.path());
+        QVERIFY2(second.ADO_system.open(), qPrintable(second.ADO_system.lastError()));
+        const data::ConditionBuilder all;
+        const CountOutcome sexes = countSexes(first.dm().ADO_system.handle(), all);
+        const CountOutcome ages = countAges(second.ADO_system.handle(), ageBrackets(stats_fixture::kToday, 20), all);
+        QVERIFY(sexes.ok && ages.ok);
+        QVERIFY(sexes.rows != ages.rows);
+        const auto written = [](const CountOutcome &c) {
+            QStringList rows;
+            for (const ResultRow &r : c.rows)
+                rows << QStringLiteral("%1|%2|%3").arg(r.textb, r.textc).arg(r.count);
+            return rows;
+        };
+        const auto shown = [](data::TDm1 &dm) {
+            QStringList rows;
+            if (!data::ScratchRun::show(dm, QStringLiteral(" order by id")))
+                return QStringList{dm.q_tongyong.lastError()};
+            for (dm.q_tongyong.first(); !dm.q_tongyong.eof(); dm.q_tongyong.next())
+                rows << QStringLiteral("%1|%2|%3").arg(dm.q_tongyong.asString(QStringLiteral("textb")),
+                                                       dm.q_tongyong.asString(QStringLiteral("textc")),
+                                                       dm.q_tongyong.asString(QStringLiteral("numbera")));
+            return rows;
+        };
+        const auto add = [](data::ScratchRun &run, const CountOutcome &c) {
+            for (const ResultRow &r : c.rows)
+                if (!run.add({QString(), r.textb, r.textc, {}, {}, {}, {}, {}, r.count}))
+                    return false;
+            return true;
+        };
+        {
+            data::ScratchRun one(first.dm());
+            data::ScratchRun two(second);
+            QVERIFY2(one.begin(), qPrintable(one.error().operatorText()));
+            QVERIFY(add(one, sexes));
+            QVERIFY2(two.begin(), qPrintable(two.error().operatorText()));
+            QVERIFY(add(two, ages));
+            QVERIFY2(two.finish(QStringLiteral(" order by id")), qPrintable(two.error().operatorText()));
+            QVERIFY2(one.finish(QStringLiteral(" order by id")), qPrintable(one.error().operatorText()));
+        }
+        QCOMPARE(shown(first.dm()), written(sexes));
+        QCOMPARE(shown(second), written(ages));
+
+        // The first seat counts again off its window's thread.
+        data::WorkerConnection worker(first.dm().ADO_system);
+        QVERIFY2(worker.ok(), qPrintable(worker.error().operatorText()));
+        const CountOutcome again = countAges(worker.handle(), ageBrackets(stats_fixture::kToday, 5), all);
+        data::ScratchRun off(worker);
+        QVERIFY(off.begin() && add(off, again) && off.commit());
+        QCOMPARE(shown(first.dm()), written(again));
+        QCOMPARE(shown(second), written(ages));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "pg_handle.h"
 #include "pg_listen.h"
+#include "pg_schema.h"
 
 #include <QUrl>
 #include <QVarLengthArray>
@@ -108,8 +109,10 @@ public:
             m_changes = tuples && *tuples ? atoi(tuples) : 0;
         }
         m_blobs.clear();
-        if (++m_row < PQntuples(m_result))
+        if (++m_row < PQntuples(m_result)) {
+            m_handle->countStep();
             return Step::Row;
+        }
         return Step::Done;
     }
     void reset() override
@@ -272,7 +275,7 @@ PgHandle::PgHandle(PGconn *conn, const QString &conninfo)
 
 PgHandle::~PgHandle() { PQfinish(m_conn); }
 
-std::unique_ptr<PgHandle> PgHandle::connect(const QString &conninfo, DbError *error)
+std::unique_ptr<PgHandle> PgHandle::openConnection(const QString &conninfo, DbError *error)
 {
     PGconn *conn = PQconnectdb(conninfo.toUtf8().constData());
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
@@ -294,6 +297,37 @@ std::unique_ptr<PgHandle> PgHandle::connect(const QString &conninfo, DbError *er
     return std::unique_ptr<PgHandle>(new PgHandle(conn, conninfo));
 }
 
+std::unique_ptr<PgHandle> PgHandle::connect(const QString &conninfo, DbError *error)
+{
+    std::unique_ptr<PgHandle> handle = openConnection(conninfo, error);
+    // A seat of its own, named by the connection's process and its start on the server; the
+    // scratch rows of seats whose connection has gone are let go.
+    const QByteArray liveSeat = "pid || '.' || floor(extract(epoch FROM backend_start))::bigint";
+    const QByteArray seat = "SELECT " + liveSeat + " FROM pg_stat_activity WHERE pid = pg_backend_pid()";
+    if (!handle || !handle->setSeat(seat, {}, error))
+        return nullptr;
+    const QByteArray scratch(kSeatScratchTable);
+    const QByteArray leave = "DO $$BEGIN IF to_regclass('" + scratch + "') IS NOT NULL THEN DELETE FROM " + scratch
+                             + " WHERE seat NOT IN (SELECT " + liveSeat + " FROM pg_stat_activity); END IF; END$$";
+    PQclear(PQexec(handle->m_conn, leave.constData()));
+    return handle;
+}
+
+bool PgHandle::setSeat(const QByteArray &select, const QByteArray &value, DbError *error)
+{
+    const QByteArray sql = "SELECT set_config('" + QByteArray(kSeatSetting) + "', (" + select + "), false)";
+    const char *values[] = {value.constData()};
+    PGresult *r = PQexecParams(m_conn, sql.constData(), value.isNull() ? 0 : 1, nullptr, values, nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0);
+    if (ok)
+        m_seat = QByteArray(PQgetvalue(r, 0, 0));
+    else
+        *error = PQresultStatus(r) == PGRES_TUPLES_OK ? DbError::own(DbError::Kind::Other, QStringLiteral("no seat"))
+                                                      : errorOf(r, m_conn);
+    PQclear(r);
+    return ok;
+}
+
 std::unique_ptr<StatementCore> PgHandle::prepare(const QString &sql, DbError *error)
 {
     const QByteArray name = "rotaf_" + QByteArray::number(nextStatementNumber());
@@ -311,6 +345,31 @@ std::unique_ptr<StatementCore> PgHandle::prepare(const QString &sql, DbError *er
         return nullptr;
     }
     return std::make_unique<PgStatement>(this, name, description);
+}
+
+QString PgHandle::daysBetween(const QString &fromDay, const QString &toDay) const
+{
+    return QStringLiteral("(CAST(%2 AS date) - CAST(%1 AS date))").arg(fromDay, toDay);
+}
+
+QString PgHandle::integersOfJson(const QString &placeholder) const
+{
+    return QStringLiteral("SELECT CAST(j.value AS bigint) FROM json_array_elements_text(CAST(%1 AS json)) AS j(value)")
+        .arg(placeholder);
+}
+
+// The key column's sequence does not see keys written into the column.
+bool PgHandle::keysGiven(const QString &table, const QString &keyColumn, DbError *error)
+{
+    const auto quoted = [](const QString &name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
+    auto st = prepare(QStringLiteral("SELECT setval(pg_get_serial_sequence(?1, ?2), coalesce(max(%1), 0) + 1, false) FROM %2")
+                          .arg(quoted(keyColumn), quoted(table)),
+                      error);
+    if (!st)
+        return false;
+    st->bindText(1, quoted(table));
+    st->bindText(2, keyColumn);
+    return st->step(error) != StatementCore::Step::Failed;
 }
 
 bool PgHandle::inTransaction() const { return PQtransactionStatus(m_conn) != PQTRANS_IDLE; }
@@ -346,7 +405,14 @@ QString PgHandle::textAsDate(const QString &expression) const
     return QStringLiteral("CAST(%1 AS timestamp(0))").arg(expression);
 }
 
-std::unique_ptr<Handle> PgHandle::openAnother(DbError *error) const { return connect(m_conninfo, error); }
+// The same seat: a count made on the other connection is the seat's result.
+std::unique_ptr<Handle> PgHandle::openAnother(DbError *error) const
+{
+    std::unique_ptr<PgHandle> other = openConnection(m_conninfo, error);
+    if (!other || !other->setSeat("$1", m_seat, error))
+        return nullptr;
+    return other;
+}
 
 std::unique_ptr<ChangeListener> PgHandle::listenForChanges(std::function<void(const RowChange &)> tell, DbError *error)
 {

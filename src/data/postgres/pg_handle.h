@@ -37,6 +37,20 @@ public:
     QString textAsDate(const QString &expression) const override;
     // The server's planner has the statistics it gathers itself.
     QString indexHint(const QString &) const override { return {}; }
+    bool upsertMeetsOwnRows() const override { return false; }
+    // The server orders a join by its own estimates.
+    QString orderedJoin() const override { return QStringLiteral("JOIN"); }
+    QString temporaryTable(const QString &name) const override { return QStringLiteral("pg_temp.") + name; }
+    // The server keeps a table's rows apart from its indexes whatever its keys.
+    QString keyOnlyTable() const override { return {}; }
+    // A prepared statement's plan is made for the values the server sees; it settles on a
+    // generic plan itself when the values do not change it.
+    QString unweighed(const QString &placeholder) const override { return placeholder; }
+    QString daysBetween(const QString &fromDay, const QString &toDay) const override;
+    QString integersOfJson(const QString &placeholder) const override;
+    bool keysGiven(const QString &table, const QString &keyColumn, DbError *error) override;
+    qint64 rowsStepped() const override { return m_rowsStepped; }
+    void countStep() { ++m_rowsStepped; }
     // Dates are typed here: no check of a date's text form to skip.
     bool setChecksSkipped(bool, DbError *) override { return true; }
     std::unique_ptr<Handle> openAnother(DbError *error) const override;
@@ -50,11 +64,17 @@ public:
 
 private:
     PgHandle(PGconn *conn, const QString &conninfo);
+    // A connection set up for the data layer, of no seat yet.
+    static std::unique_ptr<PgHandle> openConnection(const QString &conninfo, DbError *error);
+    // Makes the connection's seat the value of the select (which may read $1, the value).
+    bool setSeat(const QByteArray &select, const QByteArray &value, DbError *error);
 
     PGconn *m_conn;
     QString m_conninfo;
     int m_busyTimeoutMs = 5000;
     int m_statements = 0;
+    qint64 m_rowsStepped = 0;
+    QByteArray m_seat;   // the seat whose scratch rows this connection reads and writes
     QHash<QPair<unsigned int, int>, QPair<QString, QString>> m_origins;
 };
 

@@ -260,10 +260,14 @@ MigrationOutcome migrateFile(const QString &file, const QString &conninfo, bool 
                 ok = ok && exec(target, sql, &out.error);
             // The rows first and the indexes after: each index is built once over its
             // table's rows instead of taking them one by one.
+            // The scratch table holds the file's last result, of no seat of the server.
             QVector<TableCheck> fileSide;
+            QVector<const TableDef *> copied;
             for (const TableDef &def : tables()) {
                 if (!ok)
                     break;
+                if (isSeatScratch(def.name))
+                    continue;
                 if (progress)
                     progress(def.name);
                 TableCheck here;
@@ -271,6 +275,7 @@ MigrationOutcome migrateFile(const QString &file, const QString &conninfo, bool 
                 if (!ok)
                     out.error = def.name + QStringLiteral(": ") + out.error;
                 fileSide << here;
+                copied << &def;
             }
             for (const QString &sql : indexStatements() + triggerStatements())
                 ok = ok && exec(target, sql, &out.error);
@@ -279,7 +284,7 @@ MigrationOutcome migrateFile(const QString &file, const QString &conninfo, bool 
                 ok = ok && exec(target, sql, &out.error);
             // Every table read back from the server, against the file's rows as copied.
             for (qsizetype i = 0; ok && i < fileSide.size(); ++i) {
-                const TableDef &def = tables().at(i);
+                const TableDef &def = *copied.at(i);
                 QString why;
                 const TableCheck there = serverCheck(conn, def, columnsOf(def), &why);
                 const TableCheck &here = fileSide.at(i);

@@ -11,8 +11,15 @@
 
 namespace data::postgres {
 
+// The scratch runs' table (通用) is one per seat on the server: a seat is a program's
+// connections, named by the setting kSeatSetting of each; the rows of every seat are kept in
+// kSeatScratchTable, and the scratch table's name is a view of the seat's own.
+inline constexpr char kSeatSetting[] = "rotaf.seat";
+inline constexpr char kSeatScratchTable[] = "rotaf_scratch";
+bool isSeatScratch(const QString &table);
+
 // Every statement that makes the schema in an empty database, in order: the tables (and
-// what their columns need), their indexes, the version.
+// what their columns need), their indexes, the triggers, the version.
 QStringList schemaStatements();
 QStringList tableStatements();
 QStringList indexStatements();

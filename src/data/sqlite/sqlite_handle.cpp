@@ -13,8 +13,8 @@ namespace {
 
 class SqliteStatement : public StatementCore {
 public:
-    SqliteStatement(sqlite3 *db, sqlite3_stmt *st)
-        : m_db(db), m_st(st)
+    SqliteStatement(sqlite3 *db, sqlite3_stmt *st, qint64 *stepped)
+        : m_db(db), m_st(st), m_stepped(stepped)
     {
     }
     ~SqliteStatement() override { sqlite3_finalize(m_st); }
@@ -40,8 +40,10 @@ public:
     Step step(DbError *error) override
     {
         const int rc = sqlite3_step(m_st);
-        if (rc == SQLITE_ROW)
+        if (rc == SQLITE_ROW) {
+            ++*m_stepped;
             return Step::Row;
+        }
         if (rc == SQLITE_DONE)
             return Step::Done;
         int code = sqlite3_extended_errcode(m_db);
@@ -115,6 +117,7 @@ public:
 private:
     sqlite3 *m_db;
     sqlite3_stmt *m_st;
+    qint64 *m_stepped;
 };
 
 QString uriFor(const QString &path, const char *mode)
@@ -225,7 +228,7 @@ std::unique_ptr<StatementCore> SqliteHandle::prepare(const QString &sql, DbError
         *error = errorOf(SQLITE_MISUSE, QStringLiteral("empty statement"));
         return nullptr;
     }
-    return std::make_unique<SqliteStatement>(m_db, st);
+    return std::make_unique<SqliteStatement>(m_db, st, &m_rowsStepped);
 }
 
 QString SqliteHandle::beginSql() const { return QStringLiteral("BEGIN IMMEDIATE"); }
@@ -267,6 +270,20 @@ void SqliteHandle::setProgressCheck(std::function<bool()> stop)
 QString SqliteHandle::indexHint(const QString &index) const
 {
     return QStringLiteral(" INDEXED BY \"") + index + QLatin1Char('"');
+}
+
+// A value under a unary plus is no column's value to SQLite's planner: the statement keeps
+// its plan whatever is bound.
+QString SqliteHandle::unweighed(const QString &placeholder) const { return QLatin1Char('+') + placeholder; }
+
+QString SqliteHandle::daysBetween(const QString &fromDay, const QString &toDay) const
+{
+    return QStringLiteral("CAST(julianday(%2) - julianday(%1) AS INTEGER)").arg(fromDay, toDay);
+}
+
+QString SqliteHandle::integersOfJson(const QString &placeholder) const
+{
+    return QStringLiteral("SELECT value FROM json_each(%1)").arg(placeholder);
 }
 
 bool SqliteHandle::setChecksSkipped(bool skipped, DbError *error)

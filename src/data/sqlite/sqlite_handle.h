@@ -43,7 +43,18 @@ public:
     QString dateAsText(const QString &expression) const override { return expression; }
     QString textAsDate(const QString &expression) const override { return expression; }
     QString indexHint(const QString &index) const override;
+    bool upsertMeetsOwnRows() const override { return true; }
+    // SQLite keeps the written order of a cross join.
+    QString orderedJoin() const override { return QStringLiteral("CROSS JOIN"); }
+    QString temporaryTable(const QString &name) const override { return QStringLiteral("temp.") + name; }
+    QString keyOnlyTable() const override { return QStringLiteral(" WITHOUT ROWID"); }
+    QString unweighed(const QString &placeholder) const override;
+    QString daysBetween(const QString &fromDay, const QString &toDay) const override;
+    QString integersOfJson(const QString &placeholder) const override;
+    // A new row's key is one past the largest the table holds.
+    bool keysGiven(const QString &, const QString &, DbError *) override { return true; }
     bool setChecksSkipped(bool skipped, DbError *error) override;
+    qint64 rowsStepped() const override { return m_rowsStepped; }
     std::unique_ptr<Handle> openAnother(DbError *error) const override;
     QString location() const override;
 
@@ -53,6 +64,7 @@ private:
     sqlite3 *m_db;
     bool m_owned;
     std::function<bool()> m_stop;
+    qint64 m_rowsStepped = 0;
 };
 
 // The SQLite connection inside a handle, or null for a handle of another engine: for the

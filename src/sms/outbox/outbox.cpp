@@ -1,5 +1,6 @@
 #include "outbox.h"
 
+#include "data/handle.h"
 #include "data/scratch_table.h"
 #include "data/sql_values.h"
 #include "data/statement.h"
@@ -17,25 +18,28 @@ constexpr int kWatchedItems = 10;
 
 // The text of a row: the item's wording with the row's values in place of the placeholders
 // (message_template.h renders the same for the preview). ?4 today, ?5 club, ?6 its phone.
-QString renderSql()
+QString renderSql(const data::Handle *db)
 {
+    const QString day = QStringLiteral("substr(%1, 1, 10)").arg(db->dateAsText(QStringLiteral("g.datea")));
     return QStringLiteral(
-        "replace(replace(replace(replace(replace(replace(replace(i.wording, '{姓名}', coalesce(m.会员姓名, '')), "
-        "'{车牌号}', coalesce(m.车牌号, '')), '{项目}', i.label), '{日期}', substr(g.datea, 1, 10)), "
-        "'{天数}', CAST(julianday(substr(g.datea, 1, 10)) - julianday(?4) AS INTEGER)), '{公司}', ?5), '{电话}', ?6)");
+               "replace(replace(replace(replace(replace(replace(replace(i.wording, '{姓名}', coalesce(m.会员姓名, '')), "
+               "'{车牌号}', coalesce(m.车牌号, '')), '{项目}', i.label), '{日期}', %1), "
+               "'{天数}', CAST(%2 AS TEXT)), '{公司}', ?5), '{电话}', ?6)")
+        .arg(day, db->daysBetween(QStringLiteral("?4"), day));
 }
 
 // The listed rows with their item and customer: every row of the last reminder result, or the
-// chosen ones (?7, a JSON array of row ids). Staff birthdays have no customer (numbera empty).
-QString listedRows(bool chosen, bool outer)
+// chosen ones (a JSON array of row ids bound at `chosen`). Staff birthdays have no customer
+// (numbera empty).
+QString listedRows(const data::Handle *db, const QString &chosen, bool outer)
 {
     const QString join = outer ? QStringLiteral(" LEFT JOIN ") : QStringLiteral(" JOIN ");
     QString from = QStringLiteral(" FROM ") + data::ScratchRun::resultRows(QStringLiteral("g")) + join
-                   + QStringLiteral("temp.sms_items i ON i.label = g.textb") + join
+                   + db->temporaryTable(QStringLiteral("sms_items")) + QStringLiteral(" i ON i.label = g.textb") + join
                    + QStringLiteral("会员资料 m ON m.id = g.numbera") + join
-                   + QStringLiteral("temp.sms_mobiles x ON x.id = g.numbera WHERE 1");
-    if (chosen)
-        from += QStringLiteral(" AND g.id IN (SELECT value FROM json_each(?7))");
+                   + db->temporaryTable(QStringLiteral("sms_mobiles")) + QStringLiteral(" x ON x.id = g.numbera WHERE 1 = 1");
+    if (!chosen.isEmpty())
+        from += QStringLiteral(" AND g.id IN (%1)").arg(db->integersOfJson(chosen));
     return from;
 }
 
@@ -57,30 +61,32 @@ struct Run {
     // any other statement of the connection is under way.
     bool fillItems(const QVector<OutboxItem> &items)
     {
-        if (!exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS sms_items (label TEXT COLLATE BINARY PRIMARY KEY, "
-                                 "k INTEGER, wording TEXT)"))
-            || !exec(QStringLiteral("DELETE FROM temp.sms_items")))
+        // Labels compare exactly (the plain text type of both engines).
+        const QString table = db->temporaryTable(QStringLiteral("sms_items"));
+        if (!exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS sms_items (label TEXT PRIMARY KEY, k INTEGER, wording TEXT)"))
+            || !exec(QStringLiteral("DELETE FROM ") + table))
             return false;
         for (const OutboxItem &item : items)
-            if (!exec(QStringLiteral("INSERT INTO temp.sms_items (label, k, wording) VALUES (?, ?, ?) ON CONFLICT DO NOTHING"),
+            if (!exec(QStringLiteral("INSERT INTO %1 (label, k, wording) VALUES (?, ?, ?) ON CONFLICT DO NOTHING").arg(table),
                       {item.label, item.position, item.wording.isNull() ? QStringLiteral("") : item.wording}))
                 return false;
         return true;
     }
 
     // The usable mobile of each listed customer, worked out once a customer rather than once
-    // a listed row (a customer is listed for several items). ?7: the chosen rows, as above.
-    bool fillMobiles(bool chosen, const QVariantList &values)
+    // a listed row (a customer is listed for several items). The chosen rows, if any, as above.
+    bool fillMobiles(const QVariant &chosen)
     {
+        const QString table = db->temporaryTable(QStringLiteral("sms_mobiles"));
         if (!exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS sms_mobiles (id INTEGER PRIMARY KEY, mobile TEXT)"))
-            || !exec(QStringLiteral("DELETE FROM temp.sms_mobiles")))
+            || !exec(QStringLiteral("DELETE FROM ") + table))
             return false;
         QString listed = QStringLiteral("SELECT g.numbera FROM ") + data::ScratchRun::resultRows(QStringLiteral("g"));
-        if (chosen)
-            listed += QStringLiteral(" WHERE g.id IN (SELECT value FROM json_each(?7))");
-        return exec(QStringLiteral("INSERT INTO temp.sms_mobiles (id, mobile) SELECT m.id, %1 FROM 会员资料 m WHERE m.id IN (%2)")
-                        .arg(usableMobileSql(QStringLiteral("m.会员联系电话")), listed),
-                    chosen ? values : QVariantList{});
+        if (chosen.isValid())
+            listed += QStringLiteral(" WHERE g.id IN (%1)").arg(db->integersOfJson(QStringLiteral("?1")));
+        return exec(QStringLiteral("INSERT INTO %1 (id, mobile) SELECT m.id, %2 FROM 会员资料 m WHERE m.id IN (%3)")
+                        .arg(table, usableMobileSql(QStringLiteral("m.会员联系电话")), listed),
+                    chosen.isValid() ? QVariantList{chosen} : QVariantList{});
     }
 };
 
@@ -115,17 +121,20 @@ QString usableMobile(const QString &phone)
 QString usableMobileSql(const QString &column)
 {
     const QString n = cleanedPhoneSql(column);
-    const QString stripped = QStringLiteral("(CASE WHEN %1 GLOB '+86*' THEN substr(%1, 4) WHEN %1 GLOB '0086*' THEN substr(%1, 5) "
-                                            "ELSE %1 END)")
-                                 .arg(n);
-    return QStringLiteral("(CASE WHEN %1 GLOB '1[3-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]' THEN %1 END)").arg(stripped);
+    // Each step names the one before it once: the cleaned number, without its prefix, then
+    // eleven ASCII digits, the first 1, the second 3 to 9.
+    return QStringLiteral("(SELECT CASE WHEN length(p) = 11 AND ltrim(p, '0123456789') = '' AND substr(p, 1, 1) = '1' "
+                          "AND substr(p, 2, 1) IN ('3', '4', '5', '6', '7', '8', '9') THEN p END FROM "
+                          "(SELECT CASE WHEN substr(n, 1, 3) = '+86' THEN substr(n, 4) "
+                          "WHEN substr(n, 1, 4) = '0086' THEN substr(n, 5) ELSE n END AS p FROM (SELECT %1 AS n) AS cleaned) AS stripped)")
+        .arg(n);
 }
 
 QVector<OutboxItem> readOutboxItems(data::Handle *db, data::DbError *error)
 {
     QVector<OutboxItem> items;
     // Stored order binds an item to its date, as for the reminder scan.
-    data::Statement st(db, QStringLiteral("SELECT 项目, 短信内容 FROM 提醒功能初始表"));
+    data::Statement st(db, QStringLiteral("SELECT 项目, 短信内容 FROM 提醒功能初始表 ORDER BY id"));
     while (items.size() < kWatchedItems && st.step())
         items.append({int(items.size()) + 1, st.text(0), st.text(1)});
     if (!st.ok() && error)
@@ -147,24 +156,25 @@ QueueOutcome queueReminders(data::Handle *db, const QueueRequest &request)
         return out;
     }
     const bool chosen = !request.rows.isEmpty();
+    const QVariant chosenIds = chosen ? QVariant(chosenRows(request.rows)) : QVariant();
     const QString mobile = QStringLiteral("x.mobile");
     QVariantList values{state::Queued, data::dateTimeText(request.now), request.operatorName,
                         data::dateText(request.today), request.club, request.clubPhone};
     if (chosen)
-        values << chosenRows(request.rows);
-    if (!run.fillMobiles(chosen, values)) {
+        values << chosenIds;
+    if (!run.fillMobiles(chosenIds)) {
         out.error = run.error;
         return out;
     }
     {
-        // Only ?7 (the chosen rows) of the insert's values is named here; the others bind to nothing.
         data::Statement count(db,
-                              QStringLiteral("SELECT count(*), coalesce(sum(m.id IS NULL OR i.k IS NULL), 0), "
-                                             "coalesce(sum(m.id IS NOT NULL AND i.k IS NOT NULL AND m.短信提醒 = 0), 0), "
-                                             "coalesce(sum(m.id IS NOT NULL AND i.k IS NOT NULL AND m.短信提醒 = 1 AND %1 IS NULL), 0)")
+                              QStringLiteral("SELECT count(*), count(CASE WHEN m.id IS NULL OR i.k IS NULL THEN 1 END), "
+                                             "count(CASE WHEN m.id IS NOT NULL AND i.k IS NOT NULL AND m.短信提醒 = 0 THEN 1 END), "
+                                             "count(CASE WHEN m.id IS NOT NULL AND i.k IS NOT NULL AND m.短信提醒 = 1 "
+                                             "AND %1 IS NULL THEN 1 END)")
                                       .arg(mobile)
-                                  + listedRows(chosen, true),
-                              chosen ? values : QVariantList{});
+                                  + listedRows(db, chosen ? QStringLiteral("?1") : QString(), true),
+                              chosen ? QVariantList{chosenIds} : QVariantList{});
         if (!count.step()) {
             out.error = count.dbError();
             return out;
@@ -180,8 +190,8 @@ QueueOutcome queueReminders(data::Handle *db, const QueueRequest &request)
         QStringLiteral("INSERT INTO 短信发件箱 (会员编号, 会员卡号, 会员姓名, 手机号码, 提醒序号, 提醒项目, 截止日期, 短信内容, "
                        "状态, 发送次数, 加入时间, 操作员) "
                        "SELECT m.id, m.会员卡号, m.会员姓名, %1, i.k, i.label, g.datea, %2, ?1, 0, ?2, ?3")
-                .arg(mobile, renderSql())
-            + listedRows(chosen, false)
+                .arg(mobile, renderSql(db))
+            + listedRows(db, chosen ? QStringLiteral("?7") : QString(), false)
             + QStringLiteral(" AND m.短信提醒 = 1 AND %1 IS NOT NULL ON CONFLICT DO NOTHING").arg(mobile),
         values);
     if (!insert.ok() || !insert.run()) {
@@ -226,7 +236,8 @@ int requeue(data::Handle *db, const QVector<qint64> &ids, data::DbError *error)
 {
     data::Statement st(db,
                        QStringLiteral("UPDATE 短信发件箱 SET 状态 = ?1, 发送次数 = 0 WHERE 状态 IN (?2, ?3) "
-                                      "AND id IN (SELECT value FROM json_each(?4))"),
+                                      "AND id IN (%1)")
+                           .arg(db->integersOfJson(QStringLiteral("?4"))),
                        {state::Queued, state::InDoubt, state::Failed, chosenRows(ids)});
     if (st.ok() && st.run())
         return st.changes();
