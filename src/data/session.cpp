@@ -3,6 +3,7 @@
 #include "dataset.h"
 #include "history.h"
 #include "schema.h"
+#include "seats.h"
 
 namespace data {
 
@@ -25,6 +26,9 @@ void OperatorInfo::loadFrom(const Dataset &row, const QString &typedPassword)
     if (row.connection() && row.connection()->handle()
         && !history::setOperator(row.connection()->handle(), OperatorName, &error))
         qWarning("the operator of the history was not written: %s", qPrintable(error));
+    // The other seats see who works here from now on.
+    if (row.connection() && row.connection()->handle() && !announceSeat(row.connection()->handle(), OperatorName, &error))
+        qWarning("the seat was not named: %s", qPrintable(error));
 }
 
 OperatorInfo &CurrentOperator() { return current; }

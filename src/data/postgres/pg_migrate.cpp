@@ -1,5 +1,6 @@
 #include "pg_migrate.h"
 #include "pg_handle.h"
+#include "pg_history.h"
 #include "pg_open.h"
 #include "pg_schema.h"
 #include "data/schema.h"
@@ -190,7 +191,7 @@ MigrationOutcome migrateFile(const QString &file, const QString &conninfo, bool 
             // One transaction on each side: the file's rows as of one moment, and on the
             // server all or nothing (its DDL is transactional too).
             bool ok = exec(&source, QStringLiteral("BEGIN"), &out.error) && exec(target, QStringLiteral("BEGIN"), &out.error);
-            const QStringList schema = schemaStatements();
+            const QStringList schema = schemaStatements(false);
             for (const QString &sql : schema) {
                 // The rows come from the file: the schema's own rows are left out.
                 if (ok && !sql.startsWith(QLatin1String("INSERT")))
@@ -209,6 +210,9 @@ MigrationOutcome migrateFile(const QString &file, const QString &conninfo, bool 
                 if (ok && sql.startsWith(QLatin1String("INSERT")))
                     ok = exec(target, sql, &out.error);
             for (const QString &sql : keySequenceStatements())
+                ok = ok && exec(target, sql, &out.error);
+            // The file's rows came with their history: the triggers write what follows.
+            for (const QString &sql : historyStatements())
                 ok = ok && exec(target, sql, &out.error);
             // Every table read back from the server, as the file gives it.
             for (const TableDef &def : tables()) {

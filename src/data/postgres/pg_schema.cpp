@@ -1,4 +1,5 @@
 #include "pg_schema.h"
+#include "pg_history.h"
 #include "data/schema.h"
 #include "data/sort_keys.h"
 #include "data/statement.h"
@@ -25,7 +26,7 @@ QString columnSql(const FieldDef &f)
         // 0 and 1 as on the file: the windows' statements write and compare yes/no as the
         // numbers, which a boolean column takes only through a cast the server's superuser
         // would have to make.
-        return q + QStringLiteral(" smallint NOT NULL DEFAULT 0 CHECK (") + q + QStringLiteral(" IN (0, 1))");
+        return q + QStringLiteral(" smallint NOT NULL DEFAULT %1 CHECK (").arg(f.onByDefault ? 1 : 0) + q + QStringLiteral(" IN (0, 1))");
     case FieldType::Integer:
     case FieldType::Currency:
         return q + QStringLiteral(" bigint");
@@ -53,7 +54,7 @@ QString createTable(const TableDef &def)
 
 } // namespace
 
-QStringList schemaStatements()
+QStringList schemaStatements(bool withHistory)
 {
     QStringList out;
     out << QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")
@@ -81,6 +82,8 @@ QStringList schemaStatements()
         out << index;
         seen << index;
     }
+    if (withHistory)
+        out << historyStatements();
     out << QStringLiteral("CREATE TABLE %1 (application_id integer NOT NULL, version integer NOT NULL)").arg(kVersionTable)
         << QStringLiteral("INSERT INTO %1 VALUES (%2, %3)").arg(kVersionTable).arg(kApplicationId).arg(kSchemaVersion);
     return out;
@@ -93,6 +96,14 @@ QStringList keySequenceStatements()
         out << QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), coalesce(max(%3), 0) + 1, false) FROM %1")
                    .arg(quoted(def.name), def.keyField, quoted(def.keyField));
     return out;
+}
+
+QVector<UpgradeStatement> serverUpgradeSteps(int from)
+{
+    // The server's schema began at kHistoryVersion; a later version adds its steps here, in
+    // the server's words, as upgrade.cpp does for the file.
+    Q_UNUSED(from);
+    return {};
 }
 
 FileCheck checkSchema(Handle *db)

@@ -6,16 +6,21 @@
 // in a table of its own.
 
 #include "data/connection.h"
+#include "data/upgrade.h"
 
 #include <QStringList>
 
 namespace data::postgres {
 
-// Every statement that makes the schema in an empty database, in order.
-QStringList schemaStatements();
+// Every statement that makes the schema in an empty database, in order; without the history's
+// triggers for rows copied in that had their history already (they come after the copy).
+QStringList schemaStatements(bool withHistory = true);
 // After rows were written with their keys (delivered content, a migration): each table's
 // key sequence continues after its largest key.
 QStringList keySequenceStatements();
+// The steps that take a server database of version `from` to the current one; empty when
+// there are none (every server database so far was made at the current version).
+QVector<UpgradeStatement> serverUpgradeSteps(int from);
 // The tables of this system and their version in an open server database.
 FileCheck checkSchema(Handle *db);
 // True when the database holds no table of its own (it may take a new schema).
