@@ -4,12 +4,13 @@
 
 #include <QSysInfo>
 #include <QStringList>
+#include <QUrl>
 
 namespace data {
 
 namespace {
 
-const QString kPrefix = QStringLiteral("rotaf:");
+const QString kPrefix = QStringLiteral("rotaf@");
 // The server keeps 63 bytes of a session's name.
 constexpr qsizetype kLabelBytes = 63;
 
@@ -32,24 +33,18 @@ QString thisMachine()
     return name.isEmpty() ? QStringLiteral("localhost") : name;
 }
 
-QString seatLabel(const QString &operatorName, const QString &machine)
+QString seatLabel(const QString &machine)
 {
-    // Cut whole characters only; the machine's name gives way before the operator's.
-    QString label = kPrefix + operatorName + QLatin1Char('@') + machine;
-    while (label.toUtf8().size() > kLabelBytes)
-        label.chop(label.size() >= 2 && label.at(label.size() - 1).isLowSurrogate() ? 2 : 1);
-    return label;
+    QByteArray label = kPrefix.toLatin1() + QUrl::toPercentEncoding(machine, "-._~");
+    label.truncate(kLabelBytes);
+    return QString::fromLatin1(label);
 }
 
-bool readSeatLabel(const QString &label, QString *operatorName, QString *machine)
+bool readSeatLabel(const QString &label, QString *machine)
 {
     if (!label.startsWith(kPrefix))
         return false;
-    const qsizetype at = label.lastIndexOf(QLatin1Char('@'));
-    if (at < kPrefix.size())
-        return false;
-    *operatorName = label.mid(kPrefix.size(), at - kPrefix.size());
-    *machine = label.mid(at + 1);
+    *machine = QUrl::fromPercentEncoding(label.mid(kPrefix.size()).toLatin1());
     return true;
 }
 
@@ -58,7 +53,7 @@ bool announceSeat(Handle *db, const QString &operatorName, QString *error)
     ownSeat() = {operatorName, QDateTime::currentDateTime()};
     if (!db || db->engine() != Engine::Postgres)
         return true;
-    return postgres::nameSession(db, seatLabel(operatorName, thisMachine()), error);
+    return postgres::nameSession(db, seatLabel(thisMachine()), operatorName, error);
 }
 
 QVector<Seat> connectedSeats(Handle *db, QString *error)

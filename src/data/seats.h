@@ -1,7 +1,8 @@
 #pragma once
 // The seats at work on the club's database. On a server several programs work on one
-// database at once: each names its seat for the others (the operator and the machine, in the
-// session's application name) and holds the club shared from opening to closing. Work that
+// database at once: each names its seat for the others (the machine in the session's
+// application name, the operator in a login record of the session written at each login)
+// and holds the club shared from opening to closing. Work that
 // needs the club to itself (restore, initialisation, a schema upgrade) holds it exclusively:
 // it starts only when no other seat is connected, and a seat that opens meanwhile is turned
 // away until it ends. On the file there is one seat, the program that holds the file's lock.
@@ -21,9 +22,10 @@ struct Seat {
     bool own = false;           // this program's own seat
 };
 
-// The name a seat's session carries, "rotaf:<operator>@<machine>", and its parts read back.
-QString seatLabel(const QString &operatorName, const QString &machine);
-bool readSeatLabel(const QString &label, QString *operatorName, QString *machine);
+// The name a seat's session carries, "rotaf@<machine>" (the server keeps 63 bytes of
+// printable ASCII: other characters are percent-encoded), and the machine read back.
+QString seatLabel(const QString &machine);
+bool readSeatLabel(const QString &label, QString *machine);
 // This machine's name, as a seat shows it.
 QString thisMachine();
 

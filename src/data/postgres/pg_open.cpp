@@ -120,8 +120,6 @@ OpenedServer openServer(const QString &conninfo, bool allowUnencrypted)
         return refuse(schema.failure, schema.detail);
     Handle *db = r.handle.get();
     QString error;
-    if (!announceSeat(db, QString(), &error))
-        return refuse(OpenFailure::Failed, error);
     if (schema.version < kSchemaVersion) {
         const QVector<UpgradeStatement> steps = serverUpgradeSteps(schema.version);
         // Every version the server has had is the current one: there is nothing to take up.
@@ -131,6 +129,9 @@ OpenedServer openServer(const QString &conninfo, bool allowUnencrypted)
         if (!upgraded.ok)
             return refuse(OpenFailure::UpgradeFailed, upgraded.error);
     }
+    // Named for the other seats before it holds the club: a seat is never listed nameless.
+    if (!announceSeat(db, QString(), &error))
+        return refuse(OpenFailure::Failed, error);
     // Held from now until the connection closes; refused while work that needs the club to
     // itself runs on another seat.
     if (!holdClubShared(db, &error))

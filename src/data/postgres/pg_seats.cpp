@@ -21,13 +21,25 @@ bool ask(Handle *db, const QString &sql, QString *error)
 
 } // namespace
 
-bool nameSession(Handle *db, const QString &label, QString *error)
+bool nameSession(Handle *db, const QString &label, const QString &operatorName, QString *error)
 {
-    Statement st(db, QStringLiteral("SELECT set_config('application_name', ?, false)"), {label});
-    if (st.ok() && st.run())
+    Statement name(db, QStringLiteral("SELECT set_config('application_name', ?, false)"), {label});
+    if (!name.ok() || !name.run()) {
+        if (error)
+            *error = name.error();
+        return false;
+    }
+    if (operatorName.isEmpty())
+        return true;
+    // The server keeps a session's name in printable ASCII alone: the operator's own name
+    // (Chinese) goes into the session's login record.
+    Statement clear(db, QStringLiteral("DELETE FROM \"当前操作员\" WHERE id = pg_backend_pid() "
+                                       "OR id NOT IN (SELECT pid FROM pg_stat_activity)"));
+    Statement record(db, QStringLiteral("INSERT INTO \"当前操作员\" (id, \"姓名\") VALUES (pg_backend_pid(), ?)"), {operatorName});
+    if (clear.ok() && clear.run() && record.ok() && record.run())
         return true;
     if (error)
-        *error = st.error();
+        *error = clear.ok() ? record.error() : clear.error();
     return false;
 }
 
@@ -36,19 +48,19 @@ QVector<Seat> seatsHoldingClub(Handle *db, QString *error)
     // The lock's key as the server lists it: its high and low halves, and 1 for a bigint key.
     Statement st(db,
                  QStringLiteral("SELECT a.application_name, coalesce(host(a.client_addr), ''), "
-                                "to_char(a.backend_start, 'YYYY-MM-DD HH24:MI:SS'), a.pid = pg_backend_pid() "
+                                "to_char(a.backend_start, 'YYYY-MM-DD HH24:MI:SS'), a.pid = pg_backend_pid(), o.\"姓名\" "
                                 "FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                                "LEFT JOIN \"当前操作员\" o ON o.id = a.pid "
                                 "WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1 "
                                 "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
-                                "AND l.classid::bigint = ?1 >> 32 AND l.objid::bigint = ?1 & 4294967295 "
+                                "AND l.classid::bigint = CAST(?1 AS bigint) >> 32 AND l.objid::bigint = CAST(?1 AS bigint) & 4294967295 "
                                 "ORDER BY a.pid = pg_backend_pid() DESC, a.backend_start, a.pid"),
                  {kClubLock});
     QVector<Seat> out;
     while (st.step()) {
         Seat seat;
-        if (!readSeatLabel(st.text(0), &seat.operatorName, &seat.machine))
-            seat.machine = st.text(1);
-        if (seat.machine.isEmpty())
+        seat.operatorName = st.text(4);
+        if (!readSeatLabel(st.text(0), &seat.machine) || seat.machine.isEmpty())
             seat.machine = st.text(1);
         seat.since = QDateTime::fromString(st.text(2), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         seat.own = st.int64(3) != 0;

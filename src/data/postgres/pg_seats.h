@@ -1,5 +1,6 @@
 #pragma once
-// Seats on the server (data/seats.h): a seat's name is its session's application_name, its
+// Seats on the server (data/seats.h): a seat's machine is its session's application_name,
+// its operator a row of 当前操作员 keyed by the session's process (the login record), its
 // hold on the club an advisory lock of the database, taken shared by every seat while it is
 // open and exclusively by work that needs the club to itself. The seats are the sessions
 // holding that lock, read from pg_locks and pg_stat_activity.
@@ -14,7 +15,9 @@ class Handle;
 
 namespace data::postgres {
 
-bool nameSession(Handle *db, const QString &label, QString *error);
+// Names the session (label) and, when an operator is given, writes its login record
+// (clearing the records of sessions that ended).
+bool nameSession(Handle *db, const QString &label, const QString &operatorName, QString *error);
 QVector<Seat> seatsHoldingClub(Handle *db, QString *error);
 // The seat's shared hold, taken at opening: false while another holds the club to itself.
 bool holdClubShared(Handle *db, QString *error);
