@@ -97,6 +97,8 @@ signals:
     void opened();
 
 private:
+    void afterOpen();
+
     QString m_path;
     QString m_server;
     bool m_allowUnencrypted = false;

@@ -11,6 +11,7 @@ namespace data {
 namespace {
 
 const QString kPrefix = QStringLiteral("rotaf@");
+const QString kStamp = QStringLiteral("yyyyMMddHHmmss");
 // The server keeps 63 bytes of a session's name.
 constexpr qsizetype kLabelBytes = 63;
 
@@ -33,19 +34,23 @@ QString thisMachine()
     return name.isEmpty() ? QStringLiteral("localhost") : name;
 }
 
-QString seatLabel(const QString &machine)
+QString seatLabel(const QString &machine, const QDateTime &since)
 {
-    QByteArray label = kPrefix.toLatin1() + QUrl::toPercentEncoding(machine, "-._~");
+    QByteArray label = kPrefix.toLatin1() + since.toString(kStamp).toLatin1() + '@' + QUrl::toPercentEncoding(machine, "-._~");
     label.truncate(kLabelBytes);
     return QString::fromLatin1(label);
 }
 
-bool readSeatLabel(const QString &label, QString *machine)
+bool readSeatLabel(const QString &label, QString *machine, QDateTime *since)
 {
     if (!label.startsWith(kPrefix))
         return false;
-    *machine = QUrl::fromPercentEncoding(label.mid(kPrefix.size()).toLatin1());
-    return true;
+    const qsizetype at = label.indexOf(QLatin1Char('@'), kPrefix.size());
+    if (at < 0)
+        return false;
+    *since = QDateTime::fromString(label.mid(kPrefix.size(), at - kPrefix.size()), kStamp);
+    *machine = QUrl::fromPercentEncoding(label.mid(at + 1).toLatin1());
+    return since->isValid();
 }
 
 bool announceSeat(Handle *db, const QString &operatorName, QString *error)
@@ -53,7 +58,7 @@ bool announceSeat(Handle *db, const QString &operatorName, QString *error)
     ownSeat() = {operatorName, QDateTime::currentDateTime()};
     if (!db || db->engine() != Engine::Postgres)
         return true;
-    return postgres::nameSession(db, seatLabel(thisMachine()), operatorName, error);
+    return postgres::nameSession(db, seatLabel(thisMachine(), ownSeat().since), operatorName, error);
 }
 
 QVector<Seat> connectedSeats(Handle *db, QString *error)

@@ -22,10 +22,12 @@ struct Seat {
     bool own = false;           // this program's own seat
 };
 
-// The name a seat's session carries, "rotaf@<machine>" (the server keeps 63 bytes of
-// printable ASCII: other characters are percent-encoded), and the machine read back.
-QString seatLabel(const QString &machine);
-bool readSeatLabel(const QString &label, QString *machine);
+// The name a seat's session carries, "rotaf@<login time>@<machine>" (the server keeps 63
+// bytes of printable ASCII: other characters are percent-encoded, a long machine name is cut),
+// and its parts read back. A new login (switching operator) starts the seat anew: its
+// login record and time are rewritten.
+QString seatLabel(const QString &machine, const QDateTime &since);
+bool readSeatLabel(const QString &label, QString *machine, QDateTime *since);
 // This machine's name, as a seat shows it.
 QString thisMachine();
 

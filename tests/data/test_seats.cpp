@@ -62,20 +62,23 @@ private slots:
         QTest::newRow("Chinese") << QStringLiteral("前台") << QStringLiteral("前台");
         QTest::newRow("too long: cut")
             << QStringLiteral("a-very-long-machine-name.branch-office.example.org.cn.local")
-            << QStringLiteral("a-very-long-machine-name.branch-office.example.org.cn.loc");
+            << QStringLiteral("a-very-long-machine-name.branch-office.exa");
     }
     void seatLabelsNameTheMachine()
     {
         QFETCH(QString, machine);
         QFETCH(QString, readBack);
-        const QString label = seatLabel(machine);
+        const QDateTime since(QDate(2026, 12, 14), QTime(9, 30, 5));
+        const QString label = seatLabel(machine, since);
         QVERIFY(label.size() <= 63);
         for (const QChar c : label)
             QVERIFY(c.unicode() >= 0x20 && c.unicode() < 0x7f);
         QString read;
-        QVERIFY(readSeatLabel(label, &read));
+        QDateTime readSince;
+        QVERIFY(readSeatLabel(label, &read, &readSince));
         QCOMPARE(read, readBack);
-        QVERIFY(!readSeatLabel(QStringLiteral("psql"), &read));
+        QCOMPARE(readSince, since);
+        QVERIFY(!readSeatLabel(QStringLiteral("psql"), &read, &readSince));
     }
 
     void theFileHasOneSeat()
@@ -102,6 +105,11 @@ private slots:
         QCOMPARE(operatorsOf(seats), (QStringList{QStringLiteral("会计甲*"), QStringLiteral("出纳乙")}));
         QCOMPARE(seats.at(1).machine, thisMachine());
         QVERIFY(seats.at(1).since.isValid());
+        // Switching operator starts the seat anew: the new operator, nothing of the old one.
+        QVERIFY(announceSeat(mine, QStringLiteral("会计丙")));
+        seats = connectedSeats(mine);
+        QCOMPARE(operatorsOf(seats), (QStringList{QStringLiteral("会计丙*"), QStringLiteral("出纳乙")}));
+        QVERIFY(announceSeat(mine, QStringLiteral("会计甲")));
         // A connection of a seat's worker (no hold on the club) is no seat of its own.
         DbError error;
         std::unique_ptr<Handle> worker = mine->openAnother(&error);

@@ -60,9 +60,11 @@ QVector<Seat> seatsHoldingClub(Handle *db, QString *error)
     while (st.step()) {
         Seat seat;
         seat.operatorName = st.text(4);
-        if (!readSeatLabel(st.text(0), &seat.machine) || seat.machine.isEmpty())
+        // A session of the program's that has not named itself yet: its address and start.
+        if (!readSeatLabel(st.text(0), &seat.machine, &seat.since) || seat.machine.isEmpty())
             seat.machine = st.text(1);
-        seat.since = QDateTime::fromString(st.text(2), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!seat.since.isValid())
+            seat.since = QDateTime::fromString(st.text(2), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         seat.own = st.int64(3) != 0;
         // A seat holding the club shared and exclusively is one seat.
         if (!out.isEmpty() && seat.own && out.last().own)
