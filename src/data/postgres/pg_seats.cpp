@@ -29,17 +29,23 @@ bool nameSession(Handle *db, const QString &label, const QString &operatorName, 
             *error = name.error();
         return false;
     }
-    if (operatorName.isEmpty())
-        return true;
     // The server keeps a session's name in printable ASCII alone: the operator's own name
-    // (Chinese) goes into the session's login record.
+    // (Chinese) goes into the session's login record. Records of sessions that ended (or came
+    // back with a restored dump) go, so a process number used again names no one before login.
     Statement clear(db, QStringLiteral("DELETE FROM \"当前操作员\" WHERE id = pg_backend_pid() "
                                        "OR id NOT IN (SELECT pid FROM pg_stat_activity)"));
+    if (!clear.ok() || !clear.run()) {
+        if (error)
+            *error = clear.error();
+        return false;
+    }
+    if (operatorName.isEmpty())
+        return true;
     Statement record(db, QStringLiteral("INSERT INTO \"当前操作员\" (id, \"姓名\") VALUES (pg_backend_pid(), ?)"), {operatorName});
-    if (clear.ok() && clear.run() && record.ok() && record.run())
+    if (record.ok() && record.run())
         return true;
     if (error)
-        *error = clear.ok() ? record.error() : clear.error();
+        *error = record.error();
     return false;
 }
 
