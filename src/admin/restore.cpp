@@ -5,6 +5,7 @@
 #include "server_backup.h"
 
 #include "data/dm.h"
+#include "data/session.h"
 #include "platform/places.h"
 #include "platform/services.h"
 #include "platform/wait_cursor.h"
@@ -121,6 +122,18 @@ void TForm_restore::restoreFile()
         discardTemp(source);
 }
 
+namespace {
+
+// A restored database names whoever its copy named, and a new server session names no one:
+// the changes from now on are still the logged-in operator's.
+void nameTheOperatorAgain(data::Connection &connection)
+{
+    if (data::LoggedIn() && connection.isOpen())
+        data::nameOperatorOn(connection.handle(), data::CurrentOperator().OperatorName);
+}
+
+} // namespace
+
 void runRestore(QWidget *owner)
 {
     data::Connection &connection = data::Dm1()->ADO_system;
@@ -135,20 +148,26 @@ void runRestore(QWidget *owner)
         // The lists start again on the restored database (an older version taken up).
         if (restored && !connection.open())
             platform::ui().reportError(owner, QStringLiteral("数据库无法打开：") + connection.lastError());
+        if (restored)
+            nameTheOperatorAgain(connection);
         return;
     }
     connection.close();
     QString safetyCopy;
+    bool restored = false;
     {
         TForm_restore form(connection.path(), owner);
         platform::ui().showModal(&form);
         safetyCopy = form.result().safetyCopy;
+        restored = form.result().restored();
     }
     // The file dialog may have moved the current folder; relative paths start from the data folder.
     QDir::setCurrent(platform::dataDir());
     QString error;
     switch (reopenAfterRestore(connection, safetyCopy, &error)) {
     case Reopen::Opened:
+        if (restored)
+            nameTheOperatorAgain(connection);
         break;
     case Reopen::SafetyCopyBack:
         platform::warn(owner, QStringLiteral("恢复后的数据库无法打开，已换回恢复前的数据库。"));

@@ -1,7 +1,6 @@
 #include "connection.h"
 #include "database_lock.h"
 #include "schema.h"
-#include "session.h"
 #include "statement.h"
 #include "postgres/pg_open.h"
 #include "sqlite/sqlite_file.h"
@@ -89,7 +88,7 @@ bool Connection::open()
         if (!server.handle)
             return refuse(server.failure, server.detail);
         m_handle = std::move(server.handle);
-        afterOpen();
+        emit opened();
         return true;
     }
     if (m_path.isEmpty() || !QFileInfo(m_path).isFile())
@@ -110,18 +109,11 @@ bool Connection::open()
     if (!file.handle)
         return refuse(file.failure, file.detail);
     m_handle = std::move(file.handle);
-    afterOpen();
+    emit opened();
     return true;
 }
 
-void Connection::afterOpen()
-{
-    // Opened again while someone is logged in (after a restore, for a new session): the
-    // changes from now on are still that operator's, whatever the database held.
-    if (LoggedIn())
-        nameOperatorOn(m_handle.get(), CurrentOperator().OperatorName);
-    emit opened();
-}
+
 
 void Connection::release()
 {

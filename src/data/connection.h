@@ -97,8 +97,6 @@ signals:
     void opened();
 
 private:
-    void afterOpen();
-
     QString m_path;
     QString m_server;
     bool m_allowUnencrypted = false;
