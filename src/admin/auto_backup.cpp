@@ -25,7 +25,8 @@ const QString kStamp = QStringLiteral("yyyyMMdd-HHmmss");
 
 const QRegularExpression &copyPattern()
 {
-    static const QRegularExpression p(QStringLiteral("^rotaf-(\\d{8}-\\d{6})(?:-\\d+)?\\.db(\\.zst)?$"));
+    // A copy of the file (".db", ".db.zst" compressed) or a dump of a server database (".dump").
+    static const QRegularExpression p(QStringLiteral("^rotaf-(\\d{8}-\\d{6})(?:-\\d+)?\\.(?:db(\\.zst)?|dump)$"));
     return p;
 }
 
@@ -136,6 +137,19 @@ QVector<AutoCopy> keptByRotation(const QVector<AutoCopy> &copies, const Rotation
     return out;
 }
 
+QStringList applyRotation(const QString &folder, const Rotation &keep)
+{
+    const QVector<AutoCopy> all = listAutoCopies(folder);
+    QSet<QString> kept;
+    for (const AutoCopy &c : keptByRotation(all, keep))
+        kept.insert(c.path);
+    QStringList removed;
+    for (const AutoCopy &c : all)
+        if (!kept.contains(c.path) && QFile::remove(c.path))
+            removed << c.path;
+    return removed;
+}
+
 bool hasCopyOn(const QString &folder, const QDate &day)
 {
     for (const AutoCopy &c : listAutoCopies(folder))
@@ -240,13 +254,7 @@ CopyOutcome makeAutoCopy(const QString &database, const AutoBackupSettings &sett
     r.path = target;
     r.ok = true;
 
-    const QVector<AutoCopy> all = listAutoCopies(folder);
-    QSet<QString> kept;
-    for (const AutoCopy &c : keptByRotation(all, settings.keep))
-        kept.insert(c.path);
-    for (const AutoCopy &c : all)
-        if (!kept.contains(c.path) && QFile::remove(c.path))
-            r.removed << c.path;
+    r.removed = applyRotation(folder, settings.keep);
     return r;
 }
 

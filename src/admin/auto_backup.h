@@ -34,6 +34,8 @@ QString autoCopyName(const QDateTime &when, bool compressed);
 QVector<AutoCopy> listAutoCopies(const QString &folder);
 // Which of the copies the rotation keeps; the newest is always kept.
 QVector<AutoCopy> keptByRotation(const QVector<AutoCopy> &copies, const Rotation &keep);
+// Deletes the copies of a folder the rotation does not keep; the deleted ones.
+QStringList applyRotation(const QString &folder, const Rotation &keep);
 // Whether a copy was made on the given day.
 bool hasCopyOn(const QString &folder, const QDate &day);
 

@@ -1,4 +1,5 @@
 #include "auto_backup_run.h"
+#include "server_backup.h"
 
 #include "data/connection.h"
 #include "data/history.h"
@@ -21,6 +22,13 @@ AutoBackupSchedule::AutoBackupSchedule(data::Connection &connection, Report repo
         return makeAutoCopy(database, settings, now);
     })
 {
+    // A server's copies are dumps by the server's own program, with the connection's text.
+    if (restoresOnServer(connection)) {
+        const QString conninfo = connection.server();
+        m_maker = [conninfo](const QString &database, const AutoBackupSettings &settings, const QDateTime &now) {
+            return makeServerCopy(conninfo, database, settings, now);
+        };
+    }
 }
 
 AutoBackupSchedule::~AutoBackupSchedule() { wait(); }

@@ -1,5 +1,6 @@
 #include "backup_file.h"
 #include "atomic_file.h"
+#include "server_backup.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,10 +20,16 @@ bool refuse(QString *error, const QString &why)
 }
 } // namespace
 
-bool backupDatabase(data::Handle *handle, const QString &dest, QString *error)
+bool backupDatabase(data::Handle *handle, const QString &dest, QString *error, const std::function<void(const QString &)> &progress)
 {
     if (!handle)
         return refuse(error, QStringLiteral("数据库没有连接"));
+    if (handle->engine() == data::Engine::Postgres) {
+        if (dest.trimmed().isEmpty())
+            return refuse(error, QStringLiteral("没有选择目的文件"));
+        QString why;
+        return dumpServerDatabase(handle, dest, progress, &why) || refuse(error, why);
+    }
     // The copy of a file through SQLite's online backup; a server database has no file here.
     sqlite3 *src = data::sqlite::rawOf(handle);
     if (!src)

@@ -5,6 +5,7 @@
 // name is never left half overwritten.
 
 #include <QString>
+#include <functional>
 
 namespace data {
 class Handle;
@@ -14,7 +15,9 @@ namespace admin {
 
 // Writes a copy of the committed state of src's main database to dest. Refuses (false,
 // nothing written) an empty destination, a folder, and the database file itself or its
-// journals under any name. On failure *error says why.
-bool backupDatabase(data::Handle *src, const QString &dest, QString *error = nullptr);
+// journals under any name. On failure *error says why. A server database is dumped by the
+// server's own program instead (server_backup.h), which tells progress what it does.
+bool backupDatabase(data::Handle *src, const QString &dest, QString *error = nullptr,
+                    const std::function<void(const QString &)> &progress = {});
 
 } // namespace admin

@@ -1,6 +1,7 @@
 #include "initialize.h"
 
 #include "data/dm.h"
+#include "data/seats.h"
 #include "listwin/report_error.h"
 #include "platform/services.h"
 
@@ -55,6 +56,14 @@ void TForm_initialize::Button_noneClick()
 void TForm_initialize::bitbtn_okClick()
 {
     if (!platform::ask(this, QStringLiteral("要初始化选中的数据库吗? "))) {
+        close();
+        return;
+    }
+    // Emptying tables under another seat's hands would pull its rows away mid-work: only
+    // while no other seat is connected, and none opens until it is done.
+    data::ClubToItself alone(data::Dm1()->ADO_system.handle());
+    if (!alone.ok()) {
+        platform::warn(this, alone.refusal(QStringLiteral("数据初始化")));
         close();
         return;
     }

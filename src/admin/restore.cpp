@@ -2,10 +2,15 @@
 #include "atomic_file.h"
 #include "auto_backup.h"
 #include "auto_copy_list.h"
+#include "server_backup.h"
 
 #include "data/dm.h"
+#include "data/session.h"
 #include "platform/places.h"
 #include "platform/services.h"
+#include "platform/wait_cursor.h"
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QLineEdit>
@@ -33,6 +38,8 @@ QString refusalText(const admin::RestoreResult &r)
             return QStringLiteral("所选数据库文件已损坏，未恢复！");
         case data::OpenFailure::NewerSchema:
             return QStringLiteral("所选数据库文件由更新版本的本系统建立，未恢复！");
+        case data::OpenFailure::ServerRefused:
+            return r.detail;
         default:
             return QStringLiteral("所选文件不是本系统的数据库，未恢复！");
         }
@@ -63,12 +70,14 @@ TForm_restore::TForm_restore(const QString &database, QWidget *parent)
 
 void TForm_restore::showCopiesOf(const QString &folder) { autoCopies->showFolder(folder); }
 
+void TForm_restore::restoreOnServer(data::Connection *connection) { m_server = connection; }
+
 void TForm_restore::SpeedButton1Click()
 {
     platform::FileDialogRequest request;
     request.title = QStringLiteral("恢复数据库文件");
     request.fileName = Edit1->text();
-    request.filters = {QStringLiteral("数据库文件 (*.db)"), QStringLiteral("所有文件 (*)")};
+    request.filters = {backupKindOf(m_server ? m_server->handle() : nullptr).filter, QStringLiteral("所有文件 (*)")};
     const QString chosen = platform::ui().openFileName(this, request);
     if (!chosen.isEmpty())
         Edit1->setText(chosen);
@@ -82,16 +91,14 @@ void TForm_restore::bitbtn_restoreClick()
     }
     if (!platform::ask(this, QStringLiteral("确实要恢复数据库吗? ")))
         return;
-    // A compressed copy is unpacked beside the database and restored from there, checked alike.
-    QString error;
-    const QString source = unpackedCopy(Edit1->text(), m_database, &error);
-    if (source.isEmpty()) {
-        platform::warn(this, refusalText({admin::RestoreResult::Outcome::Refused, data::OpenFailure::Damaged, {}, {}}));
-        return;
+    if (m_server) {
+        platform::WaitCursor busy;
+        m_result = restoreServerDatabase(*m_server, Edit1->text(), [](const QString &) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    } else {
+        restoreFile();
     }
-    m_result = admin::restoreDatabase(source, m_database);
-    if (source != Edit1->text())
-        discardTemp(source);
     if (!m_result.restored()) {
         // The window stays open so another file can be chosen.
         platform::warn(this, refusalText(m_result));
@@ -101,21 +108,66 @@ void TForm_restore::bitbtn_restoreClick()
     close();
 }
 
+void TForm_restore::restoreFile()
+{
+    // A compressed copy is unpacked beside the database and restored from there, checked alike.
+    QString error;
+    const QString source = unpackedCopy(Edit1->text(), m_database, &error);
+    if (source.isEmpty()) {
+        m_result = {admin::RestoreResult::Outcome::Refused, data::OpenFailure::Damaged, {}, {}};
+        return;
+    }
+    m_result = admin::restoreDatabase(source, m_database);
+    if (source != Edit1->text())
+        discardTemp(source);
+}
+
+namespace {
+
+// A restored database names whoever its copy named, and a new server session names no one:
+// the changes from now on are still the logged-in operator's.
+void nameTheOperatorAgain(data::Connection &connection)
+{
+    if (data::LoggedIn() && connection.isOpen())
+        data::nameOperatorOn(connection.handle(), data::CurrentOperator().OperatorName);
+}
+
+} // namespace
+
 void runRestore(QWidget *owner)
 {
     data::Connection &connection = data::Dm1()->ADO_system;
+    if (restoresOnServer(connection)) {
+        bool restored = false;
+        {
+            TForm_restore form(connection.path(), owner);
+            form.restoreOnServer(&connection);
+            platform::ui().showModal(&form);
+            restored = form.result().restored();
+        }
+        // The lists start again on the restored database (an older version taken up).
+        if (restored && !connection.open())
+            platform::ui().reportError(owner, QStringLiteral("数据库无法打开：") + connection.lastError());
+        if (restored)
+            nameTheOperatorAgain(connection);
+        return;
+    }
     connection.close();
     QString safetyCopy;
+    bool restored = false;
     {
         TForm_restore form(connection.path(), owner);
         platform::ui().showModal(&form);
         safetyCopy = form.result().safetyCopy;
+        restored = form.result().restored();
     }
     // The file dialog may have moved the current folder; relative paths start from the data folder.
     QDir::setCurrent(platform::dataDir());
     QString error;
     switch (reopenAfterRestore(connection, safetyCopy, &error)) {
     case Reopen::Opened:
+        if (restored)
+            nameTheOperatorAgain(connection);
         break;
     case Reopen::SafetyCopyBack:
         platform::warn(owner, QStringLiteral("恢复后的数据库无法打开，已换回恢复前的数据库。"));

@@ -21,6 +21,8 @@ public:
 
     // Lists the automatic copies of another folder than the settings' (tests).
     void showCopiesOf(const QString &folder);
+    // Restores dumps over the server database of the (open) connection instead of a file.
+    void restoreOnServer(data::Connection *connection);
 
     void SpeedButton1Click();
     void bitbtn_restoreClick();
@@ -29,12 +31,17 @@ public:
     const admin::RestoreResult &result() const { return m_result; }
 
 private:
+    void restoreFile();
+
     QString m_database;
+    data::Connection *m_server = nullptr;
     admin::RestoreResult m_result;
 };
 
 // The command "数据恢复": closes the connection, shows the window, and connects again on
 // whatever file is then in place; if that file will not open, the previous one is put back.
+// On a server the connection stays open while the window is shown (it holds the club to
+// itself during the restore) and opens anew after a restore.
 void runRestore(QWidget *owner);
 
 } // namespace admin

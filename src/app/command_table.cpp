@@ -35,6 +35,8 @@ QVector<CommandDef> build()
     // Everyone sees the own changes; 系统维护权 sees everyone's.
     add(Id::History, "修改记录");
     addGated(Id::TrimHistory, "清理修改记录", "系统维护权");
+    // Who else is at work on the club's database, and since when.
+    add(Id::OnlineOperators, "在线操作员");
     add(Id::Exit, "退出系统");
 
     menu = "【基本资料】";

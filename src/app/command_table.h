@@ -11,7 +11,7 @@ namespace app {
 enum class CommandId {
     // 【系统维护】
     OperatorList, ChangePassword, SwitchOperator, InitializeData, Backup, Restore, NetworkPaths, CompanyInfo, History,
-    TrimHistory, Exit,
+    TrimHistory, OnlineOperators, Exit,
     // 【基本资料】
     ServiceItems, MemberLevels, Zones, Hobbies, ComplaintSubjects, VehicleModels, LicenceClasses, VehicleKinds,
     CompanyKinds, Staff, Partners, Insurers, InsuranceKinds, Seats, Tonnages,

@@ -9,6 +9,7 @@
 #include "admin/gsxx_edit.h"
 #include "admin/initialize.h"
 #include "admin/restore.h"
+#include "admin/seat_list.h"
 #include "cashbook/xjrjz.h"
 #include "customers/customer_pick.h"
 #include "data/dm.h"
@@ -52,6 +53,7 @@ void wireCommands(TForm_main &mainWindow)
     mainWindow.setCommand(CommandId::Restore, [](TForm_main *w) { admin::runRestore(w); });
     mainWindow.setCommand(CommandId::History, [](TForm_main *w) { history::runHistoryList(w); });
     mainWindow.setCommand(CommandId::TrimHistory, [](TForm_main *w) { history::runTrimHistory(w); });
+    mainWindow.setCommand(CommandId::OnlineOperators, [](TForm_main *w) { admin::runOnlineOperators(w); });
     mainWindow.setCommand(CommandId::InitializeData, [](TForm_main *w) { admin::runInitialize(w); });
     mainWindow.setCommand(CommandId::CashJournal, [](TForm_main *w) { cashbook::runCashJournal(w); });
     mainWindow.setCommand(CommandId::About, [](TForm_main *w) {

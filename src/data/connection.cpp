@@ -113,6 +113,8 @@ bool Connection::open()
     return true;
 }
 
+
+
 void Connection::release()
 {
     close();

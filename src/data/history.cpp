@@ -1,4 +1,6 @@
 #include "history.h"
+#include "handle.h"
+#include "postgres/pg_history.h"
 #include "sql_values.h"
 #include "statement.h"
 #include "transaction.h"
@@ -172,7 +174,12 @@ QStringList upgradeStatements()
 
 bool setOperator(Handle *db, const QString &name, QString *error)
 {
-    Statement st(db, QStringLiteral("INSERT OR REPLACE INTO %1 (id, \"姓名\") VALUES (1, ?)").arg(quoted(kOperatorTable)), {name});
+    // On the file, the one row its one program writes; on a server, this session's own
+    // setting, as several seats change rows at once.
+    const QString sql = db->engine() == Engine::Postgres
+                            ? postgres::operatorSql()
+                            : QStringLiteral("INSERT OR REPLACE INTO %1 (id, \"姓名\") VALUES (1, ?)").arg(quoted(kOperatorTable));
+    Statement st(db, sql, {name});
     if (st.ok() && st.run())
         return true;
     if (error)

@@ -3,6 +3,7 @@
 #include "dataset.h"
 #include "history.h"
 #include "schema.h"
+#include "seats.h"
 
 namespace data {
 
@@ -20,11 +21,19 @@ void OperatorInfo::loadFrom(const Dataset &row, const QString &typedPassword)
     flags.clear();
     for (const QString &flag : permissionFields())
         flags.insert(flag, row.asBool(flag));
-    // The history's triggers name whoever logged in last on the file.
+    if (row.connection() && row.connection()->handle())
+        nameOperatorOn(row.connection()->handle(), OperatorName);
+}
+
+void nameOperatorOn(Handle *db, const QString &name)
+{
+    // The history's triggers name this operator from now on ...
     QString error;
-    if (row.connection() && row.connection()->handle()
-        && !history::setOperator(row.connection()->handle(), OperatorName, &error))
+    if (!history::setOperator(db, name, &error))
         qWarning("the operator of the history was not written: %s", qPrintable(error));
+    // ... and the other seats see who works here.
+    if (!announceSeat(db, name, &error))
+        qWarning("the seat was not named: %s", qPrintable(error));
 }
 
 OperatorInfo &CurrentOperator() { return current; }

@@ -22,6 +22,10 @@ struct OperatorInfo {
 };
 
 OperatorInfo &CurrentOperator();
+class Handle;
+// Names the logged-in operator on a connection (the history's operator, the seat): at login,
+// and again whenever the connection is opened anew (a restore, a new session).
+void nameOperatorOn(Handle *db, const QString &name);
 bool LoggedIn();
 void setLoggedIn(bool value);
 QDate AccountingDate();

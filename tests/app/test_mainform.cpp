@@ -7,6 +7,9 @@
 #include "app/picture_area.h"
 #include "app/wiring.h"
 #include "data/new_database.h"
+#include "data/schema.h"
+#include "data/seats.h"
+#include "data/statement.h"
 #include "data/session.h"
 #include "operators/enter.h"
 #include "refdata/simple_list_window.h"
@@ -102,6 +105,45 @@ private slots:
         QCOMPARE(QFile::exists(path), kind != QLatin1String("missing"));
         if (QFile::exists(path))
             QCOMPARE(digest(path), before);
+    }
+
+    // A seat on a server: a newer program's database is refused and left as it was, and a
+    // seat that starts while another holds the club to itself is turned away, both saying why.
+    void startupRefusesTheServerDatabase_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("written by a newer version")
+            << "newer" << QStringLiteral("数据库由更新版本的本系统建立，本程序不能使用，请安装新版本。本程序将退出。");
+        QTest::newRow("another seat restoring")
+            << "alone" << QStringLiteral("另一个座位正在独占使用数据库（数据恢复、数据初始化或升级），请稍后再启动本程序。本程序将退出。");
+    }
+    void startupRefusesTheServerDatabase()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        ScriptedUi ui;
+        TestDb db(data::Engine::Postgres);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        data::Connection other;
+        other.setServer(db.path());
+        QVERIFY(other.open());
+        std::unique_ptr<data::ClubToItself> alone;
+        if (kind == QLatin1String("newer")) {
+            db.exec(QStringLiteral("UPDATE rotaf_schema SET version = ?"), {data::kSchemaVersion + 1});
+        } else {
+            db.dm().ADO_system.close();
+            // Once the server has let the closed session go.
+            QTRY_VERIFY((alone = std::make_unique<data::ClubToItself>(other.handle()))->ok());
+        }
+        TForm_main w;
+        w.StartupSequence();
+        QCOMPARE(ui.texts(), QStringList{text});
+        QVERIFY(w.programEnded());
+        QVERIFY(ui.shown.isEmpty());                    // no login
+        data::Statement version(other.handle(), QStringLiteral("SELECT version FROM rotaf_schema"));
+        QVERIFY(version.step());
+        QCOMPARE(version.int64(0), qint64(kind == QLatin1String("newer") ? data::kSchemaVersion + 1 : data::kSchemaVersion));
     }
 
     void startupAppliesTheSettings()

@@ -63,67 +63,74 @@ private slots:
     // setup runs first (its history is not compared), then change; the rows change wrote.
     void everyKeptChangeIsWritten_data()
     {
+        addEngineColumn();
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("change");
         QTest::addColumn<QStringList>("expected");
-        const QString customer = QStringLiteral("INSERT INTO 会员资料 (id, 会员卡号, 会员姓名, 车牌号, 保险截止时间, 实收保费) "
-                                                "VALUES (7, 'HY1', '张三', '京A1', '2026-03-01 00:00:00', 1200.5)");
-        QTest::newRow("customer added") << QString() << customer
-                                        << QStringList{"会员资料|增加|张三|<null>|<null>|<null>|会计甲"};
-        QTest::newRow("Chinese text") << customer << QStringLiteral("UPDATE 会员资料 SET 会员姓名 = '李四' WHERE id = 7")
-                                      << QStringList{"会员资料|修改|李四|会员姓名|张三|李四|会计甲"};
-        QTest::newRow("field set to empty")
-            << customer << QStringLiteral("UPDATE 会员资料 SET 车牌号 = '', 保险截止时间 = NULL WHERE id = 7")
-            << QStringList{"会员资料|修改|张三|车牌号|京A1||会计甲", "会员资料|修改|张三|保险截止时间|2026-03-01 00:00:00|<null>|会计甲"};
-        QTest::newRow("only the case changes")
-            << customer << QStringLiteral("UPDATE 会员资料 SET 车牌号 = '京a1' WHERE id = 7")
-            << QStringList{"会员资料|修改|张三|车牌号|京A1|京a1|会计甲"};
-        QTest::newRow("number and date")
-            << customer << QStringLiteral("UPDATE 会员资料 SET 实收保费 = 980, 保险截止时间 = '2027-03-01 00:00:00' WHERE id = 7")
-            << QStringList{"会员资料|修改|张三|保险截止时间|2026-03-01 00:00:00|2027-03-01 00:00:00|会计甲",
-                           "会员资料|修改|张三|实收保费|1200.5|980.0|会计甲"};
-        QTest::newRow("stamps alone are no change")
-            << customer << QStringLiteral("UPDATE 会员资料 SET 操作员 = 'x', 操作日期 = '2026-01-01 00:00:00' WHERE id = 7")
-            << QStringList{};
-        QTest::newRow("customer deleted")
-            << customer << QStringLiteral("DELETE FROM 会员资料 WHERE id = 7")
-            << QStringList{"会员资料|删除|张三|<null>|<null>|<null>|会计甲", "会员资料|删除|张三|会员卡号|HY1|<null>|会计甲",
-                           "会员资料|删除|张三|会员姓名|张三|<null>|会计甲", "会员资料|删除|张三|停用|0|<null>|会计甲",
-                           "会员资料|删除|张三|车牌号|京A1|<null>|会计甲",
-                           "会员资料|删除|张三|保险截止时间|2026-03-01 00:00:00|<null>|会计甲",
-                           "会员资料|删除|张三|实收保费|1200.5|<null>|会计甲",
-                           "会员资料|删除|张三|短信提醒|1|<null>|会计甲"};
-        QTest::newRow("service time")
-            << QStringLiteral("INSERT INTO 服务明细表 (id, 服务单号, 服务时间) VALUES (3, 'FW1', '2026-05-01 09:30:00')")
-            << QStringLiteral("UPDATE 服务明细表 SET 服务时间 = '2026-05-02 10:00:00' WHERE id = 3")
-            << QStringList{"服务明细表|修改|FW1|服务时间|2026-05-01 09:30:00|2026-05-02 10:00:00|会计甲"};
-        QTest::newRow("complaint closed")
-            << QStringLiteral("INSERT INTO 投诉明细表 (id, 投诉单号, 处理结束) VALUES (4, 'TS1', 0)")
-            << QStringLiteral("UPDATE 投诉明细表 SET 处理结束 = 1, 处理结果 = '已赔偿' WHERE id = 4")
-            << QStringList{"投诉明细表|修改|TS1|处理结果|<null>|已赔偿|会计甲", "投诉明细表|修改|TS1|处理结束|0|1|会计甲"};
-        QTest::newRow("money, without the running balance")
-            << QStringLiteral("INSERT INTO 现金日记帐 (编号, 日期, 摘要, 借方, 余额) VALUES (9, '2026-05-01 00:00:00', '会费', 1234500, 1234500)")
-            << QStringLiteral("UPDATE 现金日记帐 SET 借方 = 0, 贷方 = 50000, 余额 = -50000 WHERE 编号 = 9")
-            << QStringList{"现金日记帐|修改|会费|借方|1234500|0|会计甲", "现金日记帐|修改|会费|贷方|<null>|50000|会计甲"};
-        QTest::newRow("permission") << QString()
-                                    << QStringLiteral("UPDATE 权限表 SET 系统维护权 = 0 WHERE 姓名 = '系统管理员'")
-                                    << QStringList{"权限表|修改|系统管理员|系统维护权|1|0|会计甲"};
-        QTest::newRow("code tree") << QString() << QStringLiteral("INSERT INTO 服务项目 (项目编号, 服务项目) VALUES ('01', '洗车')")
-                                   << QStringList{"服务项目|增加|洗车|<null>|<null>|<null>|会计甲"};
-        QTest::newRow("settings") << QString()
-                                  << QStringLiteral("UPDATE 提醒功能初始表 SET 期限 = 45 WHERE 项目 = '保险到期'")
-                                  << QStringList{"提醒功能初始表|修改|保险到期|期限|30|45|会计甲"};
-        QTest::newRow("company") << QString() << QStringLiteral("UPDATE 公司信息 SET 公司名称 = '北方汽车俱乐部'")
-                                 << QStringList{"公司信息|修改|北方汽车俱乐部|公司名称|汽车俱乐部|北方汽车俱乐部|会计甲"};
-        QTest::newRow("scratch rows are no one's change")
-            << QString() << QStringLiteral("INSERT INTO 通用 (texta) VALUES ('x')") << QStringList{};
+        for (const data::Engine engine : engines()) {
+            const auto row = [engine](const char *name) -> QTestData & { return engineRow(engine, name); };
+            const QString customer = QStringLiteral("INSERT INTO 会员资料 (id, 会员卡号, 会员姓名, 车牌号, 保险截止时间, 实收保费) "
+                                                    "VALUES (7, 'HY1', '张三', '京A1', '2026-03-01 00:00:00', 1200.5)");
+            row("customer added") << QString() << customer
+                                            << QStringList{"会员资料|增加|张三|<null>|<null>|<null>|会计甲"};
+            row("Chinese text") << customer << QStringLiteral("UPDATE 会员资料 SET 会员姓名 = '李四' WHERE id = 7")
+                                          << QStringList{"会员资料|修改|李四|会员姓名|张三|李四|会计甲"};
+            row("field set to empty")
+                << customer << QStringLiteral("UPDATE 会员资料 SET 车牌号 = '', 保险截止时间 = NULL WHERE id = 7")
+                << QStringList{"会员资料|修改|张三|车牌号|京A1||会计甲", "会员资料|修改|张三|保险截止时间|2026-03-01 00:00:00|<null>|会计甲"};
+            row("only the case changes")
+                << customer << QStringLiteral("UPDATE 会员资料 SET 车牌号 = '京a1' WHERE id = 7")
+                << QStringList{"会员资料|修改|张三|车牌号|京A1|京a1|会计甲"};
+            row("number and date")
+                << customer << QStringLiteral("UPDATE 会员资料 SET 实收保费 = 980.25, 保险截止时间 = '2027-03-01 00:00:00' WHERE id = 7")
+                << QStringList{"会员资料|修改|张三|保险截止时间|2026-03-01 00:00:00|2027-03-01 00:00:00|会计甲",
+                               "会员资料|修改|张三|实收保费|1200.5|980.25|会计甲"};
+            row("stamps alone are no change")
+                << customer << QStringLiteral("UPDATE 会员资料 SET 操作员 = 'x', 操作日期 = '2026-01-01 00:00:00' WHERE id = 7")
+                << QStringList{};
+            row("customer deleted")
+                << customer << QStringLiteral("DELETE FROM 会员资料 WHERE id = 7")
+                << QStringList{"会员资料|删除|张三|<null>|<null>|<null>|会计甲", "会员资料|删除|张三|会员卡号|HY1|<null>|会计甲",
+                               "会员资料|删除|张三|会员姓名|张三|<null>|会计甲", "会员资料|删除|张三|停用|0|<null>|会计甲",
+                               "会员资料|删除|张三|车牌号|京A1|<null>|会计甲",
+                               "会员资料|删除|张三|保险截止时间|2026-03-01 00:00:00|<null>|会计甲",
+                               "会员资料|删除|张三|实收保费|1200.5|<null>|会计甲",
+                               "会员资料|删除|张三|短信提醒|1|<null>|会计甲"};
+            row("service time")
+                << QStringLiteral("INSERT INTO 服务明细表 (id, 服务单号, 服务时间) VALUES (3, 'FW1', '2026-05-01 09:30:00')")
+                << QStringLiteral("UPDATE 服务明细表 SET 服务时间 = '2026-05-02 10:00:00' WHERE id = 3")
+                << QStringList{"服务明细表|修改|FW1|服务时间|2026-05-01 09:30:00|2026-05-02 10:00:00|会计甲"};
+            row("complaint closed")
+                << QStringLiteral("INSERT INTO 投诉明细表 (id, 投诉单号, 处理结束) VALUES (4, 'TS1', 0)")
+                << QStringLiteral("UPDATE 投诉明细表 SET 处理结束 = 1, 处理结果 = '已赔偿' WHERE id = 4")
+                << QStringList{"投诉明细表|修改|TS1|处理结果|<null>|已赔偿|会计甲", "投诉明细表|修改|TS1|处理结束|0|1|会计甲"};
+            row("money, without the running balance")
+                << QStringLiteral("INSERT INTO 现金日记帐 (编号, 日期, 摘要, 借方, 余额) VALUES (9, '2026-05-01 00:00:00', '会费', 1234500, 1234500)")
+                << QStringLiteral("UPDATE 现金日记帐 SET 借方 = 0, 贷方 = 50000, 余额 = -50000 WHERE 编号 = 9")
+                << QStringList{"现金日记帐|修改|会费|借方|1234500|0|会计甲", "现金日记帐|修改|会费|贷方|<null>|50000|会计甲"};
+            row("permission") << QString()
+                                        << QStringLiteral("UPDATE 权限表 SET 系统维护权 = 0 WHERE 姓名 = '系统管理员'")
+                                        << QStringList{"权限表|修改|系统管理员|系统维护权|1|0|会计甲"};
+            row("code tree") << QString() << QStringLiteral("INSERT INTO 服务项目 (项目编号, 服务项目) VALUES ('01', '洗车')")
+                                       << QStringList{"服务项目|增加|洗车|<null>|<null>|<null>|会计甲"};
+            row("settings") << QString()
+                                      << QStringLiteral("UPDATE 提醒功能初始表 SET 期限 = 45 WHERE 项目 = '保险到期'")
+                                      << QStringList{"提醒功能初始表|修改|保险到期|期限|30|45|会计甲"};
+            row("company") << QString() << QStringLiteral("UPDATE 公司信息 SET 公司名称 = '北方汽车俱乐部'")
+                                     << QStringList{"公司信息|修改|北方汽车俱乐部|公司名称|汽车俱乐部|北方汽车俱乐部|会计甲"};
+            row("scratch rows are no one's change")
+                << QString() << QStringLiteral("INSERT INTO 通用 (texta) VALUES ('x')") << QStringList{};
+        }
     }
+
     void everyKeptChangeIsWritten()
     {
         QFETCH(QString, setup);
         QFETCH(QString, change);
         QFETCH(QStringList, expected);
-        TestDb db;
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
         data::Handle *h = db.dm().ADO_system.handle();
         QVERIFY(history::setOperator(h, QStringLiteral("会计甲")));
         if (!setup.isEmpty())
@@ -135,14 +142,19 @@ private slots:
         written.sort();
         expected.sort();
         QCOMPARE(written, expected);
-        Statement when(h, QStringLiteral("SELECT count(*) FROM 修改记录 WHERE 时间 GLOB '2[0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'"));
-        QVERIFY(when.step());
-        QCOMPARE(when.int64(0), lastHistoryId(h));
+        // Every row's time reads in the one stored form of a date.
+        Statement when(h, QStringLiteral("SELECT 时间 FROM 修改记录"));
+        while (when.step())
+            QVERIFY2(QDateTime::fromString(when.text(0), QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid(), qPrintable(when.text(0)));
+        QVERIFY(when.ok());
     }
 
+    void aPasswordIsOnlyChanged_data() { addEngineRows(); }
     void aPasswordIsOnlyChanged()
     {
-        TestDb db;
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
         data::Handle *h = db.dm().ADO_system.handle();
         QVERIFY(history::setOperator(h, QStringLiteral("系统管理员")));
         const QString hash = hashPassword(QStringLiteral("SECRET"));
@@ -157,9 +169,12 @@ private slots:
         QCOMPARE(leak.int64(0), 0);
     }
 
+    void aFailedSaveLeavesNoHistory_data() { addEngineRows(); }
     void aFailedSaveLeavesNoHistory()
     {
-        TestDb db;
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
         data::Handle *h = db.dm().ADO_system.handle();
         QVERIFY(run(h, QStringLiteral("INSERT INTO 会员资料 (id, 会员姓名) VALUES (1, '张三')")));
         const qint64 before = lastHistoryId(h);
@@ -176,9 +191,12 @@ private slots:
         QCOMPARE(lastHistoryId(h), before);
     }
 
+    void theOperatorComesFromTheLogin_data() { addEngineRows(); }
     void theOperatorComesFromTheLogin()
     {
-        TestDb db;
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
         QVERIFY(TDm1::load(db.dm().q_qxb, {QStringLiteral("select * from 权限表 where 姓名 = '系统管理员'")}));
         CurrentOperator().loadFrom(db.dm().q_qxb, QString());
         db.dm().q_qxb.close();
@@ -188,9 +206,33 @@ private slots:
         QCOMPARE(historyAfter(h, before), QStringList{"服务项目|增加|打蜡|<null>|<null>|<null>|系统管理员"});
     }
 
+    // Several seats write at once on a server: each change names the seat's own operator,
+    // not whoever logged in last anywhere.
+    void eachSeatNamesItsOwnOperator()
+    {
+        TestDb db(data::Engine::Postgres);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        data::Connection other;
+        other.setServer(db.path());
+        QVERIFY2(other.open(), qPrintable(other.lastError()));
+        data::Handle *mine = db.dm().ADO_system.handle();
+        QVERIFY(history::setOperator(mine, QStringLiteral("会计甲")));
+        QVERIFY(history::setOperator(other.handle(), QStringLiteral("出纳乙")));
+        const qint64 before = lastHistoryId(mine);
+        QVERIFY(run(mine, QStringLiteral("INSERT INTO 服务项目 (项目编号, 服务项目) VALUES ('01', '洗车')")));
+        QVERIFY(run(other.handle(), QStringLiteral("INSERT INTO 服务项目 (项目编号, 服务项目) VALUES ('02', '打蜡')")));
+        QVERIFY(run(mine, QStringLiteral("UPDATE 服务项目 SET 服务项目 = '精洗' WHERE 项目编号 = '01'")));
+        QCOMPARE(historyAfter(mine, before),
+                 (QStringList{"服务项目|增加|洗车|<null>|<null>|<null>|会计甲", "服务项目|增加|打蜡|<null>|<null>|<null>|出纳乙",
+                              "服务项目|修改|精洗|服务项目|洗车|精洗|会计甲"}));
+    }
+
+    void aFieldIsPutBack_data() { addEngineRows(); }
     void aFieldIsPutBack()
     {
-        TestDb db;
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
         data::Handle *h = db.dm().ADO_system.handle();
         QVERIFY(history::setOperator(h, QStringLiteral("会计甲")));
         QVERIFY(run(h, QStringLiteral("INSERT INTO 会员资料 (id, 会员姓名, 保险截止时间) VALUES (5, '张三', '2026-03-01 00:00:00')")));
@@ -217,9 +259,12 @@ private slots:
         QCOMPARE(history::putBack(h, date.id).outcome, history::PutBack::RowGone);
     }
 
+    void aPasswordIsNeverPutBack_data() { addEngineRows(); }
     void aPasswordIsNeverPutBack()
     {
-        TestDb db;
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
         data::Handle *h = db.dm().ADO_system.handle();
         QVERIFY(run(h, QStringLiteral("UPDATE 权限表 SET 操作口令 = 'x'")));
         const qint64 id = lastHistoryId(h);
@@ -250,17 +295,21 @@ private slots:
         QCOMPARE(history::displayValue(table, field, stored), shown);
     }
 
+    void trimmingDeletesOnlyOlderRows_data() { addEngineRows(); }
     void trimmingDeletesOnlyOlderRows()
     {
-        TestDb db;
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
         data::Handle *h = db.dm().ADO_system.handle();
         QVERIFY(run(h, QStringLiteral("INSERT INTO 服务项目 (项目编号, 服务项目) VALUES ('01', '洗车')")));
         QVERIFY(run(h, QStringLiteral("INSERT INTO 服务项目 (项目编号, 服务项目) VALUES ('02', '打蜡')")));
         QVERIFY(run(h, QStringLiteral("UPDATE 修改记录 SET 时间 = '2020-01-01 08:00:00' WHERE 记录 = '洗车'")));
         QCOMPARE(history::trimBefore(h, QDateTime(QDate(2021, 1, 1), QTime(0, 0))), 1);
-        Statement left(h, QStringLiteral("SELECT group_concat(记录) FROM 修改记录"));
+        Statement left(h, QStringLiteral("SELECT 记录 FROM 修改记录"));
         QVERIFY(left.step());
         QCOMPARE(left.text(0), QStringLiteral("打蜡"));
+        QVERIFY(!left.step());
     }
 };
 

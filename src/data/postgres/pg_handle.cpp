@@ -2,6 +2,9 @@
 #include "pg_listen.h"
 #include "pg_schema.h"
 
+#include "data/schema.h"
+
+#include <QRegularExpression>
 #include <QUrl>
 #include <QVarLengthArray>
 
@@ -55,8 +58,8 @@ DbError errorOf(const PGresult *result, PGconn *conn)
 
 class PgStatement : public StatementCore {
 public:
-    PgStatement(PgHandle *handle, QByteArray name, PGresult *description)
-        : m_handle(handle), m_name(std::move(name)), m_description(description)
+    PgStatement(PgHandle *handle, QByteArray name, PGresult *description, QString insertTable)
+        : m_handle(handle), m_name(std::move(name)), m_description(description), m_insertTable(std::move(insertTable))
     {
         m_values.resize(PQnparams(description));
     }
@@ -105,6 +108,8 @@ public:
                 return Step::Failed;
             }
             m_row = -1;
+            if (!m_insertTable.isEmpty())
+                m_handle->insertedInto(m_insertTable);
             const char *tuples = PQcmdTuples(m_result);
             m_changes = tuples && *tuples ? atoi(tuples) : 0;
         }
@@ -228,9 +233,27 @@ private:
     int m_changes = 0;
     std::vector<Value> m_values;
     mutable QHash<int, QByteArray> m_blobs;
+    QString m_insertTable;
 };
 
+// The table of the schema an INSERT writes into, or empty text for any other statement.
+QString insertTarget(const QString &sql)
+{
+    static const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\s+INTO\\s+(?:\"([^\"]+)\"|([^\\s(]+))"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = insert.match(sql);
+    if (!m.hasMatch())
+        return {};
+    const TableDef *def = findTable(m.captured(1).isEmpty() ? m.captured(2) : m.captured(1));
+    return def ? def->name : QString();
+}
+
 } // namespace
+
+PgHandle *serverOf(Handle *handle)
+{
+    return handle && handle->engine() == Engine::Postgres ? static_cast<PgHandle *>(handle) : nullptr;
+}
 
 QString serverPlaceholders(const QString &sql)
 {
@@ -344,7 +367,7 @@ std::unique_ptr<StatementCore> PgHandle::prepare(const QString &sql, DbError *er
         PQclear(description);
         return nullptr;
     }
-    return std::make_unique<PgStatement>(this, name, description);
+    return std::make_unique<PgStatement>(this, name, description, insertTarget(sql));
 }
 
 QString PgHandle::daysBetween(const QString &fromDay, const QString &toDay) const
@@ -376,6 +399,18 @@ bool PgHandle::inTransaction() const { return PQtransactionStatus(m_conn) != PQT
 
 qint64 PgHandle::lastInsertKey()
 {
+    // lastval() would give the history's key: its trigger inserts after the row.
+    const TableDef *def = findTable(m_lastInsertTable);
+    if (def) {
+        const QByteArray table = ('"' + QString(def->name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + '"').toUtf8();
+        const QByteArray key = def->keyField.toUtf8();
+        const char *values[] = {table.constData(), key.constData()};
+        PGresult *r = PQexecParams(m_conn, "SELECT currval(pg_get_serial_sequence($1, $2))", 2, nullptr, values, nullptr, nullptr, 0);
+        const qint64 k = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 ? QByteArray(PQgetvalue(r, 0, 0)).toLongLong() : -1;
+        PQclear(r);
+        if (k >= 0)
+            return k;
+    }
     PGresult *r = PQexec(m_conn, "SELECT lastval()");
     const qint64 key = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 ? QByteArray(PQgetvalue(r, 0, 0)).toLongLong() : -1;
     PQclear(r);

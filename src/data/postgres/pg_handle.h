@@ -21,6 +21,9 @@ public:
     ~PgHandle() override;
 
     PGconn *raw() const { return m_conn; }
+    // The connection text it was opened with (never holding a password), for the server's
+    // own programs (pg_dump, pg_restore) to connect alike.
+    QString conninfo() const { return m_conninfo; }
 
     Engine engine() const override { return Engine::Postgres; }
     std::unique_ptr<StatementCore> prepare(const QString &sql, DbError *error) override;
@@ -61,6 +64,9 @@ public:
     // The table and column of a result column (by the server's table oid and column number).
     QPair<QString, QString> origin(unsigned int table, int column);
     int nextStatementNumber() { return ++m_statements; }
+    // An insert into a table of the schema ran: its key is the last insert's, whatever the
+    // triggers inserted after it (the history).
+    void insertedInto(const QString &table) { m_lastInsertTable = table; }
 
 private:
     PgHandle(PGconn *conn, const QString &conninfo);
@@ -75,8 +81,12 @@ private:
     int m_statements = 0;
     qint64 m_rowsStepped = 0;
     QByteArray m_seat;   // the seat whose scratch rows this connection reads and writes
+    QString m_lastInsertTable;
     QHash<QPair<unsigned int, int>, QPair<QString, QString>> m_origins;
 };
+
+// The server handle behind a handle, or null for another engine's.
+PgHandle *serverOf(Handle *handle);
 
 // The data layer's placeholders (? in order, ?N by number) as the server's ($N), outside
 // quoted text, quoted names and comments.

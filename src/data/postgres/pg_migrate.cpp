@@ -1,5 +1,6 @@
 #include "pg_migrate.h"
 #include "pg_handle.h"
+#include "pg_history.h"
 #include "pg_open.h"
 #include "pg_schema.h"
 #include "data/schema.h"

@@ -1,7 +1,11 @@
 #include "pg_open.h"
 #include "pg_handle.h"
 #include "pg_schema.h"
+#include "pg_seats.h"
 #include "data/schema.h"
+#include "data/seats.h"
+#include "data/statement.h"
+#include "data/transaction.h"
 
 #include <libpq-fe.h>
 
@@ -66,24 +70,74 @@ OpenedServer connectServer(const QString &conninfo, bool allowUnencrypted)
     return r;
 }
 
+UpgradeOutcome upgradeServer(Handle *db, const QVector<UpgradeStatement> &steps, int toVersion)
+{
+    UpgradeOutcome r;
+    ClubToItself alone(db);
+    if (!alone.ok()) {
+        r.error = alone.refusal(QStringLiteral("升级数据库"));
+        return r;
+    }
+    Transaction tx(db);
+    if (!tx.ok()) {
+        r.error = tx.error().detail;
+        return r;
+    }
+    for (const UpgradeStatement &step : steps) {
+        Statement st(db, step.sql, step.values);
+        if (!st.ok() || !st.run()) {
+            r.error = st.error() + QStringLiteral(" (") + step.sql.left(120) + QLatin1Char(')');
+            return r;   // rolled back as the transaction goes
+        }
+    }
+    Statement mark(db, QStringLiteral("UPDATE rotaf_schema SET version = ?"), {toVersion});
+    if (!mark.ok() || !mark.run()) {
+        r.error = mark.error();
+        return r;
+    }
+    if (!tx.commit()) {
+        r.error = tx.error().detail;
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
 OpenedServer openServer(const QString &conninfo, bool allowUnencrypted)
 {
     OpenedServer r = connectServer(conninfo, allowUnencrypted);
     if (!r.handle)
         return r;
+    const auto refuse = [&r](OpenFailure failure, const QString &detail) {
+        r.handle.reset();
+        r.failure = failure;
+        r.detail = detail;
+        return std::move(r);
+    };
+    // Checked before anything is written: a newer program's database is left as it is.
     const FileCheck schema = checkSchema(r.handle.get());
-    if (!schema.ok()) {
-        r.handle.reset();
-        r.failure = schema.failure;
-        r.detail = schema.detail;
-        return r;
-    }
+    if (!schema.ok())
+        return refuse(schema.failure, schema.detail);
+    Handle *db = r.handle.get();
+    QString error;
     if (schema.version < kSchemaVersion) {
+        const QVector<UpgradeStatement> steps = serverUpgradeSteps(schema.version);
         // Every version the server has had is the current one: there is nothing to take up.
-        r.handle.reset();
-        r.failure = OpenFailure::UpgradeFailed;
-        r.detail = QStringLiteral("no upgrade from version %1 on the server").arg(schema.version);
+        if (steps.isEmpty())
+            return refuse(OpenFailure::UpgradeFailed, QStringLiteral("no upgrade from version %1 on the server").arg(schema.version));
+        const UpgradeOutcome upgraded = upgradeServer(db, steps, kSchemaVersion);
+        if (!upgraded.ok)
+            return refuse(OpenFailure::UpgradeFailed, upgraded.error);
     }
+    // Named for the other seats before it holds the club: a seat is never listed nameless.
+    if (!announceSeat(db, QString(), &error))
+        return refuse(OpenFailure::Failed, error);
+    // Held from now until the connection closes; refused while work that needs the club to
+    // itself runs on another seat.
+    if (!holdClubShared(db, &error))
+        return refuse(OpenFailure::ServerRefused,
+                      error.isEmpty() ? QStringLiteral("另一个座位正在独占使用数据库（数据恢复、数据初始化或升级），请稍后再启动本程序。")
+                                      : error);
     return r;
 }
 

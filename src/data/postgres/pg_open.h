@@ -6,6 +6,7 @@
 // before anything is written.
 
 #include "data/connection.h"
+#include "data/upgrade.h"
 
 namespace data::postgres {
 
@@ -18,6 +19,11 @@ struct OpenedServer {
 OpenedServer openServer(const QString &conninfo, bool allowUnencrypted);
 // Connects and checks the address only (for the tools that make or fill a database).
 OpenedServer connectServer(const QString &conninfo, bool allowUnencrypted);
+
+// Takes the open database up to `toVersion` by `steps`, in one transaction with the new
+// version mark (the server's DDL is transactional: a failed step leaves it as it was), and
+// only while no other seat is connected; the others are named in the error then.
+UpgradeOutcome upgradeServer(Handle *db, const QVector<UpgradeStatement> &steps, int toVersion);
 
 // The connection text's own refusal, in Chinese, or empty text when it may be used.
 QString conninfoRefusal(const QString &conninfo);

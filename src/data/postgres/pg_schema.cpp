@@ -1,6 +1,7 @@
 #include "pg_schema.h"
 #include "pg_listen.h"
 #include "data/history.h"
+#include "pg_history.h"
 #include "data/schema.h"
 #include "data/sort_keys.h"
 #include "data/statement.h"
@@ -27,7 +28,7 @@ QString columnSql(const FieldDef &f)
         // 0 and 1 as on the file: the windows' statements write and compare yes/no as the
         // numbers, which a boolean column takes only through a cast the server's superuser
         // would have to make.
-        return q + QStringLiteral(" smallint NOT NULL DEFAULT 0 CHECK (") + q + QStringLiteral(" IN (0, 1))");
+        return q + QStringLiteral(" smallint NOT NULL DEFAULT %1 CHECK (").arg(f.onByDefault ? 1 : 0) + q + QStringLiteral(" IN (0, 1))");
     case FieldType::Integer:
     case FieldType::Currency:
         return q + QStringLiteral(" bigint");
@@ -176,7 +177,8 @@ QString versionStatement()
     return QStringLiteral("INSERT INTO %1 VALUES (%2, %3)").arg(kVersionTable).arg(kApplicationId).arg(kSchemaVersion);
 }
 
-QStringList triggerStatements() { return changeNoticeStatements(); }
+// The history's rows of a change and the seats' notices of it.
+QStringList triggerStatements() { return historyStatements() + changeNoticeStatements(); }
 
 QStringList schemaStatements()
 {
@@ -192,6 +194,14 @@ QStringList keySequenceStatements()
                    .arg(table, def.keyField, quoted(def.keyField));
     }
     return out;
+}
+
+QVector<UpgradeStatement> serverUpgradeSteps(int from)
+{
+    // The server's schema began at kHistoryVersion; a later version adds its steps here, in
+    // the server's words, as upgrade.cpp does for the file.
+    Q_UNUSED(from);
+    return {};
 }
 
 FileCheck checkSchema(Handle *db)

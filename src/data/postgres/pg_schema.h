@@ -6,6 +6,7 @@
 // in a table of its own.
 
 #include "data/connection.h"
+#include "data/upgrade.h"
 
 #include <QStringList>
 
@@ -29,6 +30,9 @@ QString versionStatement();
 // After rows were written with their keys (delivered content, a migration): each table's
 // key sequence continues after its largest key.
 QStringList keySequenceStatements();
+// The steps that take a server database of version `from` to the current one; empty when
+// there are none (every server database so far was made at the current version).
+QVector<UpgradeStatement> serverUpgradeSteps(int from);
 // The tables of this system and their version in an open server database.
 FileCheck checkSchema(Handle *db);
 // True when the database holds no table of its own (it may take a new schema).
