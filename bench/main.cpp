@@ -11,6 +11,7 @@
 #include "nonmembers_ops.h"
 #include "records_ops.h"
 #include "reminders_ops.h"
+#include "search_ops.h"
 #include "sms_ops.h"
 #include "report_ops.h"
 #include "stats_ops.h"
@@ -95,6 +96,7 @@ int main(int argc, char **argv)
     ops += bench::recordsOperations(dm);
     ops += bench::historyOperations(dm);
     ops += bench::smsOperations(dm);
+    ops += bench::searchOperations(dm);
     if (parser.isSet(QStringLiteral("list"))) {
         for (const bench::Operation &op : ops)
             out << op.name << Qt::endl;

@@ -1,4 +1,6 @@
 #include "pg_handle.h"
+#include "pg_search_index.h"
+#include "data/statement.h"
 
 #include <QUrl>
 #include <QVarLengthArray>
@@ -344,6 +346,17 @@ QString PgHandle::textAsDate(const QString &expression) const
 }
 
 std::unique_ptr<Handle> PgHandle::openAnother(DbError *error) const { return connect(m_conninfo, error); }
+
+QString PgHandle::searchContainsSql() const { return postgres::searchContainsSql(); }
+QString PgHandle::searchContainsValue(const QString &folded) const { return postgres::searchContainsValue(folded); }
+QString PgHandle::searchFold(const QString &typed, DbError *error)
+{
+    Statement st(this, postgres::searchFoldSql(), {typed});
+    if (st.step())
+        return st.text(0);
+    *error = st.dbError();
+    return {};
+}
 
 QString PgHandle::location() const
 {

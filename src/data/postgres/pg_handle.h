@@ -41,6 +41,9 @@ public:
     bool setChecksSkipped(bool, DbError *) override { return true; }
     std::unique_ptr<Handle> openAnother(DbError *error) const override;
     QString location() const override;
+    QString searchContainsSql() const override;
+    QString searchContainsValue(const QString &folded) const override;
+    QString searchFold(const QString &typed, DbError *error) override;
 
     // The table and column of a result column (by the server's table oid and column number).
     QPair<QString, QString> origin(unsigned int table, int column);

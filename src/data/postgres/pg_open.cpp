@@ -2,6 +2,8 @@
 #include "pg_handle.h"
 #include "pg_schema.h"
 #include "data/schema.h"
+#include "data/statement.h"
+#include "data/transaction.h"
 
 #include <libpq-fe.h>
 
@@ -79,10 +81,26 @@ OpenedServer openServer(const QString &conninfo, bool allowUnencrypted)
         return r;
     }
     if (schema.version < kSchemaVersion) {
-        // Every version the server has had is the current one: there is nothing to take up.
-        r.handle.reset();
-        r.failure = OpenFailure::UpgradeFailed;
-        r.detail = QStringLiteral("no upgrade from version %1 on the server").arg(schema.version);
+        // Every step in one transaction: a failure leaves the database as it was.
+        const QStringList steps = upgradeStatements(schema.version);
+        QString failed = steps.isEmpty() ? QStringLiteral("no upgrade from version %1 on the server").arg(schema.version) : QString();
+        if (failed.isEmpty()) {
+            Transaction tx(r.handle.get());
+            for (const QString &sql : steps) {
+                Statement st(r.handle.get(), sql);
+                if (!tx.ok() || !st.ok() || !st.run()) {
+                    failed = tx.ok() ? st.error() : tx.error().detail;
+                    break;
+                }
+            }
+            if (failed.isEmpty() && !tx.commit())
+                failed = tx.error().detail;
+        }
+        if (!failed.isEmpty()) {
+            r.handle.reset();
+            r.failure = OpenFailure::UpgradeFailed;
+            r.detail = failed;
+        }
     }
     return r;
 }

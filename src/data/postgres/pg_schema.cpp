@@ -2,6 +2,8 @@
 #include "data/schema.h"
 #include "data/sort_keys.h"
 #include "data/statement.h"
+#include "data/sqlite/sqlite_search_index.h"
+#include "pg_search_index.h"
 
 namespace data::postgres {
 
@@ -70,9 +72,13 @@ QStringList schemaStatements()
     for (const TableDef &def : tables())
         out << createTable(def);
     // Every index of the file's schema; one over a sort key is over its text on the server.
+    // The file's search index is the file's own; the server makes its own below.
+    const QStringList fileSearchIndex = sqlite::searchIndexStatements();
     QStringList seen;
     for (const QString &sql : createStatements()) {
         if (!sql.startsWith(QLatin1String("CREATE INDEX")) && !sql.startsWith(QLatin1String("CREATE UNIQUE INDEX")))
+            continue;
+        if (fileSearchIndex.contains(sql))
             continue;
         QString index = sql;
         for (const TableDef &def : tables())
@@ -81,8 +87,21 @@ QStringList schemaStatements()
         out << index;
         seen << index;
     }
+    out << searchIndexStatements();
     out << QStringLiteral("CREATE TABLE %1 (application_id integer NOT NULL, version integer NOT NULL)").arg(kVersionTable)
         << QStringLiteral("INSERT INTO %1 VALUES (%2, %3)").arg(kVersionTable).arg(kApplicationId).arg(kSchemaVersion);
+    return out;
+}
+
+QStringList upgradeStatements(int from)
+{
+    // The server engine came with the history's version; the search index is the first
+    // version a server database has to take up.
+    if (from != kSearchVersion - 1)
+        return {};
+    QStringList out = searchIndexStatements();
+    out << searchIndexFill();
+    out << QStringLiteral("UPDATE %1 SET version = %2").arg(kVersionTable).arg(kSchemaVersion);
     return out;
 }
 

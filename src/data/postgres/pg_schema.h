@@ -18,6 +18,9 @@ QStringList schemaStatements();
 QStringList keySequenceStatements();
 // The tables of this system and their version in an open server database.
 FileCheck checkSchema(Handle *db);
+// The statements that take a server database of an older version to the current one (the
+// version mark included), or none when there is no way up from it.
+QStringList upgradeStatements(int from);
 // True when the database holds no table of its own (it may take a new schema).
 bool isEmptyDatabase(Handle *db, QString *error);
 

@@ -44,6 +44,9 @@ public:
     QString textAsDate(const QString &expression) const override { return expression; }
     QString indexHint(const QString &index) const override;
     bool setChecksSkipped(bool skipped, DbError *error) override;
+    QString searchContainsSql() const override;
+    QString searchContainsValue(const QString &folded) const override;
+    QString searchFold(const QString &typed, DbError *error) override;
     std::unique_ptr<Handle> openAnother(DbError *error) const override;
     QString location() const override;
 
