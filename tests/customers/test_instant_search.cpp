@@ -79,7 +79,25 @@ QString csvFile(const QString &dir, const QStringList &lines)
 class TestInstantSearch : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<TestDb> m_db;
+
+    // The club on the engine of the running case's row; false (the case failed, the reason
+    // given) when that engine cannot be had.
+    bool openClub()
+    {
+        QFETCH(data::Engine, engine);
+        m_db = std::make_unique<TestDb>(engine);
+        if (!m_db->ok()) {
+            QTest::qFail(qPrintable(m_db->error()), __FILE__, __LINE__);
+            return false;
+        }
+        addClub(*m_db);
+        return true;
+    }
+
 private slots:
+    void cleanup() { m_db.reset(); }
+
     void findsAnyFragment_data()
     {
         addEngineColumn();
@@ -112,22 +130,17 @@ private slots:
     }
     void findsAnyFragment()
     {
-        QFETCH(data::Engine, engine);
         QFETCH(QString, typed);
         QFETCH(QStringList, names);
-        TestDb db(engine);
-        QVERIFY2(db.ok(), qPrintable(db.error()));
-        addClub(db);
-        QCOMPARE(found(db, typed), names);
+        QVERIFY(openClub());
+        QCOMPARE(found(*m_db, typed), names);
     }
 
     void aHitShowsTheCustomerAndItsNearestDueDate_data() { addEngineRows(); }
     void aHitShowsTheCustomerAndItsNearestDueDate()
     {
-        QFETCH(data::Engine, engine);
-        TestDb db(engine);
-        QVERIFY2(db.ok(), qPrintable(db.error()));
-        addClub(db);
+        QVERIFY(openClub());
+        TestDb &db = *m_db;
         QVector<Hit> hits;
         QCOMPARE(found(db, QStringLiteral("张三"), &hits).size(), 2);
         QCOMPARE(hits.at(0).card, QStringLiteral("A001"));
@@ -145,10 +158,8 @@ private slots:
     void theIndexFollowsAddsEditsAndDeletes_data() { addEngineRows(); }
     void theIndexFollowsAddsEditsAndDeletes()
     {
-        QFETCH(data::Engine, engine);
-        TestDb db(engine);
-        QVERIFY2(db.ok(), qPrintable(db.error()));
-        addClub(db);
+        QVERIFY(openClub());
+        TestDb &db = *m_db;
         fixtures::addCustomer(db, {"会员卡号=D300", "会员姓名=赵六", "车牌号=津D00001"});
         QCOMPARE(found(db, QStringLiteral("zl")), QStringList{"赵六"});
         const QString card = QStringLiteral("D300");
@@ -168,10 +179,8 @@ private slots:
     void aRolledBackSaveLeavesTheIndexAsItWas_data() { addEngineRows(); }
     void aRolledBackSaveLeavesTheIndexAsItWas()
     {
-        QFETCH(data::Engine, engine);
-        TestDb db(engine);
-        QVERIFY2(db.ok(), qPrintable(db.error()));
-        addClub(db);
+        QVERIFY(openClub());
+        TestDb &db = *m_db;
         {
             data::Transaction tx(db.dm().ADO_system);
             QVERIFY(tx.ok());
