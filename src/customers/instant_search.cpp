@@ -40,7 +40,10 @@ InstantSearchBox::InstantSearchBox(QWidget *listHost, QWidget *parent)
     list_search->setAllColumnsShowFocus(true);
     list_search->setHeaderLabels({QStringLiteral("姓名"), QStringLiteral("会员卡号"), QStringLiteral("车牌号"),
                                   QStringLiteral("联系电话"), QStringLiteral("最近到期"), QStringLiteral("客户类别")});
-    list_search->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Fixed widths: measuring every cell's text again at each keystroke cost more than the search.
+    const int widths[] = {110, 90, 90, 110, 90, 70};
+    for (int c = 0; c < 6; ++c)
+        list_search->setColumnWidth(c, widths[c]);
     list_search->hide();
 
     connect(edit_search, &QLineEdit::textChanged, this, [this] { edit_searchChange(); });
@@ -62,10 +65,11 @@ void InstantSearchBox::edit_searchChange()
     data::Handle *db = data::Dm1()->ADO_system.handle();
     if (!db)
         return;
-    data::customersearch::Finder finder(db);
-    if (!finder.find(edit_search->text(), kListed, platform::ui().today(), &m_hits)) {
+    if (!m_finder || m_finder->handle() != db)
+        m_finder = std::make_unique<data::customersearch::Finder>(db);
+    if (!m_finder->find(edit_search->text(), kListed, platform::ui().today(), &m_hits)) {
         hideList();
-        listwin::reportError(this, finder.error());
+        listwin::reportError(this, m_finder->error());
         return;
     }
     list_search->setUpdatesEnabled(false);
@@ -99,7 +103,7 @@ void InstantSearchBox::placeList()
 {
     // Under the box, reaching to the host's right edge, as tall as the rows need.
     const QPoint under = m_listHost->mapFromGlobal(edit_search->mapToGlobal(QPoint(0, edit_search->height())));
-    const int width = qMin(m_listHost->width(), qMax(560, edit_search->width()));
+    const int width = qMin(m_listHost->width(), qMax(580, edit_search->width()));
     const int x = qBound(0, under.x() + edit_search->width() - width, qMax(0, m_listHost->width() - width));
     const int rowHeight = qMax(18, list_search->sizeHintForRow(0));
     const int height = qMin(m_listHost->height() - qMax(0, under.y()),

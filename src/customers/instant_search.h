@@ -8,6 +8,7 @@
 #include "data/customer_search.h"
 
 #include <QVector>
+#include <memory>
 #include <QWidget>
 
 class QLineEdit;
@@ -25,7 +26,7 @@ public:
     QTreeWidget *list_search;
 
     // At most this many hits are listed; the clerk types on to narrow them.
-    static constexpr int kListed = 50;
+    static constexpr int kListed = 20;
 
     // Ctrl+F: the box with its text chosen, so typing replaces it.
     void focusSearch();
@@ -43,6 +44,8 @@ private:
     void hideList();
 
     QWidget *m_listHost;
+    // Kept between keystrokes with the statements it made, while the connection is the same.
+    std::unique_ptr<data::customersearch::Finder> m_finder;
     QVector<data::customersearch::Hit> m_hits;
 };
 

@@ -103,7 +103,10 @@ bool Finder::find(const QString &typed, int limit, const QDate &today, QVector<H
     if (folded.isEmpty())
         return true;
     const bool contained = folded.toUcs4().size() >= kContainedFrom;
-    Statement st(m_db, searchSql(m_db, contained), searchValues(m_db, folded, limit, contained));
+    QString &sql = m_sql[contained ? 1 : 0];
+    if (sql.isEmpty())
+        sql = searchSql(m_db, contained);
+    Statement st(m_db, sql, searchValues(m_db, folded, limit, contained));
     const QString todayText = today.toString(QStringLiteral("yyyy-MM-dd"));
     while (st.step()) {
         Hit hit{st.int64(0), st.text(1), st.text(2), st.text(3), st.text(4), st.text(5), {}, Rank(st.int64(6))};

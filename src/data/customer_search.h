@@ -68,9 +68,13 @@ public:
     bool find(const QString &typed, int limit, const QDate &today, QVector<Hit> *hits);
     DbError error() const { return m_error; }
 
+    Handle *handle() const { return m_db; }
+
 private:
     Handle *m_db;
     DbError m_error;
+    // The statement's text, made once per finder: [contained].
+    QString m_sql[2];
 };
 
 } // namespace data::customersearch
