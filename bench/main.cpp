@@ -18,6 +18,7 @@
 #include "records_ops.h"
 #include "reminders_ops.h"
 #include "server_raw.h"
+#include "search_ops.h"
 #include "sms_ops.h"
 #include "report_ops.h"
 #include "stats_ops.h"
@@ -60,8 +61,10 @@ QVector<bench::Operation> operations(data::TDm1 &dm, const QString &path)
     if (file)
         ops += bench::recordsOperations(dm);
     ops += bench::historyOperations(dm);
-    if (file)
+    if (file) {
         ops += bench::smsOperations(dm);
+        ops += bench::searchOperations(dm);
+    }
     return ops;
 }
 

@@ -1,7 +1,9 @@
 #include "mainform.h"
 #include "banner.h"
+#include "due_board.h"
 #include "picture_area.h"
 
+#include "customers/instant_search.h"
 #include "data/dm.h"
 #include "data/session.h"
 #include "listwin/report_error.h"
@@ -15,7 +17,9 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -49,6 +53,11 @@ TForm_main::TForm_main(QWidget *parent)
     buildStatusBar();
     if (QFileInfo::exists(QStringLiteral("system.jpg")))
         m_picture->loadFile(QStringLiteral("system.jpg"));
+    // Ctrl+F reaches the search box from any window of the program that is not modal.
+    auto *find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::ApplicationShortcut);
+    connect(find, &QShortcut::activated, this, [this] { m_search->focusSearch(); });
+    setDueBoardShown(DueBoard::wanted());
     // Once the window is on screen; coming back from a modal window shows it no new time.
     listwin::whenShown(this, [this] {
         if (!m_started)
@@ -104,6 +113,9 @@ void TForm_main::buildTopPanel()
     }
     m_banner = new Banner(top);
     row->addWidget(m_banner, 1);
+    m_search = new customers::InstantSearchBox(centralWidget(), top);
+    m_search->setEnabled(false);   // until an operator who may see the customers logs in
+    row->addWidget(m_search);
     static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(top);
 }
 
@@ -232,6 +244,7 @@ void TForm_main::StartupSequence()
 
     data::setLoggedIn(true);
     showOperatorInStatusBar();
+    operatorChanged();
     if (afterLogin)
         afterLogin(this);
 
@@ -248,6 +261,42 @@ void TForm_main::showOperatorInStatusBar()
     m_panels[0]->setText(QStringLiteral("操作员：") + data::CurrentOperator().OperatorName);
 }
 
+void TForm_main::operatorChanged()
+{
+    // The hits open the customer editor: the operator who may open the customer lists.
+    m_search->setEnabled(data::LoggedIn() && data::CurrentOperator().can(commandDef(CommandId::MemberList).gate));
+    if (!m_search->isEnabled())
+        m_search->edit_search->clear();
+    if (m_dueBoard)
+        m_dueBoard->refresh();
+}
+
+void TForm_main::setDueBoardShown(bool shown)
+{
+    if (!shown) {
+        delete m_dueBoard;
+        m_dueBoard = nullptr;
+        return;
+    }
+    if (m_dueBoard)
+        return;
+    m_dueBoard = new DueBoard(m_picture);
+    m_dueBoard->move(12, 12);
+    m_dueBoard->openItem = [this](const QString &item) {
+        const QString gate = commandDef(CommandId::Reminders).gate;
+        if (!gate.isEmpty() && !data::CurrentOperator().can(gate)) {
+            platform::warn(this, kNoPermission);
+            return;
+        }
+        if (openReminderItem)
+            openReminderItem(this, item);
+        m_dueBoard->refresh();
+    };
+    m_dueBoard->show();
+    if (data::LoggedIn())
+        m_dueBoard->refresh();
+}
+
 void TForm_main::switchOperator()
 {
     data::TDm1 *dm = data::Dm1();
@@ -256,6 +305,7 @@ void TForm_main::switchOperator()
     showLogin();
     dm->q_qxb.close();
     showOperatorInStatusBar();
+    operatorChanged();
     if (afterLogin && !m_ended)
         afterLogin(this);
 }

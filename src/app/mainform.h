@@ -12,9 +12,14 @@ class QAction;
 class QLabel;
 class QToolButton;
 
+namespace customers {
+class InstantSearchBox;
+}
+
 namespace app {
 
 class Banner;
+class DueBoard;
 class PictureArea;
 
 class TForm_main : public QMainWindow {
@@ -40,6 +45,9 @@ public:
     // while still connected (its copy after changes).
     std::function<void(TForm_main *)> afterLogin;
     std::function<void(TForm_main *)> beforeEnd;
+    // A figure of the due board: the reminder list on that item (after the permission gate
+    // of the reminder list).
+    std::function<void(TForm_main *, const QString &item)> openReminderItem;
 
     void StartupSequence();
     bool programEnded() const { return m_ended; }
@@ -48,6 +56,10 @@ public:
 
     Banner *banner() const { return m_banner; }
     PictureArea *picture() const { return m_picture; }
+    customers::InstantSearchBox *search() const { return m_search; }
+    // The due board over the picture, or null while it is not shown (the settings say).
+    DueBoard *dueBoard() const { return m_dueBoard; }
+    void setDueBoardShown(bool shown);
     QLabel *statusPanel(int index) const { return m_panels.value(index); }
     void showOperatorInStatusBar();
     // The operator switch: login window again, previous operator kept when given up.
@@ -61,6 +73,8 @@ private:
     void buildTopPanel();
     void buildStatusBar();
     bool showLogin();
+    // After a login: the search box as the operator may use it, the due board counted again.
+    void operatorChanged();
 
     QMap<CommandId, QAction *> m_actions;
     QMap<CommandId, Command> m_commands;
@@ -68,6 +82,8 @@ private:
     QList<QLabel *> m_panels;
     Banner *m_banner = nullptr;
     PictureArea *m_picture = nullptr;
+    customers::InstantSearchBox *m_search = nullptr;
+    DueBoard *m_dueBoard = nullptr;
     bool m_started = false;
     bool m_ended = false;
 };

@@ -69,6 +69,7 @@ void wireCommands(TForm_main &mainWindow)
     mainWindow.setCommand(CommandId::ReminderSettings, [](TForm_main *w) { reminders::runReminderSettings(w); });
     mainWindow.setCommand(CommandId::Reminders, [](TForm_main *w) { reminders::runReminderList(w); });
     mainWindow.automaticReminder = [](TForm_main *w) { reminders::runAutomaticReminder(w); };
+    mainWindow.openReminderItem = [](TForm_main *w, const QString &item) { reminders::runReminderListOn(w, item); };
     // The automatic copies; a failure stays in the status bar's message panel.
     auto *backups = new admin::AutoBackupSchedule(data::Dm1()->ADO_system, [w = &mainWindow](const QString &failure) {
         w->statusPanel(2)->setText(failure);

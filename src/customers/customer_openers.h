@@ -25,6 +25,10 @@ namespace customers {
 // when q_hyzlb is not open.
 void openCustomerEditor(QWidget *owner, CustomerKind kind);
 
+// The editor on one customer found by its row key (the instant search): every button of the
+// editor but the arrows and 查询. False when there is no such customer.
+bool editCustomer(QWidget *owner, qint64 id);
+
 enum class ViewingOpener {
     Records,     // services and complaints: 增加, 存盘 and 取消 disabled too
     Reminders,   // the reminder list: 打印档案 and 设计档案 disabled too

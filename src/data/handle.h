@@ -125,6 +125,14 @@ public:
     // a reader that wants to know how much a piece of work read.
     virtual qint64 rowsStepped() const = 0;
 
+    // The customer search index (customer_search.h) in the engine's words: a select of the
+    // index rows (as id) whose folded text, initials or full pinyin hold the text bound to ?5
+    // somewhere, at most ?3 of them; the value ?5 takes for a folded text; and a typed text
+    // folded as the engine's triggers fold what they index (empty text with *error on failure).
+    virtual QString searchContainsSql() const = 0;
+    virtual QString searchContainsValue(const QString &folded) const = 0;
+    virtual QString searchFold(const QString &typed, DbError *error) = 0;
+
     // A second connection to the same database, for another thread.
     virtual std::unique_ptr<Handle> openAnother(DbError *error) const = 0;
     // Where the database is: the file's path, or the server's address without a password.

@@ -1,6 +1,7 @@
 #include "schema.h"
 #include "history.h"
 #include "sort_keys.h"
+#include "sqlite/sqlite_search_index.h"
 
 namespace data {
 
@@ -383,6 +384,7 @@ QStringList createStatements()
         for (const QString &field : def.sortKeyed)
             out << sortkeys::triggerSql(def, field);
     out << history::indexStatements() << history::triggerStatements();
+    out << sqlite::searchIndexStatements();
     out << QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId)
         << QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion);
     return out;

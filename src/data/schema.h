@@ -40,9 +40,12 @@ struct TableDef {
 // customers' yes/no to reminder messages, the message wording of each reminder item and the
 // operators' flag for sending. Version kHistoryVersion: the history of changes, its triggers
 // and the operator they name (history.h); it comes last so that its triggers cover every
-// column the versions before it added. An older file is upgraded when opened (upgrade.h).
+// column the versions before it added. Version kSearchVersion: the customer search index
+// (customer_search.h), which the history leaves out. An older file is upgraded when opened
+// (upgrade.h).
 inline constexpr int kHistoryVersion = 7;
-inline constexpr int kSchemaVersion = kHistoryVersion;
+inline constexpr int kSearchVersion = 8;
+inline constexpr int kSchemaVersion = kSearchVersion;
 // Written into PRAGMA application_id so a file of another SQLite program is told apart.
 inline constexpr int kApplicationId = 0x526f7461; // "Rota"
 

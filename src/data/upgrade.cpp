@@ -8,6 +8,7 @@
 #include "transaction.h"
 #include "handle.h"
 #include "sqlite/sqlite_file.h"
+#include "sqlite/sqlite_search_index.h"
 
 #include "platform/places.h"
 
@@ -119,6 +120,16 @@ QVector<UpgradeStatement> toHistoryVersion()
     return out;
 }
 
+// The history's version -> kSearchVersion: the customer search index, made from the customers
+// on file (a million take about a minute: each name's pinyin, then one pass per index).
+QVector<UpgradeStatement> toSearchVersion()
+{
+    QVector<UpgradeStatement> out;
+    for (const QString &sql : sqlite::searchIndexStatements())
+        out << UpgradeStatement{sql, {}};
+    return out;
+}
+
 bool run(Handle *db, const UpgradeStatement &s, QString *error)
 {
     Statement st(db, s.sql, s.values);
@@ -145,6 +156,8 @@ QVector<UpgradeStatement> upgradeStatements(int from)
         return toVersion6();
     case kHistoryVersion - 1:
         return toHistoryVersion();
+    case kSearchVersion - 1:
+        return toSearchVersion();
     default:
         return {};
     }

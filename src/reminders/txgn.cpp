@@ -276,6 +276,22 @@ void runReminderList(QWidget *owner)
     d.q_tongyong.close();
 }
 
+void runReminderListOn(QWidget *owner, const QString &item)
+{
+    TForm_txgn form(owner);
+    if (!form.fillItems() || !form.fillPersons())
+        return;
+    // By its place after 全部, so that an item called 全部 is still itself.
+    for (int i = 1; i < form.ComboBox1->count(); ++i)
+        if (form.ComboBox1->itemText(i) == item) {
+            form.ComboBox1->setCurrentIndex(i);
+            break;
+        }
+    form.bitbtn_txClick();
+    platform::ui().showModal(&form);
+    dm().q_tongyong.close();
+}
+
 void runAutomaticReminder(QWidget *owner)
 {
     TForm_txgn form(owner);

@@ -46,6 +46,9 @@ private:
 
 // The command "提醒功能": the window with both lists filled and an empty list of rows.
 void runReminderList(QWidget *owner);
+// The window scanned for one item (the due board's figures), every person in charge; the
+// item chosen in its list, so that the clerk can scan again for others.
+void runReminderListOn(QWidget *owner, const QString &item);
 // The reminder after login: a scan of every item for every person in charge; the window
 // is shown only when something is due, and afterwards the clerk is offered to queue the
 // reminders not yet in the SMS outbox.

@@ -6,6 +6,7 @@
 #include "app/mainform.h"
 #include "app/picture_area.h"
 #include "app/wiring.h"
+#include "customers/instant_search.h"
 #include "data/new_database.h"
 #include "data/schema.h"
 #include "data/seats.h"
@@ -18,6 +19,7 @@
 #include "test_db.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QFile>
@@ -412,6 +414,30 @@ private slots:
         w.runCommand(CommandId::SwitchOperator);
         QCOMPARE(w.statusPanel(0)->text(), QStringLiteral("操作员：系统管理员"));
         QVERIFY(!db.dm().q_qxb.isActive());
+    }
+
+    // The search box is for the operators who may open the customer lists, from a login on;
+    // Ctrl+F reaches it from the window's other controls.
+    void theSearchBoxFollowsTheOperatorAndCtrlFReachesIt()
+    {
+        ScriptedUi ui;
+        TestDb db;
+        TForm_main w;
+        QVERIFY(!w.search()->isEnabled());
+        TestDb::loginAs(QStringLiteral("只管系统"), {QStringLiteral("系统维护权")});
+        scriptLogin(ui, QStringLiteral("只管系统"));
+        w.runCommand(CommandId::SwitchOperator);
+        QVERIFY(!w.search()->isEnabled());
+        scriptLogin(ui);
+        w.runCommand(CommandId::SwitchOperator);
+        QVERIFY(w.search()->isEnabled());
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QToolButton *other = w.toolButton(app::toolButtons().first().caption);
+        other->setFocusPolicy(Qt::StrongFocus);
+        other->setFocus();
+        QTest::keyClick(other, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(w.search()->edit_search->hasFocus());
     }
 
     void bannerLeavesLeftAndReentersRight()

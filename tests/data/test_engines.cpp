@@ -183,14 +183,16 @@ private slots:
     }
 
     // Every index of the file is on the server under its name, the unique ones unique there
-    // too (the SMS outbox relies on one to never queue a message twice).
+    // too (the SMS outbox relies on one to never queue a message twice); the file's full-text
+    // table of the customer search is the server's trigram index of the same name.
     void theServerHasEveryIndexOfTheFile()
     {
         TestDb file(Engine::Sqlite);
         TestDb server(Engine::Postgres);
         QVERIFY2(server.ok(), qPrintable(server.error()));
         QStringList onFile = column(file, QStringLiteral("select name || case when sql like 'CREATE UNIQUE%' then ' unique' else '' end "
-                                                         "from sqlite_master where type = 'index' and sql is not null"));
+                                                         "from sqlite_master where type = 'index' and sql is not null "
+                                                         "union all select name from sqlite_master where sql like 'CREATE VIRTUAL TABLE%'"));
         QStringList onServer = column(server, QStringLiteral("select indexname || case when indexdef like 'CREATE UNIQUE%' then ' unique' "
                                                              "else '' end from pg_indexes where schemaname = current_schema() "
                                                              "and indexname not like '%_pkey' "

@@ -3,6 +3,7 @@
 #include "test_main.h"
 
 #include "data/collation.h"
+#include "data/customer_search.h"
 #include "data/connection.h"
 #include "data/dm.h"
 #include "data/history.h"
@@ -20,6 +21,7 @@
 #include <QTest>
 
 #include "data/sqlite/sqlite_handle.h"
+#include "data/sqlite/sqlite_search_index.h"
 
 #include <sqlite3.h>
 
@@ -121,6 +123,15 @@ void undoVersion6(const QString &path)
         query(path, QStringLiteral("ALTER TABLE \"%1\" DROP COLUMN \"%2\"").arg(added.first, added.second.name));
 }
 
+// Takes what version 8 added (the search index) out of a file of today's schema.
+void undoVersion8(const QString &path)
+{
+    for (const QString &name : data::sqlite::searchIndexTriggers())
+        query(path, QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
+    for (const QString &name : data::sqlite::searchIndexTables())
+        query(path, QStringLiteral("DROP TABLE \"%1\"").arg(name));
+}
+
 QString helper() { return QCoreApplication::applicationDirPath() + QStringLiteral("/rotaf-test-dbhelper"); }
 
 } // namespace
@@ -189,6 +200,7 @@ private slots:
         query(path, QStringLiteral("DROP TABLE \"%1\"").arg(history::kTable));
         query(path, QStringLiteral("DROP TABLE \"%1\"").arg(history::kOperatorTable));
         undoVersion6(path);
+        undoVersion8(path);
         query(path, QStringLiteral("PRAGMA user_version = 2"));
         {
             Connection c;
@@ -235,6 +247,37 @@ private slots:
         // A new customer takes messages unless the clerk says otherwise.
         query(path, QStringLiteral("INSERT INTO 会员资料 (会员姓名) VALUES ('新客户')"));
         QCOMPARE(query(path, QStringLiteral("SELECT 短信提醒 FROM 会员资料 WHERE 会员姓名 = '新客户'")), QStringList{"1"});
+    }
+
+    // Version 8: the customers on file are in the search index at once, by every form of
+    // their name, and the index follows what is written from then on, the history leaving it out.
+    void aVersion7FileGetsTheSearchIndex()
+    {
+        QTemporaryDir dir;
+        const QString path = copyOfFixture(dir);
+        QVERIFY(stepTo(path, kHistoryVersion));
+        {
+            Connection c;
+            c.setPath(path);
+            QVERIFY2(c.open(), qPrintable(c.lastError()));
+            customersearch::Finder finder(c.handle());
+            QVector<customersearch::Hit> hits;
+            for (const QString &typed : {QStringLiteral("张三"), QStringLiteral("zs"), QStringLiteral("zhangsan"), QStringLiteral("a12345"),
+                                         QStringLiteral("Ａ０００１")}) {
+                QVERIFY(finder.find(typed, 10, QDate(2027, 1, 1), &hits));
+                QCOMPARE(hits.size(), 1);
+                QCOMPARE(hits.first().card, QStringLiteral("A0001"));
+            }
+            QVERIFY(finder.find(QStringLiteral("APP"), 10, QDate(2027, 1, 1), &hits));
+            QCOMPARE(hits.size(), 1);
+            QCOMPARE(hits.first().name, QStringLiteral("apple"));
+        }
+        QCOMPARE(version(path), kSchemaVersion);
+        QCOMPARE(query(path, QStringLiteral("SELECT count(*) FROM 客户检索")), QStringList{"6"});
+        query(path, QStringLiteral("UPDATE 会员资料 SET 会员姓名 = '赵六' WHERE 会员卡号 = 'A0006'"));
+        QCOMPARE(query(path, QStringLiteral("SELECT 全拼 FROM 客户检索 WHERE id = 6")), QStringList{"zhaoliu"});
+        QCOMPARE(query(path, QStringLiteral("SELECT DISTINCT 表名 FROM 修改记录")), QStringList{"会员资料"});
+        QCOMPARE(query(path, QStringLiteral("INSERT INTO 客户检索_全文(客户检索_全文) VALUES ('integrity-check')")), QStringList{});
     }
 
     void everyOlderVersionIsUpgradedToANewDatabase_data()

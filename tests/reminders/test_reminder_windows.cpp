@@ -10,7 +10,9 @@
 #include "reminders/txcsb_sms.h"
 #include "reminders/txgn.h"
 
+#include "app/due_board.h"
 #include "app/mainform.h"
+#include "reminders/due_counts.h"
 #include "customers/hyzlb_edit.h"
 #include "app/wiring.h"
 #include "data/dm.h"
@@ -28,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 
 using platform::ScriptedUi;
@@ -115,6 +118,9 @@ private slots:
     void reminderAfterLogin_data();
     void reminderAfterLogin();
     void messageWording();
+    void dueBoardCounts_data();
+    void dueBoardCounts();
+    void dueBoardOpensTheReminderListOnItsItem();
 };
 
 void TestReminderWindows::leadTimeListShowsTheRowsInStoredOrder()
@@ -571,6 +577,106 @@ void TestReminderWindows::messageWording()
     QCOMPARE(ui.texts(), QStringList{QStringLiteral("存盘完毕！")});
     QCOMPARE(stored(db, QStringLiteral("select 短信内容 from 提醒功能初始表 where id = 3")).toString(),
              QStringLiteral("{姓名}，{项目}{日期}，{天数}天。{公司}{电话}") + QString(60, QChar(u'好')));
+}
+
+// The due board's figures on a club with a date at each edge: today, the week's Sunday, the
+// month's last day, the day after it, yesterday; a stopped member and a non-member are not
+// reminded; birthdays by month and day, the staff's among them, into the next year when the
+// week runs into it.
+void TestReminderWindows::dueBoardCounts_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QList<int>>("insurance");   // 保险到期: today, week, month
+    QTest::addColumn<QList<int>>("birthdays");   // 会员生日
+    for (data::Engine e : engines()) {
+        engineRow(e, "a Tuesday in June") << kToday << QList<int>{1, 2, 3} << QList<int>{1, 2, 3};
+        engineRow(e, "the week into the next year") << QDate(2027, 12, 29) << QList<int>{0, 0, 0} << QList<int>{0, 1, 0};
+    }
+}
+
+void TestReminderWindows::dueBoardCounts()
+{
+    QFETCH(data::Engine, engine);
+    QFETCH(QDate, today);
+    QFETCH(QList<int>, insurance);
+    QFETCH(QList<int>, birthdays);
+    TestDb db(engine);
+    QVERIFY2(db.ok(), qPrintable(db.error()));
+    const QString insured = QStringLiteral("保险截止时间");
+    addMember(db, QStringLiteral("T"), QStringLiteral("今天"), insured, kToday);
+    addMember(db, QStringLiteral("W"), QStringLiteral("周日"), insured, QDate(2027, 6, 20));
+    addMember(db, QStringLiteral("M"), QStringLiteral("月底"), insured, QDate(2027, 6, 30));
+    addMember(db, QStringLiteral("N"), QStringLiteral("下月"), insured, QDate(2027, 7, 1));
+    addMember(db, QStringLiteral("Y"), QStringLiteral("昨天"), insured, QDate(2027, 6, 14));
+    addMember(db, QStringLiteral("S"), QStringLiteral("停用"), insured, kToday);
+    db.exec(QStringLiteral("update 会员资料 set 停用 = 1 where 会员卡号 = 'S'"));
+    addMember(db, QStringLiteral("F"), QStringLiteral("非会员"), insured, kToday);
+    db.exec(QStringLiteral("update 会员资料 set 客户类别 = '非会员' where 会员卡号 = 'F'"));
+    const QString born = QStringLiteral("出生日期");
+    addMember(db, QStringLiteral("B1"), QStringLiteral("周六生"), born, QDate(1990, 6, 19));
+    addMember(db, QStringLiteral("B2"), QStringLiteral("月底生"), born, QDate(1991, 6, 28));
+    addMember(db, QStringLiteral("B3"), QStringLiteral("元旦生"), born, QDate(1992, 1, 2));
+    addStaff(db, QStringLiteral("员工"), QDate(1985, 6, 15));
+    data::DbError error;
+    const QVector<reminders::ReminderItem> items = reminders::readReminderItems(db.dm(), &error);
+    QVERIFY(!error.isError());
+    const QVector<reminders::DueCount> counts = reminders::countDue(db.dm(), items, today, &error);
+    QVERIFY2(!error.isError(), qPrintable(error.detail));
+    QCOMPARE(counts.size(), 10);
+    const auto figures = [](const reminders::DueCount &c) { return QList<int>{c.today, c.week, c.month}; };
+    QCOMPARE(counts.at(2).item.label, QStringLiteral("保险到期"));
+    QCOMPARE(figures(counts.at(2)), insurance);
+    QCOMPARE(counts.at(reminders::kBirthdayItem - 1).item.label, QStringLiteral("会员生日"));
+    QCOMPARE(figures(counts.at(reminders::kBirthdayItem - 1)), birthdays);
+    QCOMPARE(figures(counts.at(0)), (QList<int>{0, 0, 0}));
+}
+
+// A figure of the board opens the reminder list scanned for its item; the board is counted
+// at login and again after the list.
+void TestReminderWindows::dueBoardOpensTheReminderListOnItsItem()
+{
+    ScriptedUi ui;
+    ui.pinNow(QDateTime(kToday, QTime(8, 0)));
+    TestDb db;
+    data::setLoggedIn(false);
+    db.exec(QStringLiteral("update 公司信息 set 自动提醒 = 0"));
+    db.exec(QStringLiteral("update 提醒功能初始表 set 期限 = 30"));
+    addMember(db, QStringLiteral("T"), QStringLiteral("今天"), QStringLiteral("保险截止时间"), kToday);
+    addMember(db, QStringLiteral("W"), QStringLiteral("周日"), QStringLiteral("保险截止时间"), QDate(2027, 6, 20));
+    addMember(db, QStringLiteral("V"), QStringLiteral("年审"), QStringLiteral("车辆年审截止时间"), QDate(2027, 6, 18));
+    scriptLogin(ui);
+    app::TForm_main main;
+    app::wireCommands(main);
+    main.setDueBoardShown(true);
+    main.StartupSequence();
+    app::DueBoard *board = main.dueBoard();
+    QVERIFY(board);
+    QToolButton *week = board->figure(QStringLiteral("保险到期"), 1);
+    QVERIFY(week);
+    QCOMPARE(week->text(), QStringLiteral("2"));
+    QVERIFY(!board->figure(QStringLiteral("养路费到期"), 0)->isEnabled());
+    QString item;
+    QStringList cards;
+    ui.onModal<TForm_txgn>([&](TForm_txgn *w) {
+        item = w->ComboBox1->currentText();
+        data::Dataset &q = w->dataset();
+        for (q.first(); !q.eof(); q.next())
+            cards << q.asString(QStringLiteral("texta"));
+        // Meanwhile one more comes due this week.
+        addMember(db, QStringLiteral("X"), QStringLiteral("新"), QStringLiteral("保险截止时间"), QDate(2027, 6, 16));
+    });
+    week->click();
+    QCOMPARE(item, QStringLiteral("保险到期"));
+    cards.sort();
+    QCOMPARE(cards, (QStringList{QStringLiteral("T"), QStringLiteral("W")}));
+    QCOMPARE(board->figure(QStringLiteral("保险到期"), 1)->text(), QStringLiteral("3"));
+    // Without the flag of the reminder list a figure opens nothing.
+    TestDb::loginAs(QStringLiteral("只看资料"), {QStringLiteral("日常业务一")});
+    ui.shown.clear();
+    board->figure(QStringLiteral("保险到期"), 1)->click();
+    QVERIFY(ui.shown.isEmpty());
+    QCOMPARE(ui.messages.last().text, QStringLiteral("对不起，您没有操作权限！"));
 }
 
 ROTAF_TEST_MAIN(TestReminderWindows)

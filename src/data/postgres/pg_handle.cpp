@@ -1,6 +1,8 @@
 #include "pg_handle.h"
 #include "pg_listen.h"
 #include "pg_schema.h"
+#include "pg_search_index.h"
+#include "data/statement.h"
 
 #include "data/schema.h"
 
@@ -452,6 +454,17 @@ std::unique_ptr<Handle> PgHandle::openAnother(DbError *error) const
 std::unique_ptr<ChangeListener> PgHandle::listenForChanges(std::function<void(const RowChange &)> tell, DbError *error)
 {
     return postgres::listenForChanges(m_conninfo, PQbackendPID(m_conn), std::move(tell), error);
+}
+
+QString PgHandle::searchContainsSql() const { return postgres::searchContainsSql(); }
+QString PgHandle::searchContainsValue(const QString &folded) const { return postgres::searchContainsValue(folded); }
+QString PgHandle::searchFold(const QString &typed, DbError *error)
+{
+    Statement st(this, postgres::searchFoldSql(), {typed});
+    if (st.step())
+        return st.text(0);
+    *error = st.dbError();
+    return {};
 }
 
 QString PgHandle::location() const

@@ -60,6 +60,9 @@ public:
     QString location() const override;
     std::unique_ptr<ChangeListener> listenForChanges(std::function<void(const RowChange &)> tell,
                                                      DbError *error) override;
+    QString searchContainsSql() const override;
+    QString searchContainsValue(const QString &folded) const override;
+    QString searchFold(const QString &typed, DbError *error) override;
 
     // The table and column of a result column (by the server's table oid and column number).
     QPair<QString, QString> origin(unsigned int table, int column);

@@ -5,6 +5,8 @@
 #include "data/schema.h"
 #include "data/sort_keys.h"
 #include "data/statement.h"
+#include "data/sqlite/sqlite_search_index.h"
+#include "pg_search_index.h"
 
 namespace data::postgres {
 
@@ -166,8 +168,11 @@ QStringList tableStatements()
 QStringList indexStatements()
 {
     QStringList out;
+    // The file's search index is the file's own; the server makes its own with the triggers.
+    const QStringList fileSearchIndex = sqlite::searchIndexStatements();
     for (const QString &sql : createStatements())
-        if (sql.startsWith(QLatin1String("CREATE INDEX")) || sql.startsWith(QLatin1String("CREATE UNIQUE INDEX")))
+        if ((sql.startsWith(QLatin1String("CREATE INDEX")) || sql.startsWith(QLatin1String("CREATE UNIQUE INDEX")))
+            && !fileSearchIndex.contains(sql))
             out << serverIndex(sql);
     return out;
 }
@@ -177,8 +182,12 @@ QString versionStatement()
     return QStringLiteral("INSERT INTO %1 VALUES (%2, %3)").arg(kVersionTable).arg(kApplicationId).arg(kSchemaVersion);
 }
 
-// The history's rows of a change and the seats' notices of it.
-QStringList triggerStatements() { return historyStatements() + changeNoticeStatements(); }
+// The history's rows of a change, the seats' notices of it, and the search index, filled
+// from the rows already there and kept by its trigger from then on.
+QStringList triggerStatements()
+{
+    return historyStatements() + changeNoticeStatements() + searchIndexStatements() + QStringList{searchIndexFill()};
+}
 
 QStringList schemaStatements()
 {
@@ -198,10 +207,33 @@ QStringList keySequenceStatements()
 
 QVector<UpgradeStatement> serverUpgradeSteps(int from)
 {
-    // The server's schema began at kHistoryVersion; a later version adds its steps here, in
-    // the server's words, as upgrade.cpp does for the file.
-    Q_UNUSED(from);
-    return {};
+    // The server's schema began at kHistoryVersion. A database of that version may have been
+    // made before its history triggers, its seats' notices and its scratch rows per seat: the
+    // step to the search index's version makes each of them whether it is there or not.
+    if (from != kSearchVersion - 1)
+        return {};
+    QVector<UpgradeStatement> out;
+    const auto replacing = [](QString sql) {
+        if (sql.startsWith(QLatin1String("CREATE FUNCTION")) || sql.startsWith(QLatin1String("CREATE TRIGGER")))
+            sql.insert(7, QLatin1String("OR REPLACE "));
+        return sql;
+    };
+    for (const QString &sql : historyStatements() + changeNoticeStatements())
+        out << UpgradeStatement{replacing(sql), {}};
+    for (const TableDef &def : tables()) {
+        if (!isSeatScratch(def.name))
+            continue;
+        QString make;
+        for (const QString &sql : seatScratch(def))
+            make += QStringLiteral("EXECUTE $s$%1$s$; ").arg(sql);
+        out << UpgradeStatement{QStringLiteral("DO $do$BEGIN IF EXISTS (SELECT 1 FROM pg_class WHERE oid = to_regclass(%1) "
+                                               "AND relkind = 'r') THEN DROP TABLE %2; %3END IF; END$do$")
+                                    .arg(QLatin1Char('\'') + quoted(def.name) + QLatin1Char('\''), quoted(def.name), make),
+                                {}};
+    }
+    for (const QString &sql : searchIndexStatements() + QStringList{searchIndexFill()})
+        out << UpgradeStatement{sql, {}};
+    return out;
 }
 
 FileCheck checkSchema(Handle *db)

@@ -1,5 +1,6 @@
 #include "sqlite_handle.h"
 #include "data/collation.h"
+#include "sqlite_search_index.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -327,6 +328,10 @@ std::unique_ptr<Handle> SqliteHandle::openAnother(DbError *error) const
     const int ms = busyTimeout();
     return openFile(path, ms < 0 ? 5000 : ms, error);
 }
+
+QString SqliteHandle::searchContainsSql() const { return sqlite::searchContainsSql(); }
+QString SqliteHandle::searchContainsValue(const QString &folded) const { return sqlite::searchContainsValue(folded); }
+QString SqliteHandle::searchFold(const QString &typed, DbError *) { return data::sqlite::searchFold(typed); }
 
 QString SqliteHandle::location() const
 {

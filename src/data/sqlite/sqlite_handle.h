@@ -55,6 +55,9 @@ public:
     bool keysGiven(const QString &, const QString &, DbError *) override { return true; }
     bool setChecksSkipped(bool skipped, DbError *error) override;
     qint64 rowsStepped() const override { return m_rowsStepped; }
+    QString searchContainsSql() const override;
+    QString searchContainsValue(const QString &folded) const override;
+    QString searchFold(const QString &typed, DbError *error) override;
     std::unique_ptr<Handle> openAnother(DbError *error) const override;
     QString location() const override;
 

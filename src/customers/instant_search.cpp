@@ -1,0 +1,143 @@
+#include "instant_search.h"
+#include "customer_openers.h"
+
+#include "data/dm.h"
+#include "listwin/report_error.h"
+#include "platform/services.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+namespace customers {
+
+using data::customersearch::Hit;
+
+InstantSearchBox::InstantSearchBox(QWidget *listHost, QWidget *parent)
+    : QWidget(parent)
+    , m_listHost(listHost)
+{
+    setObjectName(QStringLiteral("InstantSearch"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 0, 4, 0);
+    edit_search = new QLineEdit(this);
+    edit_search->setObjectName(QStringLiteral("edit_search"));
+    edit_search->setAccessibleName(QStringLiteral("查找客户"));
+    edit_search->setPlaceholderText(QStringLiteral("查找客户（Ctrl+F）：姓名、拼音、卡号、车牌、电话"));
+    edit_search->setToolTip(QStringLiteral("姓名（或拼音首字母、全拼）、会员卡号、档案编号、车牌号、电话、身份证号、地址的任意部分"));
+    edit_search->setClearButtonEnabled(true);
+    edit_search->setMinimumWidth(260);
+    row->addWidget(edit_search);
+
+    list_search = new QTreeWidget(listHost);
+    list_search->setObjectName(QStringLiteral("list_search"));
+    list_search->setAccessibleName(QStringLiteral("查找结果"));
+    list_search->setRootIsDecorated(false);
+    list_search->setUniformRowHeights(true);
+    list_search->setAllColumnsShowFocus(true);
+    list_search->setHeaderLabels({QStringLiteral("姓名"), QStringLiteral("会员卡号"), QStringLiteral("车牌号"),
+                                  QStringLiteral("联系电话"), QStringLiteral("最近到期"), QStringLiteral("客户类别")});
+    // Fixed widths: measuring every cell's text again at each keystroke cost more than the search.
+    const int widths[] = {110, 90, 90, 110, 90, 70};
+    for (int c = 0; c < 6; ++c)
+        list_search->setColumnWidth(c, widths[c]);
+    list_search->hide();
+
+    connect(edit_search, &QLineEdit::textChanged, this, [this] { edit_searchChange(); });
+    connect(edit_search, &QLineEdit::returnPressed, this, [this] { openChosen(); });
+    connect(list_search, &QTreeWidget::itemDoubleClicked, this, [this] { openChosen(); });
+    edit_search->installEventFilter(this);
+    list_search->installEventFilter(this);
+}
+
+void InstantSearchBox::focusSearch()
+{
+    window()->activateWindow();
+    edit_search->setFocus(Qt::ShortcutFocusReason);
+    edit_search->selectAll();
+}
+
+void InstantSearchBox::edit_searchChange()
+{
+    data::Handle *db = data::Dm1()->ADO_system.handle();
+    if (!db)
+        return;
+    if (!m_finder || m_finder->handle() != db)
+        m_finder = std::make_unique<data::customersearch::Finder>(db);
+    if (!m_finder->find(edit_search->text(), kListed, platform::ui().today(), &m_hits)) {
+        hideList();
+        listwin::reportError(this, m_finder->error());
+        return;
+    }
+    list_search->setUpdatesEnabled(false);
+    list_search->clear();
+    QList<QTreeWidgetItem *> rows;
+    rows.reserve(m_hits.size());
+    for (const Hit &hit : m_hits)
+        rows << new QTreeWidgetItem(QStringList{hit.name, hit.card, hit.plate, hit.mobile,
+                                                hit.nearestDue.toString(QStringLiteral("yyyy-MM-dd")), hit.kind});
+    list_search->addTopLevelItems(rows);
+    if (!rows.isEmpty())
+        list_search->setCurrentItem(rows.first());
+    list_search->setUpdatesEnabled(true);
+    if (m_hits.isEmpty())
+        hideList();
+    else
+        placeList();
+}
+
+void InstantSearchBox::openChosen()
+{
+    const int row = list_search->currentItem() ? list_search->indexOfTopLevelItem(list_search->currentItem()) : 0;
+    if (row < 0 || row >= m_hits.size())
+        return;
+    const qint64 id = m_hits.at(row).id;
+    hideList();
+    editCustomer(window(), id);
+}
+
+void InstantSearchBox::placeList()
+{
+    // Under the box, reaching to the host's right edge, as tall as the rows need.
+    const QPoint under = m_listHost->mapFromGlobal(edit_search->mapToGlobal(QPoint(0, edit_search->height())));
+    const int width = qMin(m_listHost->width(), qMax(580, edit_search->width()));
+    const int x = qBound(0, under.x() + edit_search->width() - width, qMax(0, m_listHost->width() - width));
+    const int rowHeight = qMax(18, list_search->sizeHintForRow(0));
+    const int height = qMin(m_listHost->height() - qMax(0, under.y()),
+                            list_search->header()->sizeHint().height() + rowHeight * int(m_hits.size()) + 6);
+    list_search->setGeometry(x, qMax(0, under.y()), width, height);
+    list_search->show();
+    list_search->raise();
+}
+
+void InstantSearchBox::hideList() { list_search->hide(); }
+
+bool InstantSearchBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Escape) {
+        hideList();
+        edit_search->clear();
+        edit_search->setFocus();
+        return true;
+    }
+    if (watched == edit_search && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && list_search->isVisible()) {
+        // The arrows choose a hit while the typing stays in the box.
+        const int row = list_search->currentItem() ? list_search->indexOfTopLevelItem(list_search->currentItem()) : -1;
+        const int next = qBound(0, row + (key->key() == Qt::Key_Down ? 1 : -1), list_search->topLevelItemCount() - 1);
+        list_search->setCurrentItem(list_search->topLevelItem(next));
+        return true;
+    }
+    if (watched == list_search && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        openChosen();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace customers

@@ -1,0 +1,21 @@
+#pragma once
+// The customer search index (data/customer_search.h) on the server: the pinyin table and the
+// functions that fold a text and spell a name in pinyin from it, the index table with a btree
+// per short column and one pg_trgm GIN index over the texts, and the trigger that keeps it in
+// step with 会员资料 in the writing transaction (a COPY of a migration included).
+
+#include <QString>
+#include <QStringList>
+
+namespace data::postgres {
+
+// Everything the index adds to a new server database, after the tables.
+QStringList searchIndexStatements();
+// The index rows of the customers already in a database that had no index.
+QString searchIndexFill();
+
+QString searchContainsSql();
+QString searchContainsValue(const QString &folded);
+QString searchFoldSql();
+
+} // namespace data::postgres
