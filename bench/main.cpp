@@ -11,6 +11,7 @@
 #include "nonmembers_ops.h"
 #include "records_ops.h"
 #include "reminders_ops.h"
+#include "seats_ops.h"
 #include "sms_ops.h"
 #include "report_ops.h"
 #include "stats_ops.h"
@@ -45,6 +46,11 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("v1-db"), QStringLiteral("a version-1 database for upgrade_v1_v2 (copied, never changed); "
                                                      "without it one is made from the database, as <db>.v1"),
                       QStringLiteral("PATH")});
+    parser.addOption({QStringLiteral("server"), QStringLiteral("a server database (libpq's connection text) for the operations on "
+                                                          "the server (seats_8); an empty one is filled from the database file first"),
+                      QStringLiteral("URI")});
+    parser.addOption({QStringLiteral("seconds"), QStringLiteral("how long seats_8 runs"), QStringLiteral("S"), QStringLiteral("60")});
+    parser.addOption({QStringLiteral("seats"), QStringLiteral("how many seats seats_8 runs"), QStringLiteral("N"), QStringLiteral("8")});
     parser.process(app);
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -74,6 +80,20 @@ int main(int argc, char **argv)
             return 1;
         }
         err << "generated " << size.customers << " customers in " << t.elapsed() << " ms\n";
+    }
+
+    if (parser.isSet(QStringLiteral("server"))) {
+        // Operations on the server only: the file is where its rows come from.
+        bench::SeatsRun run;
+        run.server = parser.value(QStringLiteral("server"));
+        run.seconds = qMax(1, parser.value(QStringLiteral("seconds")).toInt());
+        run.seats = qMax(1, parser.value(QStringLiteral("seats")).toInt());
+        const QStringList serverOps = parser.value(QStringLiteral("ops")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (!serverOps.isEmpty() && !serverOps.contains(QStringLiteral("seats_8"))) {
+            err << "on the server only seats_8 runs\n";
+            return 1;
+        }
+        return bench::prepareSeatsServer(path, run.server, err) && bench::runSeats(run, out, err) ? 0 : 1;
     }
 
     data::TDm1 dm;

@@ -2,6 +2,7 @@
 #include "data/schema.h"
 #include "data/sort_keys.h"
 #include "data/statement.h"
+#include "data/unique_keys.h"
 
 namespace data::postgres {
 
@@ -81,6 +82,9 @@ QStringList schemaStatements()
         out << index;
         seen << index;
     }
+    // Several seats save at once: the keys a check before saving guards on the file are
+    // held unique by the server itself.
+    out << uniqueKeyStatements();
     out << QStringLiteral("CREATE TABLE %1 (application_id integer NOT NULL, version integer NOT NULL)").arg(kVersionTable)
         << QStringLiteral("INSERT INTO %1 VALUES (%2, %3)").arg(kVersionTable).arg(kApplicationId).arg(kSchemaVersion);
     return out;

@@ -44,6 +44,7 @@ public:
     QString textAsDate(const QString &expression) const override { return expression; }
     QString indexHint(const QString &index) const override;
     bool setChecksSkipped(bool skipped, DbError *error) override;
+    QString rowVersion() const override { return {}; }
     std::unique_ptr<Handle> openAnother(DbError *error) const override;
     QString location() const override;
 
