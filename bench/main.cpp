@@ -3,6 +3,7 @@
 // operations again on a server database (filled from the file) against raw libpq.
 //   rotaf-bench [--customers N] [--db PATH] [--repeat R] [--ops name,name] [--server URI]
 //   rotaf-bench --server URI [--repeat SAVES] --ops notify_latency   (the server's database alone)
+//   rotaf-bench [--db PATH] --server URI --ops seats_8 [--seconds 60] [--seats 8]
 #include "bench_runner.h"
 #include "cashbook_ops.h"
 #include "customers_ops.h"
@@ -19,6 +20,7 @@
 #include "reminders_ops.h"
 #include "server_raw.h"
 #include "search_ops.h"
+#include "seats_ops.h"
 #include "sms_ops.h"
 #include "report_ops.h"
 #include "stats_ops.h"
@@ -89,6 +91,8 @@ int main(int argc, char **argv)
                       QStringLiteral("also run the operations on this server database (libpq's URI or connection text), "
                                      "filled from the file by the program's migration when it is empty"),
                       QStringLiteral("URI")});
+    parser.addOption({QStringLiteral("seconds"), QStringLiteral("how long seats_8 runs"), QStringLiteral("S"), QStringLiteral("60")});
+    parser.addOption({QStringLiteral("seats"), QStringLiteral("how many seats seats_8 runs"), QStringLiteral("N"), QStringLiteral("8")});
     parser.process(app);
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -128,11 +132,22 @@ int main(int argc, char **argv)
     const QString server = parser.value(QStringLiteral("server"));
     const QStringList wanted = parser.value(QStringLiteral("ops")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const int repeats = qMax(1, parser.value(QStringLiteral("repeat")).toInt());
-    const QString seatsOp = QStringLiteral("notify_latency");
-    const auto runSeats = [&] {
-        return bench::runNotifyOperations(server, {seatsOp},
+    const QString notifyOp = QStringLiteral("notify_latency");
+    const auto runNotify = [&] {
+        return bench::runNotifyOperations(server, {notifyOp},
                                           parser.isSet(QStringLiteral("repeat")) ? repeats : 50, out, err);
     };
+    // Seats on the server: the file is only where their rows come from.
+    const QString seatsOp = QStringLiteral("seats_8");
+    const auto runSeats = [&] {
+        bench::SeatsRun run;
+        run.server = server;
+        run.seconds = qMax(1, parser.value(QStringLiteral("seconds")).toInt());
+        run.seats = qMax(1, parser.value(QStringLiteral("seats")).toInt());
+        return bench::prepareSeatsServer(path, run.server, err) && bench::runSeats(run, out, err) ? 0 : 1;
+    };
+    if (!server.isEmpty() && wanted == QStringList{seatsOp})
+        return runSeats();
     const auto runAll = [&](const QVector<bench::Operation> &ops, const QString &engine,
                             QHash<QString, bench::Result> *file) {
         for (const bench::Operation &op : ops) {
@@ -189,7 +204,10 @@ int main(int argc, char **argv)
     QVector<bench::Operation> ops = operations(dm, path);
     ops += bench::migrateOperations(path, server);
     runAll(ops, QStringLiteral("server"), &fileResults);
-    if (wanted.isEmpty() || wanted.contains(seatsOp))
+    if ((wanted.isEmpty() || wanted.contains(notifyOp)) && runNotify() != 0)
+        return 1;
+    // A minute of eight seats runs only when asked for.
+    if (wanted.contains(seatsOp))
         return runSeats();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "statement.h"
 
 #include "handle.h"
+#include "history.h"
 
 namespace data {
 
@@ -82,6 +83,9 @@ void Dataset::resetStructure()
     m_buffer.clear();
     m_changed.clear();
     m_editRow = -1;
+    m_version.clear();
+    m_editVersion = -1;
+    m_seen.clear();
     forgetElsewhere();
 }
 
@@ -140,6 +144,7 @@ bool Dataset::open()
             m_keyField = def->keyField;
         }
     }
+    m_version = m_keyed ? m_conn->handle()->rowVersion() : QString();
 
     if (m_keyed) {
         // Listening starts before the keys are read: a change committed meanwhile is told.
@@ -228,6 +233,7 @@ bool Dataset::refresh()
         return requery();
     emit rowsAboutToBeReset();
     dropCache();
+    m_seen.clear();
     m_spell.restart();
     emit rowsReset();
     emit currentChanged(m_row);
@@ -272,8 +278,10 @@ const Dataset::Page *Dataset::fetchPage(int page) const
     QStringList cols;
     for (const Field &f : m_fields)
         cols << quoted(f.origin);
-    QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IN (")
-                      .arg(cols.join(QLatin1Char(',')), quoted(m_keyField), quoted(m_table));
+    // The row version comes with the values it belongs to, after the key.
+    QString sql = QStringLiteral("SELECT %1, %2%4 FROM %3 WHERE %2 IN (")
+                      .arg(cols.join(QLatin1Char(',')), quoted(m_keyField), quoted(m_table),
+                           m_version.isEmpty() ? QString() : QStringLiteral(", ") + m_version);
     sql += QStringLiteral("?,").repeated(to - from);
     sql.chop(1);
     sql += QLatin1Char(')');
@@ -289,6 +297,10 @@ const Dataset::Page *Dataset::fetchPage(int page) const
         for (int c = 0; c < n; ++c)
             r[c] = st.value(c);
         byKey.insert(st.int64(n), r);
+        // The version the clerk first saw stays the one a save compares against, also when
+        // the page is read again meanwhile.
+        if (!m_version.isEmpty() && !m_seen.contains(st.int64(n)))
+            m_seen.insert(st.int64(n), st.int64(n + 1));
     }
     // A page that could not be read is asked for again later instead of being kept.
     if (!st.ok()) {
@@ -537,6 +549,7 @@ bool Dataset::edit()
         return fail(QStringLiteral("the current row cannot be read"), DbError::Kind::NoCurrentRow);
     m_buffer = *current;
     m_changed = QVector<bool>(m_fields.size(), false);
+    m_editVersion = versionOf(m_row);
     m_editRow = m_row;
     setState(State::Edit);
     return true;
@@ -607,17 +620,26 @@ bool Dataset::post()
     const int row = m_editRow;
     if (m_state == State::Edit) {
         if (!cols.isEmpty()) {
+            // Only where the row is still the version read: another seat's change is never
+            // written over unseen.
+            const bool versioned = !m_version.isEmpty() && m_editVersion >= 0;
             Statement st(m_conn->handle(),
-                         QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                             .arg(quoted(m_table), cols.join(QStringLiteral(" = ?, ")), quoted(m_keyField)));
+                         QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?%4")
+                             .arg(quoted(m_table), cols.join(QStringLiteral(" = ?, ")), quoted(m_keyField),
+                                  versioned ? QStringLiteral(" AND %1 = ?").arg(m_version) : QString()));
             st.bind(vals);
             st.bind(int(vals.size()) + 1, m_keys.at(row));
+            if (versioned)
+                st.bind(int(vals.size()) + 2, m_editVersion);
             if (!st.run())
                 return fail(st);
+            if (st.changes() != 1 && versioned)
+                return refuseConflict(m_keys.at(row));
             if (st.changes() != 1)
                 return fail(QStringLiteral("the row was changed or deleted by someone else"), DbError::Kind::Other);
             // Its place stays; a later read of keys must not list it again elsewhere.
             m_keys.noteChanged(m_keys.at(row));
+            m_seen.remove(m_keys.at(row));
         }
     } else {
         const QString sql = cols.isEmpty()
@@ -668,11 +690,31 @@ bool Dataset::remove()
     if (currentKey() < 0)
         return fail(QStringLiteral("the current row cannot be read"), DbError::Kind::NoCurrentRow);
     const int row = m_row;
+    const qint64 version = m_version.isEmpty() ? -1 : versionOf(row);
     Statement st(m_conn->handle(),
-                 QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(m_table), quoted(m_keyField)));
+                 QStringLiteral("DELETE FROM %1 WHERE %2 = ?%3")
+                     .arg(quoted(m_table), quoted(m_keyField),
+                          version >= 0 ? QStringLiteral(" AND %1 = ?").arg(m_version) : QString()));
     st.bind(1, m_keys.at(row));
+    if (version >= 0)
+        st.bind(2, version);
     if (!st.run())
         return fail(st);
+    // A row another seat changed meanwhile is not deleted unseen; one it deleted is gone as
+    // this delete wanted.
+    if (version >= 0 && st.changes() == 0) {
+        const std::optional<qint64> stored = storedVersion(m_keys.at(row));
+        if (!stored)
+            return false;
+        if (*stored >= 0)
+            return refuseConflict(m_keys.at(row));
+    }
+    dropRow(row);
+    return true;
+}
+
+void Dataset::dropRow(int row)
+{
     emit rowAboutToBeRemoved(row);
     m_keys.removeAt(row);
     dropCache();
@@ -681,7 +723,110 @@ bool Dataset::remove()
     m_eof = count == 0;
     m_row = -2;
     setCurrent(count > 0 ? qMin(row, count - 1) : -1);
+}
+
+qint64 Dataset::versionOf(int row) const
+{
+    if (m_version.isEmpty())
+        return -1;
+    if (isEditing() && row == m_editRow)
+        return m_editVersion;
+    if (!storedRow(row))
+        return -1;
+    return m_seen.value(m_keys.at(row), -1);
+}
+
+std::optional<qint64> Dataset::storedVersion(qint64 key)
+{
+    Statement st(m_conn->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(m_version, quoted(m_table), quoted(m_keyField)),
+                 {key});
+    if (st.step())
+        return st.int64(0);
+    if (!st.ok()) {
+        fail(st);
+        return std::nullopt;
+    }
+    return -1;
+}
+
+bool Dataset::refuseConflict(qint64 key)
+{
+    m_conflict = {};
+    const TableDef *def = findTable(m_table);
+    const bool stamped = def && def->field(QStringLiteral("操作员")) && def->field(QStringLiteral("操作日期"));
+    Statement row(m_conn->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                        .arg(stamped ? QStringLiteral("\"操作员\", %1").arg(m_conn->handle()->dateAsText(QStringLiteral("\"操作日期\"")))
+                                                     : QStringLiteral("NULL, NULL"),
+                                             quoted(m_table), quoted(m_keyField)),
+                  {key});
+    if (row.step()) {
+        m_conflict.operatorName = row.text(0);
+        m_conflict.changedAt = row.text(1);
+    } else if (!row.ok()) {
+        return fail(row);
+    } else {
+        m_conflict.deleted = true;
+        // Who deleted it is in the history, where the table keeps one.
+        if (history::isAudited(m_table)) {
+            for (const history::Change &c : history::rowHistory(m_conn->handle(), m_table, key)) {
+                if (c.action == history::kDelete) {
+                    m_conflict.operatorName = c.operatorName;
+                    m_conflict.changedAt = c.when;
+                    break;
+                }
+            }
+        }
+    }
+    return fail(m_conflict.deleted ? QStringLiteral("another seat deleted the row") : QStringLiteral("another seat changed the row"),
+                DbError::Kind::Conflict);
+}
+
+bool Dataset::currentUnchanged()
+{
+    if (m_version.isEmpty() || currentKey() < 0)
+        return true;
+    const qint64 read = versionOf(m_row);
+    const std::optional<qint64> stored = storedVersion(currentKey());
+    if (!stored)
+        return false;
+    return *stored == read || refuseConflict(currentKey());
+}
+
+bool Dataset::takeStoredVersion()
+{
+    if (m_version.isEmpty())
+        return true;
+    const int row = isEditing() ? m_editRow : m_row;
+    const qint64 key = m_keys.at(row);
+    if (key < 0)
+        return false;
+    const std::optional<qint64> stored = storedVersion(key);
+    if (!stored)
+        return false;
+    if (*stored < 0)
+        return refuseConflict(key);
+    if (m_state == State::Edit)
+        m_editVersion = *stored;
+    // The row is shown as stored, at the version now taken.
+    dropPage(row / kPageSize);
+    m_seen.insert(key, *stored);
     return true;
+}
+
+void Dataset::reloadRow()
+{
+    const int row = isEditing() ? m_editRow : m_row;
+    cancel();
+    if (row < 0 || row >= int(m_keys.size()))
+        return;
+    if (m_conflict.deleted) {
+        dropRow(row);
+        return;
+    }
+    m_seen.remove(m_keys.at(row));
+    dropPage(row / kPageSize);
+    emit rowChanged(row);
+    emit currentChanged(m_row);
 }
 
 } // namespace data

@@ -26,6 +26,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 namespace data {
 
@@ -144,6 +145,27 @@ public:
     void cancel();
     [[nodiscard]] bool remove();
 
+    // --- other seats ---
+    // A post or delete refused because another seat changed or deleted the row since it was
+    // read (lastDbError() of kind Conflict): who changed it and when (the row's 操作员 and
+    // 操作日期; for a deleted row, the history's delete where there is one).
+    struct RowConflict {
+        bool deleted = false;
+        QString operatorName;
+        QString changedAt;      // yyyy-MM-dd HH:mm:ss
+    };
+    const RowConflict &conflict() const { return m_conflict; }
+    // False (conflict() and lastDbError() set) when another seat changed or deleted the
+    // current row since this list read it; always true where the engine keeps no versions.
+    [[nodiscard]] bool currentUnchanged();
+    // The clerk has been told of the other seat's change and goes on: the row being edited
+    // (or the current row, for a delete) is taken as of its stored version, so the next post
+    // writes the changed fields over it. False when the row is gone.
+    [[nodiscard]] bool takeStoredVersion();
+    // The clerk chose to read the row again: the pending changes are dropped and the row is
+    // shown as stored; a row deleted meanwhile leaves the list.
+    void reloadRow();
+
 signals:
     void opened();
     void closed();
@@ -187,11 +209,19 @@ private:
     const Page *fetchPage(int page) const;
     void dropCache() const;
     void dropPage(int page) const;
+    // Takes a row deleted from the table out of the list.
+    void dropRow(int row);
     // Back to browsing after the row being edited was posted or cancelled.
     void leaveEditing(int row);
     bool fail(const QString &message, DbError::Kind kind = DbError::Kind::Refused);
     bool fail(const Statement &st);
     bool fail(const DbError &error);
+    // The version of a row as its page was read; -1 where none is kept.
+    qint64 versionOf(int row) const;
+    // The stored version of a row, -1 when the row is gone; nullopt when it cannot be read.
+    std::optional<qint64> storedVersion(qint64 key);
+    // Finds out who changed or deleted the row and fails with Conflict.
+    bool refuseConflict(qint64 key);
     void setState(State state);
     void setCurrent(int row);
     void resetStructure();
@@ -225,6 +255,10 @@ private:
     Row m_buffer;                       // pending values while editing or inserting
     QVector<bool> m_changed;
     int m_editRow = -1;
+    QString m_version;                  // the engine's row version expression, empty: none
+    qint64 m_editVersion = -1;          // the version of the row being edited, as read
+    mutable QHash<qint64, qint64> m_seen;   // row key: the version its values were first read at
+    RowConflict m_conflict;
 
     mutable QSet<qint64> m_gone;        // deleted by another seat (or found missing)
     QSet<qint64> m_added;               // added by another seat, not listed yet

@@ -22,6 +22,7 @@ QString DbError::summary() const
     case Kind::NoCurrentRow: return QStringLiteral("没有当前记录。");
     case Kind::NotConnected: return QStringLiteral("数据库没有连接。");
     case Kind::Refused: return QStringLiteral("输入的数据不能保存。");
+    case Kind::Conflict: return QStringLiteral("该记录已被其他操作员修改或删除，没有保存。");
     case Kind::Other: break;
     }
     return QStringLiteral("数据库操作失败。");

@@ -19,11 +19,13 @@ struct DbError {
         NoCurrentRow,   // the program's own: there is no row to work on
         NotConnected,   // the program's own: no database is open
         Refused,        // the program's own: a value or change it does not take
+        Conflict,       // the program's own: another seat changed or deleted the row since it was read
         Other,
     };
 
     int code = 0;           // SQLite's extended result code; 0 for the program's own
     QString state;          // the server's SQLSTATE; empty for the embedded engine's
+    QString constraint;     // the server's name of a constraint or unique index refused
     Kind kind = Kind::None;
     QString detail;
 

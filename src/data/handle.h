@@ -133,6 +133,12 @@ public:
     virtual QString searchContainsValue(const QString &folded) const = 0;
     virtual QString searchFold(const QString &typed, DbError *error) = 0;
 
+    // An expression that gives, as a number, the version of a table's row: it changes whenever
+    // the row is written. A save writes only where the row still has the version read, so it
+    // never goes over another seat's change unseen. Empty where one program has the database
+    // to itself (the file is locked to it): there is no other seat to meet.
+    virtual QString rowVersion() const = 0;
+
     // A second connection to the same database, for another thread.
     virtual std::unique_ptr<Handle> openAnother(DbError *error) const = 0;
     // Where the database is: the file's path, or the server's address without a password.

@@ -17,7 +17,9 @@ namespace listwin {
 using RowDelete = std::function<bool()>;
 
 // False when the operator said no or the delete failed. Without a RowDelete the row alone
-// goes; a delete the database refuses leaves the row, and the operator is told why.
+// goes; a delete the database refuses leaves the row, and the operator is told why. A row
+// another seat changed since it was read is deleted only when the operator, told who changed
+// it and when, says so again.
 bool deleteCurrentRow(QWidget *window, data::Dataset &dataset, const RowDelete &remove = {});
 
 } // namespace listwin

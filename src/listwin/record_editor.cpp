@@ -2,12 +2,14 @@
 #include "enter_order.h"
 #include "field_binder.h"
 #include "report_error.h"
+#include "row_conflict.h"
 #include "when_shown.h"
 
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/key_count.h"
 #include "data/session.h"
+#include "data/unique_keys.h"
 #include "platform/input_method.h"
 #include "platform/services.h"
 
@@ -221,12 +223,33 @@ SaveResult RecordEditor::save()
     if (!q.post()) {
         // What was typed stays in the row and its boxes: the failure may pass (another
         // program writing) and the operator decides between trying again and 取消.
-        reportError(m_window, q);
+        refusedPost();
         return SaveResult::Refused;
     }
     m_binder->load();
     emit saved();
     return SaveResult::Saved;
+}
+
+void RecordEditor::refusedPost()
+{
+    data::Dataset &q = *m_dataset;
+    const data::DbError error = q.lastDbError();
+    if (error.kind == data::DbError::Kind::Conflict) {
+        // Another seat saved the row meanwhile: the clerk chooses, and reading it again
+        // shows it in the boxes.
+        if (resolveSaveConflict(m_window, q))
+            m_binder->load();
+        return;
+    }
+    // Another seat saved the same key a moment ago: told as the check before saving tells it.
+    const QString duplicate = data::duplicateField(error, q.tableName());
+    if (!duplicate.isEmpty()) {
+        platform::inform(m_window, duplicate + QStringLiteral("重复,请重新输入!"));
+        focusField(duplicate);
+        return;
+    }
+    reportError(m_window, q);
 }
 
 bool RecordEditor::editRow()

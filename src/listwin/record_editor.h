@@ -200,6 +200,9 @@ protected:
 private:
     bool checkRequired();
     bool checkUnique();
+    // Tells the operator why the post was refused: another seat's change of the row (the
+    // operator chooses), a key another seat has just saved, or the database's failure.
+    void refusedPost();
     void openMemo(const QString &field, bool editable);
     bool commandAllowed(const ListCommand &c, EditMode mode) const;
     EditMode modeAfterSave() const;

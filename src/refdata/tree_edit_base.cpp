@@ -9,6 +9,7 @@
 #include "data/dm.h"
 #include "data/schema.h"
 #include "data/statement.h"
+#include "data/unique_keys.h"
 #include "listwin/report_error.h"
 #include "listwin/when_shown.h"
 #include "platform/wait_cursor.h"
@@ -24,6 +25,8 @@ namespace refdata {
 namespace {
 
 constexpr int kCodeRole = Qt::UserRole;
+// New codes tried when other seats keep taking the one found free.
+constexpr int kCodeAttempts = 10;
 
 QString identifier(const QString &name) { return data::ConditionBuilder::quoteName(name); }
 
@@ -243,10 +246,21 @@ void TfrmTreeEditBase::acNewExecute()
     if (EnteredName.isEmpty())
         return;
 
-    if (!write(QStringLiteral("insert into %1 (%2, %3) values (?, ?)").arg(table(), codeColumn(), nameColumn()),
-               {code, EnteredName}))
-        return;
-    addNode(node, EnteredName, code);
+    // Another seat may have taken the code while the name was typed (the server holds the
+    // codes unique): the next free one is taken then.
+    const QString insert = QStringLiteral("insert into %1 (%2, %3) values (?, ?)").arg(table(), codeColumn(), nameColumn());
+    QString saved = code;
+    for (int attempt = 1; !connection().exec(insert, {saved, EnteredName}); ++attempt) {
+        const data::DbError error = connection().lastDbError();
+        if (attempt > kCodeAttempts || data::duplicateField(error, TableName) != CodeField) {
+            listwin::reportError(this, error);
+            return;
+        }
+        saved = NewChildCode(node);
+        if (saved.isEmpty())
+            return;
+    }
+    addNode(node, EnteredName, saved);
     node->setExpanded(true);
 }
 

@@ -16,6 +16,7 @@
 #include "data/statement.h"
 #include "data/transaction.h"
 #include "pg_cluster.h"
+#include "data/unique_keys.h"
 #include "test_db.h"
 
 #include <QFile>
@@ -135,7 +136,8 @@ private slots:
         QVERIFY2(db.ok(), qPrintable(db.error()));
         constexpr int kRows = 3000;     // more than the first read and a later one together
         db.exec(QStringLiteral("begin"));
-        Statement add(db.dm().ADO_system.handle(), QStringLiteral("insert into 会员资料 (会员卡号, 客户类别) values (?, '会员')"));
+        // Non-members: their card numbers may repeat (a member's is unique on the server).
+        Statement add(db.dm().ADO_system.handle(), QStringLiteral("insert into 会员资料 (会员卡号, 客户类别) values (?, '非会员')"));
         for (int i = 0; i < kRows; ++i) {
             add.reset();
             add.bind({i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("%1").arg((i * 7919) % 1000, 4, 10, QLatin1Char('0')))});
@@ -184,7 +186,8 @@ private slots:
 
     // Every index of the file is on the server under its name, the unique ones unique there
     // too (the SMS outbox relies on one to never queue a message twice); the file's full-text
-    // table of the customer search is the server's trigram index of the same name.
+    // table of the customer search is the server's trigram index of the same name; and the
+    // server has the keys that several seats must not take twice (unique_keys.h).
     void theServerHasEveryIndexOfTheFile()
     {
         TestDb file(Engine::Sqlite);
@@ -206,6 +209,8 @@ private slots:
                 bare.chop(1);
             name = unique ? bare + QLatin1String(" unique") : bare;
         }
+        for (const data::UniqueKey &k : data::uniqueKeys())
+            onFile << k.index + QLatin1String(" unique");
         onFile.sort();
         onServer.sort();
         QCOMPARE(onServer, onFile);

@@ -121,7 +121,37 @@ private slots:
     void siblingsByName();
     void nameWithSqlCharactersKeptExactly();
     void everyConfigurationOpens();
+    void codeTakenMeanwhileBySecondSeat();
 };
+
+// On the server another seat may add a child of the same node while the name is being typed:
+// the code shown is taken by then, so the next free one is saved, and nothing is reported.
+void TestTreeEdit::codeTakenMeanwhileBySecondSeat()
+{
+    TestDb db(data::Engine::Postgres);
+    QVERIFY2(db.ok(), qPrintable(db.error()));
+    ScriptedUi ui;
+    seed(db, {"001"});
+    auto w = tree();
+    QString shown;
+    ui.onModal<refdata::TfrmTypeEdit>([&](refdata::TfrmTypeEdit *dlg) {
+        shown = dlg->edtCode->text();
+        data::Connection second;
+        second.setServer(db.path());
+        QVERIFY(second.open());
+        QVERIFY(second.exec(QStringLiteral("insert into 会员级别 (代码, 会员级别) values ('002', '另一座位')")));
+        dlg->edtName->setText(QStringLiteral("金卡"));
+        QTest::mouseClick(dlg->btnSave, Qt::LeftButton);
+    });
+    w->tvType->setCurrentItem(w->rootNode());
+    w->acNewExecute();
+    QCOMPARE(shown, QStringLiteral("002"));
+    QVERIFY(ui.messages.isEmpty());
+    QVERIFY(ui.errors.isEmpty());
+    QCOMPARE(stored(db), (QStringList{"001=n001", "002=另一座位", "003=金卡"}));
+    QVERIFY(node(*w, QStringLiteral("003")));
+    QCOMPARE(node(*w, QStringLiteral("003"))->text(0), QStringLiteral("金卡"));
+}
 
 void TestTreeEdit::newChildCode_data()
 {

@@ -6,6 +6,8 @@
 
 #include "test_main.h"
 
+#include <QSet>
+
 #include "literal_scan.h"
 #include "reminders/reminder_scan.h"
 
@@ -34,13 +36,14 @@ struct Member {
     QHash<QString, QDate> dates;
 };
 
-void addMember(TestDb &db, const Member &m)
+// The plate is 粤A and the card number unless given.
+void addMember(TestDb &db, const Member &m, const QString &plate = {})
 {
     QStringList cols{QStringLiteral("会员卡号"), QStringLiteral("会员姓名"), QStringLiteral("客户类别"), QStringLiteral("停用"),
                      QStringLiteral("责任人"), QStringLiteral("车牌号"), QStringLiteral("会员联系地址"),
                      QStringLiteral("会员联系电话")};
     QVariantList vals{m.card, m.name, m.kind, m.stopped ? 1 : 0, m.person.isEmpty() ? QVariant() : QVariant(m.person),
-                      QStringLiteral("粤A") + m.card, QStringLiteral("路") + m.card, QStringLiteral("139") + m.card};
+                      plate.isEmpty() ? QStringLiteral("粤A") + m.card : plate, QStringLiteral("路") + m.card, QStringLiteral("139") + m.card};
     for (auto it = m.dates.cbegin(); it != m.dates.cend(); ++it) {
         cols << it.key();
         vals << data::dateText(it.value());
@@ -129,11 +132,18 @@ void generateClub(TestDb &db, const QDate &around, quint32 seed)
         }
     };
     db.exec(QStringLiteral("begin"));
+    QSet<QString> memberCards;
     for (int i = 0; i < 400; ++i) {
         Member m;
         m.card = QStringLiteral("C%1").arg(rng.bounded(900) + 100);   // some card numbers repeat
         m.name = names.at(int(rng.bounded(qsizetype(names.size())))) + (rng.bounded(3) ? QString::number(i % 40) : QString());
         m.kind = rng.bounded(10) == 0 ? QStringLiteral("非会员") : QStringLiteral("会员");
+        // A member's card is the member's alone (the server holds it unique); a repeated
+        // number goes to a non-member.
+        if (m.kind == QStringLiteral("会员") && memberCards.contains(m.card))
+            m.kind = QStringLiteral("非会员");
+        if (m.kind == QStringLiteral("会员"))
+            memberCards.insert(m.card);
         m.stopped = rng.bounded(10) == 0;
         m.person = people.at(int(rng.bounded(qsizetype(people.size()))));
         for (const QString &field : kDates) {
@@ -141,7 +151,7 @@ void generateClub(TestDb &db, const QDate &around, quint32 seed)
                 continue;   // empty
             m.dates.insert(field, field == kDates.at(reminders::kBirthdayItem - 1) ? birthDay() : randomDay(around, 400));
         }
-        addMember(db, m);
+        addMember(db, m, QStringLiteral("粤A%1-%2").arg(m.card).arg(i));
     }
     for (int i = 0; i < 30; ++i)
         addStaff(db, names.at(i % names.size()) + QString::number(i % 7), rng.bounded(5) ? birthDay() : QDate());

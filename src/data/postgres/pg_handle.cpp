@@ -55,7 +55,10 @@ DbError errorOf(const PGresult *result, PGconn *conn)
     const char *message = result ? PQresultErrorMessage(result) : PQerrorMessage(conn);
     if (!message || !*message)
         message = PQerrorMessage(conn);
-    return DbError::fromServer(QString::fromLatin1(state ? state : ""), QString::fromUtf8(message).trimmed());
+    DbError e = DbError::fromServer(QString::fromLatin1(state ? state : ""), QString::fromUtf8(message).trimmed());
+    if (const char *constraint = result ? PQresultErrorField(result, PG_DIAG_CONSTRAINT_NAME) : nullptr)
+        e.constraint = QString::fromUtf8(constraint);
+    return e;
 }
 
 class PgStatement : public StatementCore {

@@ -56,6 +56,9 @@ public:
     void countStep() { ++m_rowsStepped; }
     // Dates are typed here: no check of a date's text form to skip.
     bool setChecksSkipped(bool, DbError *) override { return true; }
+    // The transaction that last wrote the row (a 32-bit number the server keeps with every
+    // row version): no column of the schema is needed for it.
+    QString rowVersion() const override { return QStringLiteral("xmin::text::bigint"); }
     std::unique_ptr<Handle> openAnother(DbError *error) const override;
     QString location() const override;
     std::unique_ptr<ChangeListener> listenForChanges(std::function<void(const RowChange &)> tell,

@@ -7,6 +7,7 @@
 #include "data/statement.h"
 #include "data/sqlite/sqlite_search_index.h"
 #include "pg_search_index.h"
+#include "data/unique_keys.h"
 
 namespace data::postgres {
 
@@ -174,6 +175,9 @@ QStringList indexStatements()
         if ((sql.startsWith(QLatin1String("CREATE INDEX")) || sql.startsWith(QLatin1String("CREATE UNIQUE INDEX")))
             && !fileSearchIndex.contains(sql))
             out << serverIndex(sql);
+    // Several seats save at once: the keys a check before saving guards on the file are
+    // held unique by the server itself.
+    out << uniqueKeyStatements();
     return out;
 }
 
