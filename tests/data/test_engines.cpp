@@ -257,6 +257,31 @@ private slots:
                  QStringList{QStringLiteral("1")});
     }
 
+    // A text the server refuses to prepare is told as its error, and the connection goes on:
+    // the next statement runs, and a transaction the refusal broke is rolled back.
+    void serverRefusalLeavesTheConnectionUsable_data()
+    {
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("alone") << false;
+        QTest::newRow("in a transaction") << true;
+    }
+    void serverRefusalLeavesTheConnectionUsable()
+    {
+        QFETCH(bool, inTransaction);
+        TestDb server(Engine::Postgres);
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        Handle *db = server.dm().ADO_system.handle();
+        if (inTransaction)
+            server.exec(QStringLiteral("BEGIN"));
+        Statement bad(db, QStringLiteral("select * from 无此表"));
+        QVERIFY(!bad.ok());
+        QVERIFY2(bad.error().contains(QStringLiteral("无此表")), qPrintable(bad.error()));
+        if (inTransaction)
+            server.exec(QStringLiteral("ROLLBACK"));
+        QVERIFY(!db->inTransaction());
+        QCOMPARE(column(server, QStringLiteral("select cast(? as integer) * 2"), {21}), QStringList{QStringLiteral("42")});
+    }
+
     // A statement kept prepared reads a table's columns as they are after a change of the
     // table: made on this connection, undone by a rollback, or made by another seat.
     void serverStatementsFollowTheSchema_data()

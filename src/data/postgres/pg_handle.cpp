@@ -80,6 +80,40 @@ bool staleStatement(const PGresult *result)
     return state && (qstrcmp(state, "0A000") == 0 || qstrcmp(state, "26000") == 0);
 }
 
+// Prepares a text on the server and describes its values and columns: both sent at once, one
+// round trip where the two calls took two. results[0] is the preparation's, results[1] the
+// description's (null where the connection failed).
+void prepareAndDescribe(PGconn *conn, const QByteArray &name, const QByteArray &sql, PGresult *results[2])
+{
+    if (!PQenterPipelineMode(conn)) {
+        results[0] = PQprepare(conn, name.constData(), sql.constData(), 0, nullptr);
+        if (PQresultStatus(results[0]) == PGRES_COMMAND_OK)
+            results[1] = PQdescribePrepared(conn, name.constData());
+        return;
+    }
+    const bool sent = PQsendPrepare(conn, name.constData(), sql.constData(), 0, nullptr)
+                      && PQsendDescribePrepared(conn, name.constData()) && PQpipelineSync(conn);
+    // Each command's result ends with a null; the pipeline's end comes after both.
+    int command = 0;
+    while (sent && command <= 2) {
+        PGresult *result = PQgetResult(conn);
+        if (!result) {
+            ++command;
+            if (PQstatus(conn) == CONNECTION_BAD)
+                break;
+            continue;
+        }
+        const bool end = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
+        if (!end && command < 2 && !results[command])
+            results[command] = result;
+        else
+            PQclear(result);
+        if (end)
+            break;
+    }
+    PQexitPipelineMode(conn);
+}
+
 class PgStatement : public StatementCore {
 public:
     PgStatement(PgHandle *handle, QByteArray sql, std::shared_ptr<const PreparedStatement> prepared)
@@ -377,19 +411,20 @@ std::shared_ptr<const PreparedStatement> PgHandle::prepared(const QByteArray &sq
     letGoOfForgotten();
     auto statement = std::make_shared<PreparedStatement>();
     statement->name = "rotaf_" + QByteArray::number(nextStatementNumber());
-    PGresult *done = PQprepare(m_conn, statement->name.constData(), sql.constData(), 0, nullptr);
-    const bool ok = PQresultStatus(done) == PGRES_COMMAND_OK;
-    if (!ok)
-        *error = errorOf(done, m_conn);
-    PQclear(done);
-    if (!ok)
-        return nullptr;
-    statement->description = PQdescribePrepared(m_conn, statement->name.constData());
-    if (PQresultStatus(statement->description) != PGRES_COMMAND_OK) {
-        *error = errorOf(statement->description, m_conn);
-        m_forgotten.emplace_back(statement->name, std::weak_ptr<PreparedStatement>());
+    PGresult *results[2] = {nullptr, nullptr};
+    prepareAndDescribe(m_conn, statement->name, sql, results);
+    const bool prepared = PQresultStatus(results[0]) == PGRES_COMMAND_OK;
+    if (!prepared || PQresultStatus(results[1]) != PGRES_COMMAND_OK) {
+        *error = errorOf(prepared ? results[1] : results[0], m_conn);
+        PQclear(results[0]);
+        PQclear(results[1]);
+        // Prepared but not described: the server lets it go with the next forgotten ones.
+        if (prepared)
+            m_forgotten.emplace_back(statement->name, std::weak_ptr<PreparedStatement>());
         return nullptr;
     }
+    PQclear(results[0]);
+    statement->description = results[1];
     m_kept.insert(sql, Kept{statement, ++m_uses});
     return statement;
 }
