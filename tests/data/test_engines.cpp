@@ -241,6 +241,101 @@ private slots:
         QVERIFY2(plan.contains(QLatin1String("Index")), qPrintable(plan));
     }
 
+    // A text the program runs again and again is prepared on the server once per connection
+    // (each preparation cost three more round trips than the run), also while two statements
+    // of the text are open at once.
+    void serverPreparesATextOnce()
+    {
+        TestDb server(Engine::Postgres);
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        Handle *db = server.dm().ADO_system.handle();
+        const QString sql = QStringLiteral("select cast(? as integer) + 1");
+        for (int i = 0; i < 3; ++i) {
+            Statement st(db, sql, {i});
+            QVERIFY(st.step());
+            expectOk(st.ok(), st);
+        }
+        Statement first(db, sql, {1});
+        Statement second(db, sql, {2});
+        QVERIFY(first.step());
+        QVERIFY(second.step());
+        QCOMPARE(first.int64(0), 2);
+        QCOMPARE(second.int64(0), 3);
+        QCOMPARE(column(server, QStringLiteral("select count(*) from pg_prepared_statements where statement = ?"),
+                        {QStringLiteral("select cast($1 as integer) + 1")}),
+                 QStringList{QStringLiteral("1")});
+    }
+
+    // A text the server refuses to prepare is told as its error, and the connection goes on:
+    // the next statement runs, and a transaction the refusal broke is rolled back.
+    void serverRefusalLeavesTheConnectionUsable_data()
+    {
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("alone") << false;
+        QTest::newRow("in a transaction") << true;
+    }
+    void serverRefusalLeavesTheConnectionUsable()
+    {
+        QFETCH(bool, inTransaction);
+        TestDb server(Engine::Postgres);
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        Handle *db = server.dm().ADO_system.handle();
+        if (inTransaction)
+            server.exec(QStringLiteral("BEGIN"));
+        Statement bad(db, QStringLiteral("select * from 无此表"));
+        QVERIFY(!bad.ok());
+        QVERIFY2(bad.error().contains(QStringLiteral("无此表")), qPrintable(bad.error()));
+        if (inTransaction)
+            server.exec(QStringLiteral("ROLLBACK"));
+        QVERIFY(!db->inTransaction());
+        QCOMPARE(column(server, QStringLiteral("select cast(? as integer) * 2"), {21}), QStringList{QStringLiteral("42")});
+    }
+
+    // A statement kept prepared reads a table's columns as they are after a change of the
+    // table: made on this connection, undone by a rollback, or made by another seat.
+    void serverStatementsFollowTheSchema_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("column added here") << QStringLiteral("here") << 3;
+        QTest::newRow("column added and rolled back") << QStringLiteral("rolled back") << 2;
+        QTest::newRow("column added by another seat") << QStringLiteral("another seat") << 3;
+    }
+    void serverStatementsFollowTheSchema()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, columns);
+        TestDb server(Engine::Postgres);
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        Handle *db = server.dm().ADO_system.handle();
+        server.exec(QStringLiteral("create table 变更试验 (id integer primary key, 名称 text)"));
+        server.exec(QStringLiteral("insert into 变更试验 values (1, '甲')"));
+        const QString read = QStringLiteral("select * from 变更试验");
+        const QString alter = QStringLiteral("alter table 变更试验 add column 备注 text default '乙'");
+        QCOMPARE(column(server, read), QStringList{QStringLiteral("1")});
+        if (change == QLatin1String("here")) {
+            server.exec(alter);
+        } else if (change == QLatin1String("rolled back")) {
+            server.exec(QStringLiteral("BEGIN"));
+            server.exec(alter);
+            Statement inside(db, read);
+            QVERIFY(inside.step());
+            QCOMPARE(inside.columnCount(), 3);
+            server.exec(QStringLiteral("ROLLBACK"));
+        } else {
+            DbError error;
+            std::unique_ptr<Handle> other = db->openAnother(&error);
+            QVERIFY2(other, qPrintable(error.detail));
+            Statement st(other.get(), alter);
+            QVERIFY2(st.run(), qPrintable(st.error()));
+        }
+        Statement st(db, read);
+        QVERIFY(st.step());
+        expectOk(st.ok(), st);
+        QCOMPARE(st.columnCount(), columns);
+        QCOMPARE(st.text(columns - 1), columns == 3 ? QStringLiteral("乙") : QStringLiteral("甲"));
+    }
+
     void newerDatabaseIsRefused_data() { addEngineRows(); }
     void newerDatabaseIsRefused()
     {

@@ -61,20 +61,77 @@ DbError errorOf(const PGresult *result, PGconn *conn)
     return e;
 }
 
+// Statements kept prepared per connection; the least recently used beyond them are let go
+// (texts made anew for each run would otherwise pile up on the server).
+constexpr int kKeptStatements = 256;
+
+// A statement that may change the columns or types a kept statement returns.
+bool changesSchema(const QByteArray &sql)
+{
+    static const QByteArrayView words[] = {"ALTER", "CREATE", "DROP", "DO"};
+    const QByteArray trimmed = sql.trimmed();
+    qsizetype end = 0;
+    while (end < trimmed.size() && QChar::isLetter(uchar(trimmed.at(end))))
+        ++end;
+    const QByteArray first = trimmed.left(end).toUpper();
+    for (QByteArrayView word : words)
+        if (first == word)
+            return true;
+    return false;
+}
+
+// The failures of a kept statement that preparing it anew mends: its result changed shape
+// ("cached plan must not change result type", after another seat changed a table), or the
+// server no longer holds it.
+bool staleStatement(const PGresult *result)
+{
+    const char *state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    return state && (qstrcmp(state, "0A000") == 0 || qstrcmp(state, "26000") == 0);
+}
+
+// Prepares a text on the server and describes its values and columns: both sent at once, one
+// round trip where the two calls took two. results[0] is the preparation's, results[1] the
+// description's (null where the connection failed).
+void prepareAndDescribe(PGconn *conn, const QByteArray &name, const QByteArray &sql, PGresult *results[2])
+{
+    if (!PQenterPipelineMode(conn)) {
+        results[0] = PQprepare(conn, name.constData(), sql.constData(), 0, nullptr);
+        if (PQresultStatus(results[0]) == PGRES_COMMAND_OK)
+            results[1] = PQdescribePrepared(conn, name.constData());
+        return;
+    }
+    const bool sent = PQsendPrepare(conn, name.constData(), sql.constData(), 0, nullptr)
+                      && PQsendDescribePrepared(conn, name.constData()) && PQpipelineSync(conn);
+    // Each command's result ends with a null; the pipeline's end comes after both.
+    int command = 0;
+    while (sent && command <= 2) {
+        PGresult *result = PQgetResult(conn);
+        if (!result) {
+            ++command;
+            if (PQstatus(conn) == CONNECTION_BAD)
+                break;
+            continue;
+        }
+        const bool end = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
+        if (!end && command < 2 && !results[command])
+            results[command] = result;
+        else
+            PQclear(result);
+        if (end)
+            break;
+    }
+    PQexitPipelineMode(conn);
+}
+
 class PgStatement : public StatementCore {
 public:
-    PgStatement(PgHandle *handle, QByteArray name, PGresult *description, QString insertTable)
-        : m_handle(handle), m_name(std::move(name)), m_description(description), m_insertTable(std::move(insertTable))
+    PgStatement(PgHandle *handle, QByteArray sql, std::shared_ptr<const PreparedStatement> prepared, QString insertTable)
+        : m_handle(handle), m_sql(std::move(sql)), m_changesSchema(changesSchema(m_sql)), m_prepared(std::move(prepared)),
+          m_description(m_prepared->description), m_insertTable(std::move(insertTable))
     {
-        m_values.resize(PQnparams(description));
+        m_values.resize(PQnparams(m_description));
     }
-    ~PgStatement() override
-    {
-        PQclear(m_result);
-        PQclear(m_description);
-        // A statement of an aborted transaction is let go with the session.
-        PQclear(PQexec(m_handle->raw(), ("DEALLOCATE \"" + m_name + '"').constData()));
-    }
+    ~PgStatement() override { PQclear(m_result); }
 
     void bindNull(int index) override { set(index, std::nullopt, false); }
     void bindInt64(int index, qint64 value) override { set(index, QByteArray::number(value), false); }
@@ -97,21 +154,27 @@ public:
     Step step(DbError *error) override
     {
         if (!m_result) {
-            QVarLengthArray<const char *, 16> values(m_values.size());
-            QVarLengthArray<int, 16> lengths(m_values.size());
-            QVarLengthArray<int, 16> formats(m_values.size());
-            for (qsizetype i = 0; i < qsizetype(m_values.size()); ++i) {
-                values[i] = m_values[i].value ? m_values[i].value->constData() : nullptr;
-                lengths[i] = m_values[i].value ? int(m_values[i].value->size()) : 0;
-                formats[i] = m_values[i].binary ? 1 : 0;
+            m_result = execute();
+            if (failed() && staleStatement(m_result)) {
+                m_handle->forgetPrepared();
+                // Outside a transaction the failed run changed nothing: it runs once more,
+                // prepared anew. Inside one the transaction is lost; its next try prepares anew.
+                DbError ignored;
+                std::shared_ptr<const PreparedStatement> fresh;
+                if (!m_handle->inTransaction())
+                    fresh = m_handle->prepared(m_sql, &ignored);
+                if (fresh && PQnparams(fresh->description) == int(m_values.size())) {
+                    m_prepared = std::move(fresh);
+                    m_description = m_prepared->description;
+                    PQclear(m_result);
+                    m_result = execute();
+                }
             }
-            m_result = PQexecPrepared(m_handle->raw(), m_name.constData(), int(m_values.size()), values.data(),
-                                      lengths.data(), formats.data(), 0);
-            const ExecStatusType status = PQresultStatus(m_result);
-            if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            if (failed()) {
                 *error = errorOf(m_result, m_handle->raw());
                 return Step::Failed;
             }
+            m_handle->ran(m_changesSchema);
             m_row = -1;
             if (!m_insertTable.isEmpty())
                 m_handle->insertedInto(m_insertTable);
@@ -204,6 +267,24 @@ private:
         std::optional<QByteArray> value;
         bool binary = false;
     };
+    PGresult *execute() const
+    {
+        QVarLengthArray<const char *, 16> values(m_values.size());
+        QVarLengthArray<int, 16> lengths(m_values.size());
+        QVarLengthArray<int, 16> formats(m_values.size());
+        for (qsizetype i = 0; i < qsizetype(m_values.size()); ++i) {
+            values[i] = m_values[i].value ? m_values[i].value->constData() : nullptr;
+            lengths[i] = m_values[i].value ? int(m_values[i].value->size()) : 0;
+            formats[i] = m_values[i].binary ? 1 : 0;
+        }
+        return PQexecPrepared(m_handle->raw(), m_prepared->name.constData(), int(m_values.size()), values.data(),
+                              lengths.data(), formats.data(), 0);
+    }
+    bool failed() const
+    {
+        const ExecStatusType status = PQresultStatus(m_result);
+        return status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK;
+    }
     void set(int index, std::optional<QByteArray> value, bool binary)
     {
         if (index < 1 || index > int(m_values.size()))
@@ -231,7 +312,9 @@ private:
     }
 
     PgHandle *m_handle;
-    QByteArray m_name;
+    QByteArray m_sql;
+    bool m_changesSchema;
+    std::shared_ptr<const PreparedStatement> m_prepared;
     PGresult *m_description;
     PGresult *m_result = nullptr;
     int m_row = -1;
@@ -312,8 +395,13 @@ std::unique_ptr<PgHandle> PgHandle::openConnection(const QString &conninfo, DbEr
         return nullptr;
     }
     // The values as the data layer reads them: UTF-8, dates as 'yyyy-MM-dd HH:mm:ss'.
-    PGresult *set = PQexec(conn, "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET lock_timeout = 5000; "
-                                 "SET client_min_messages = warning");
+    QByteArray settings = "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET lock_timeout = 5000; "
+                          "SET client_min_messages = warning";
+    // A kept statement is planned for the values of each run, as a statement prepared for that
+    // run alone was (servers before 12 always do so for a statement's first five runs).
+    if (PQserverVersion(conn) >= 120000)
+        settings += "; SET plan_cache_mode = force_custom_plan";
+    PGresult *set = PQexec(conn, settings.constData());
     const bool ok = PQresultStatus(set) == PGRES_COMMAND_OK;
     if (!ok)
         *error = errorOf(set, conn);
@@ -356,24 +444,97 @@ bool PgHandle::setSeat(const QByteArray &select, const QByteArray &value, DbErro
     return ok;
 }
 
+PreparedStatement::~PreparedStatement() { PQclear(description); }
+
 std::unique_ptr<StatementCore> PgHandle::prepare(const QString &sql, DbError *error)
 {
-    const QByteArray name = "rotaf_" + QByteArray::number(nextStatementNumber());
-    PGresult *prepared = PQprepare(m_conn, name.constData(), serverPlaceholders(sql).toUtf8().constData(), 0, nullptr);
-    if (PQresultStatus(prepared) != PGRES_COMMAND_OK) {
-        *error = errorOf(prepared, m_conn);
-        PQclear(prepared);
+    QByteArray text = serverPlaceholders(sql).toUtf8();
+    std::shared_ptr<const PreparedStatement> statement = prepared(text, error);
+    if (!statement)
         return nullptr;
-    }
-    PQclear(prepared);
-    PGresult *description = PQdescribePrepared(m_conn, name.constData());
-    if (PQresultStatus(description) != PGRES_COMMAND_OK) {
-        *error = errorOf(description, m_conn);
-        PQclear(description);
-        return nullptr;
-    }
-    return std::make_unique<PgStatement>(this, name, description, insertTarget(sql));
+    return std::make_unique<PgStatement>(this, std::move(text), std::move(statement), insertTarget(sql));
 }
+
+std::shared_ptr<const PreparedStatement> PgHandle::prepared(const QByteArray &sql, DbError *error)
+{
+    ran(false);
+    const auto found = m_kept.find(sql);
+    if (found != m_kept.end()) {
+        found->lastUse = ++m_uses;
+        return found->statement;
+    }
+    if (m_kept.size() >= kKeptStatements) {
+        auto oldest = m_kept.begin();
+        for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
+            if (it->lastUse < oldest->lastUse)
+                oldest = it;
+        forget(oldest.key());
+    }
+    letGoOfForgotten();
+    auto statement = std::make_shared<PreparedStatement>();
+    statement->name = "rotaf_" + QByteArray::number(nextStatementNumber());
+    PGresult *results[2] = {nullptr, nullptr};
+    prepareAndDescribe(m_conn, statement->name, sql, results);
+    const bool prepared = PQresultStatus(results[0]) == PGRES_COMMAND_OK;
+    if (!prepared || PQresultStatus(results[1]) != PGRES_COMMAND_OK) {
+        *error = errorOf(prepared ? results[1] : results[0], m_conn);
+        PQclear(results[0]);
+        PQclear(results[1]);
+        // Prepared but not described: the server lets it go with the next forgotten ones.
+        if (prepared)
+            m_forgotten.emplace_back(statement->name, std::weak_ptr<PreparedStatement>());
+        return nullptr;
+    }
+    PQclear(results[0]);
+    statement->description = results[1];
+    m_kept.insert(sql, Kept{statement, ++m_uses});
+    return statement;
+}
+
+void PgHandle::ran(bool changedSchema)
+{
+    if (changedSchema) {
+        forgetPrepared();
+        m_schemaChanging = inTransaction();
+    } else if (m_schemaChanging && !inTransaction()) {
+        forgetPrepared();
+        m_schemaChanging = false;
+    }
+}
+
+void PgHandle::forgetPrepared()
+{
+    for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
+        m_forgotten.emplace_back(it->statement->name, it->statement);
+    m_kept.clear();
+}
+
+void PgHandle::forget(const QByteArray &sql)
+{
+    const auto found = m_kept.constFind(sql);
+    if (found == m_kept.constEnd())
+        return;
+    m_forgotten.emplace_back(found->statement->name, found->statement);
+    m_kept.erase(found);
+}
+
+// The server lets go of the forgotten statements no statement of the program still runs, in
+// one round trip; only outside a transaction, where a failure cannot cost the transaction.
+void PgHandle::letGoOfForgotten()
+{
+    if (m_forgotten.empty() || PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+        return;
+    QByteArray sql;
+    std::vector<std::pair<QByteArray, std::weak_ptr<PreparedStatement>>> inUse;
+    for (auto &entry : m_forgotten) {
+        if (entry.second.expired())
+            sql += "DEALLOCATE \"" + entry.first + "\";";
+        else
+            inUse.push_back(std::move(entry));
+    }
+    m_forgotten = std::move(inUse);
+    if (!sql.isEmpty())
+        PQclear(PQexec(m_conn, sql.constData()));
 
 QString PgHandle::daysBetween(const QString &fromDay, const QString &toDay) const
 {

@@ -3,15 +3,30 @@
 // prepared on the server with their values bound ($1, $2, … in the server's words; the
 // data layer's ? and ?N are translated), results come as text and are read as the embedded
 // engine's values: integers and yes/no as integers, dates in the stored text form.
+// A text the connection has prepared once is kept prepared: running it again is one round
+// trip to the server instead of four (prepare, describe, run, let go).
 
 #include "data/handle.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QPair>
 
+#include <memory>
+#include <vector>
+
 typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
 
 namespace data::postgres {
+
+// A statement the server holds prepared under its name, with the description of its values
+// and result columns; shared by every statement of the program that runs its text.
+struct PreparedStatement {
+    QByteArray name;
+    PGresult *description = nullptr;
+    ~PreparedStatement();
+};
 
 class PgHandle : public Handle {
 public:
@@ -74,12 +89,31 @@ public:
     // triggers inserted after it (the history).
     void insertedInto(const QString &table) { m_lastInsertTable = table; }
 
+    // The server's prepared statement of a text in the server's words: the one this
+    // connection holds already, or prepared now; null with *error.
+    std::shared_ptr<const PreparedStatement> prepared(const QByteArray &sql, DbError *error);
+    // What a statement that ran successfully tells the kept statements: a change of the
+    // schema may change what they return, so they are prepared anew (also once a transaction
+    // that changed the schema ends, which may have undone the change).
+    void ran(bool changedSchema);
+    // Prepares every text anew from now on; the server lets the old statements go once no
+    // statement of the program uses them.
+    void forgetPrepared();
+
 private:
     PgHandle(PGconn *conn, const QString &conninfo);
     // A connection set up for the data layer, of no seat yet.
     static std::unique_ptr<PgHandle> openConnection(const QString &conninfo, DbError *error);
     // Makes the connection's seat the value of the select (which may read $1, the value).
     bool setSeat(const QByteArray &select, const QByteArray &value, DbError *error);
+
+    void forget(const QByteArray &sql);
+    void letGoOfForgotten();
+
+    struct Kept {
+        std::shared_ptr<PreparedStatement> statement;
+        quint64 lastUse = 0;
+    };
 
     PGconn *m_conn;
     QString m_conninfo;
@@ -88,6 +122,10 @@ private:
     qint64 m_rowsStepped = 0;
     QByteArray m_seat;   // the seat whose scratch rows this connection reads and writes
     QString m_lastInsertTable;
+    quint64 m_uses = 0;
+    bool m_schemaChanging = false;
+    QHash<QByteArray, Kept> m_kept;
+    std::vector<std::pair<QByteArray, std::weak_ptr<PreparedStatement>>> m_forgotten;
     QHash<QPair<unsigned int, int>, QPair<QString, QString>> m_origins;
 };
 
