@@ -535,6 +535,7 @@ void PgHandle::letGoOfForgotten()
     m_forgotten = std::move(inUse);
     if (!sql.isEmpty())
         PQclear(PQexec(m_conn, sql.constData()));
+}
 
 QString PgHandle::daysBetween(const QString &fromDay, const QString &toDay) const
 {
