@@ -144,7 +144,7 @@ bool Dataset::open()
             m_keyField = def->keyField;
         }
     }
-    m_version = m_keyed ? m_conn->handle()->rowVersion() : QString();
+    m_version = m_keyed ? m_conn->handle()->rowVersion(m_table) : QString();
 
     if (m_keyed) {
         // Listening starts before the keys are read: a change committed meanwhile is told.

@@ -137,7 +137,7 @@ public:
     // the row is written. A save writes only where the row still has the version read, so it
     // never goes over another seat's change unseen. Empty where one program has the database
     // to itself (the file is locked to it): there is no other seat to meet.
-    virtual QString rowVersion() const = 0;
+    virtual QString rowVersion(const QString &table) const = 0;
 
     // A second connection to the same database, for another thread.
     virtual std::unique_ptr<Handle> openAnother(DbError *error) const = 0;

@@ -238,6 +238,8 @@ private slots:
                                 "DROP TABLE \"客户检索\"", "DROP TABLE \"拼音\""})
             db.exec(QString::fromUtf8(sql));
         db.exec(QStringLiteral("UPDATE rotaf_schema SET version = %1").arg(data::kSearchVersion - 1));
+        // An upgrade waits for the other seats: the fixture's own leaves first.
+        db.dm().ADO_system.close();
         data::Connection c;
         c.setServer(db.path());
         QVERIFY2(c.open(), qPrintable(c.lastError()));

@@ -7,6 +7,7 @@
 // trip to the server instead of four (prepare, describe, run, let go).
 
 #include "data/handle.h"
+#include "pg_schema.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -73,7 +74,11 @@ public:
     bool setChecksSkipped(bool, DbError *) override { return true; }
     // The transaction that last wrote the row (a 32-bit number the server keeps with every
     // row version): no column of the schema is needed for it.
-    QString rowVersion() const override { return QStringLiteral("xmin::text::bigint"); }
+    // The seat's scratch rows are a view (no row versions), and only their own seat writes them.
+    QString rowVersion(const QString &table) const override
+    {
+        return isSeatScratch(table) ? QString() : QStringLiteral("xmin::text::bigint");
+    }
     std::unique_ptr<Handle> openAnother(DbError *error) const override;
     QString location() const override;
     std::unique_ptr<ChangeListener> listenForChanges(std::function<void(const RowChange &)> tell,

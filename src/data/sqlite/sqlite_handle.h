@@ -58,7 +58,7 @@ public:
     QString searchContainsSql() const override;
     QString searchContainsValue(const QString &folded) const override;
     QString searchFold(const QString &typed, DbError *error) override;
-    QString rowVersion() const override { return {}; }
+    QString rowVersion(const QString &) const override { return {}; }
     std::unique_ptr<Handle> openAnother(DbError *error) const override;
     QString location() const override;
 
