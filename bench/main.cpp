@@ -96,11 +96,17 @@ int main(int argc, char **argv)
     parser.process(app);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    const QString server = parser.value(QStringLiteral("server"));
+    const QStringList wanted = parser.value(QStringLiteral("ops")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const int repeats = qMax(1, parser.value(QStringLiteral("repeat")).toInt());
+    const QString notifyOp = QStringLiteral("notify_latency");
+    const auto runNotify = [&] {
+        return bench::runNotifyOperations(server, {notifyOp},
+                                          parser.isSet(QStringLiteral("repeat")) ? repeats : 50, out, err);
+    };
     // Two seats on one server database need no file beside it.
-    if (parser.isSet(QStringLiteral("server")) && parser.value(QStringLiteral("ops")) == QLatin1String("notify_latency"))
-        return bench::runNotifyOperations(parser.value(QStringLiteral("server")), {QStringLiteral("notify_latency")},
-                                          parser.isSet(QStringLiteral("repeat")) ? parser.value(QStringLiteral("repeat")).toInt() : 50,
-                                          out, err);
+    if (!server.isEmpty() && wanted == QStringList{notifyOp})
+        return runNotify();
 
     QTemporaryDir tmp;
     const QString path = parser.isSet(QStringLiteral("db")) ? parser.value(QStringLiteral("db"))
@@ -129,14 +135,6 @@ int main(int argc, char **argv)
         err << "generated " << size.customers << " customers in " << t.elapsed() << " ms\n";
     }
 
-    const QString server = parser.value(QStringLiteral("server"));
-    const QStringList wanted = parser.value(QStringLiteral("ops")).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    const int repeats = qMax(1, parser.value(QStringLiteral("repeat")).toInt());
-    const QString notifyOp = QStringLiteral("notify_latency");
-    const auto runNotify = [&] {
-        return bench::runNotifyOperations(server, {notifyOp},
-                                          parser.isSet(QStringLiteral("repeat")) ? repeats : 50, out, err);
-    };
     // Seats on the server: the file is only where their rows come from.
     const QString seatsOp = QStringLiteral("seats_8");
     const auto runSeats = [&] {
