@@ -223,7 +223,11 @@ MigrationOutcome migrateFile(const QString &file, const QString &conninfo, bool 
                              const std::function<void(const QString &table)> &progress)
 {
     MigrationOutcome out;
+    QElapsedTimer clock;
+    clock.start();
+    const auto lap = [&out, &clock](const QString &phase) { out.phases << PhaseTime{phase, clock.restart()}; };
     const FileCheck check = checkDatabaseFile(file);
+    lap(QStringLiteral("file check"));
     if (!check.ok()) {
         out.error = QStringLiteral("%1: %2").arg(file, check.detail);
         return out;
@@ -244,15 +248,13 @@ MigrationOutcome migrateFile(const QString &file, const QString &conninfo, bool 
     {
         sqlite::SqliteHandle source(raw, false);
         OpenedServer server = connectServer(conninfo, allowUnencrypted);
+        lap(QStringLiteral("connect"));
         if (!server.handle) {
             out.error = server.detail;
         } else if (QString why; !isEmptyDatabase(server.handle.get(), &why)) {
             out.error = why + QStringLiteral("; nothing was written");
         } else {
             Handle *target = server.handle.get();
-            QElapsedTimer clock;
-            clock.start();
-            const auto lap = [&out, &clock](const QString &phase) { out.phases << PhaseTime{phase, clock.restart()}; };
             PGconn *conn = static_cast<PgHandle *>(target)->raw();
             // One transaction on each side: the file's rows as of one moment, and on the
             // server all or nothing (its DDL is transactional too).
@@ -289,7 +291,7 @@ MigrationOutcome migrateFile(const QString &file, const QString &conninfo, bool 
             }
             for (const QString &sql : indexStatements()) {
                 ok = ok && exec(target, sql, &out.error);
-                lap(QStringLiteral("index ") + sql.left(80));
+                lap(QStringLiteral("index ") + sql.left(80).simplified());
             }
             for (const QString &sql : triggerStatements()) {
                 ok = ok && exec(target, sql, &out.error);
