@@ -1,6 +1,7 @@
 #include "migrate_ops.h"
 
 #include "data/postgres/pg_migrate.h"
+#include "data/postgres/pg_schema.h"
 #include "data/schema.h"
 #include "data/sqlite/sqlite_handle.h"
 #include "data/statement.h"
@@ -82,6 +83,10 @@ QHash<QString, qint64> fileCounts(const QString &file)
     {
         data::sqlite::SqliteHandle handle(raw, false);
         for (const data::TableDef &def : data::tables()) {
+            // The scratch runs' table stays behind (its rows belong to no seat of the server),
+            // and on the server it is a view that only a seat's own session reads.
+            if (data::postgres::isSeatScratch(def.name))
+                continue;
             data::Statement st(&handle, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(def.name));
             out.insert(def.name, st.step() ? st.int64(0) : -1);
         }

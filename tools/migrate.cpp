@@ -12,13 +12,18 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    // --timings: how long each step took, on the error stream.
+    const bool timings = args.removeAll(QStringLiteral("--timings")) > 0;
     if (args.size() != 3) {
-        err << "usage: rotaf-migrate FILE.db URI\n";
+        err << "usage: rotaf-migrate [--timings] FILE.db URI\n";
         return 2;
     }
     const data::postgres::MigrationOutcome outcome = data::postgres::migrateFile(
         args.at(1), args.at(2), false, [&err](const QString &table) { err << "copying " << table << '\n' << Qt::flush; });
+    if (timings)
+        for (const data::postgres::PhaseTime &p : outcome.phases)
+            err << p.ms << " ms\t" << p.phase << '\n';
     if (!outcome.ok) {
         err << "rotaf-migrate: " << outcome.error << "\nThe server database was left empty; the file is unchanged.\n";
         return 1;

@@ -13,7 +13,9 @@
 #include "customers/vehicle_import.h"
 #include "data/customer_search.h"
 #include "data/history.h"
+#include "data/postgres/pg_search_index.h"
 #include "data/schema.h"
+#include "data/statement.h"
 #include "data/transaction.h"
 #include "scripted_ui.h"
 
@@ -254,6 +256,50 @@ private slots:
         data::Statement version(c.handle(), QStringLiteral("SELECT version FROM rotaf_schema"));
         QVERIFY(version.step());
         QCOMPARE(version.int64(0), qint64(data::kSchemaVersion));
+    }
+
+    // A name is spelt by looking up its own characters: a plan that hashed the whole pinyin
+    // table at every call made a save slow and a moved club's index take minutes.
+    void spellingANameReadsItsCharactersAlone()
+    {
+        TestDb db(data::Engine::Postgres);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        data::Handle *handle = db.dm().ADO_system.handle();
+        data::Transaction tx(handle);
+        QVERIFY(tx.ok());
+        data::Statement spelt(handle, QStringLiteral("SELECT rotaf_pinyin('张三丰', true), rotaf_pinyin('欧阳x', false)"));
+        QVERIFY2(spelt.step(), qPrintable(spelt.error()));
+        QCOMPARE(spelt.text(0), QStringLiteral("zsf"));
+        QCOMPARE(spelt.text(1), QStringLiteral("ouyangx"));
+        data::Statement read(handle, QStringLiteral("SELECT coalesce(seq_tup_read, 0), coalesce(idx_tup_fetch, 0) "
+                                                    "FROM pg_stat_xact_user_tables WHERE relname = '拼音'"));
+        QVERIFY2(read.step(), qPrintable(read.error()));
+        QCOMPARE(read.int64(0), qint64(0));
+        QVERIFY(read.int64(1) <= 6);
+    }
+
+    // The index filled in one statement over a database's customers (a moved club, an
+    // upgrade) holds the rows its trigger writes, names with and without pinyin alike.
+    void aFilledIndexIsTheOneItsTriggerKeeps()
+    {
+        TestDb db(data::Engine::Postgres);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        addClub(db);
+        fixtures::addCustomer(db, {"会员卡号=D300", "会员姓名=Bob 李", "客户类别=会员"});
+        fixtures::addCustomer(db, {"会员卡号=D301", "客户类别=非会员", "车牌号=京Z00001"});
+        const auto rows = [&db] {
+            QStringList out;
+            data::Statement st(db.dm().ADO_system.handle(),
+                               QStringLiteral("SELECT concat_ws('|', id, 姓名, 首字母, 全拼, 卡号, 车牌, 手机, 文本) FROM 客户检索 ORDER BY id"));
+            while (st.step())
+                out << st.text(0);
+            return out;
+        };
+        const QStringList kept = rows();
+        QCOMPARE(kept.size(), 6);
+        db.exec(QStringLiteral("DELETE FROM 客户检索"));
+        db.exec(data::postgres::searchIndexFill());
+        QCOMPARE(rows(), kept);
     }
 
     // The index is the program's own bookkeeping: no history rows of its own, and a customer's

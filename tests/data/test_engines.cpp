@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace data;
 
 namespace {
@@ -413,6 +415,9 @@ private slots:
         QVERIFY2(!server.isEmpty(), qPrintable(error));
         const postgres::MigrationOutcome moved = postgres::migrateFile(file.path(), server, false);
         QVERIFY2(moved.ok, qPrintable(moved.error));
+        // How long each step took, for rotaf-migrate --timings: every table's copy among them.
+        QVERIFY(std::any_of(moved.phases.begin(), moved.phases.end(),
+                            [](const postgres::PhaseTime &p) { return p.phase == QStringLiteral("copy 服务明细表"); }));
         // Every table but the scratch runs' (the file's last result belongs to no seat of the server).
         QCOMPARE(moved.tables.size(), tables().size() - 1);
         QFile after(file.path());

@@ -9,6 +9,7 @@
 #include "data/sqlite/sqlite_handle.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <libpq-fe.h>
@@ -222,7 +223,11 @@ MigrationOutcome migrateFile(const QString &file, const QString &conninfo, bool 
                              const std::function<void(const QString &table)> &progress)
 {
     MigrationOutcome out;
+    QElapsedTimer clock;
+    clock.start();
+    const auto lap = [&out, &clock](const QString &phase) { out.phases << PhaseTime{phase, clock.restart()}; };
     const FileCheck check = checkDatabaseFile(file);
+    lap(QStringLiteral("file check"));
     if (!check.ok()) {
         out.error = QStringLiteral("%1: %2").arg(file, check.detail);
         return out;
@@ -243,6 +248,7 @@ MigrationOutcome migrateFile(const QString &file, const QString &conninfo, bool 
     {
         sqlite::SqliteHandle source(raw, false);
         OpenedServer server = connectServer(conninfo, allowUnencrypted);
+        lap(QStringLiteral("connect"));
         if (!server.handle) {
             out.error = server.detail;
         } else if (QString why; !isEmptyDatabase(server.handle.get(), &why)) {
@@ -257,8 +263,12 @@ MigrationOutcome migrateFile(const QString &file, const QString &conninfo, bool 
             // pass of the server over every row); each index is sorted in memory where the
             // server can spare it.
             ok = ok && exec(target, QStringLiteral("SET LOCAL maintenance_work_mem = '512MB'"), &out.error);
+            // The statements over whole tables (the search index's fill, the read-back, the
+            // key sequences) run once each: compiling them would cost more than it saves.
+            ok = ok && exec(target, QStringLiteral("SET LOCAL jit = off"), &out.error);
             for (const QString &sql : tableStatements())
                 ok = ok && exec(target, sql, &out.error);
+            lap(QStringLiteral("schema"));
             // The rows first and the indexes after: each index is built once over its
             // table's rows instead of taking them one by one.
             // The scratch table holds the file's last result, of no seat of the server.
@@ -277,12 +287,20 @@ MigrationOutcome migrateFile(const QString &file, const QString &conninfo, bool 
                     out.error = def.name + QStringLiteral(": ") + out.error;
                 fileSide << here;
                 copied << &def;
+                lap(QStringLiteral("copy ") + def.name);
             }
-            for (const QString &sql : indexStatements() + triggerStatements())
+            for (const QString &sql : indexStatements()) {
                 ok = ok && exec(target, sql, &out.error);
+                lap(QStringLiteral("index ") + sql.left(80).simplified());
+            }
+            for (const QString &sql : triggerStatements()) {
+                ok = ok && exec(target, sql, &out.error);
+                lap(QStringLiteral("trigger ") + sql.left(80).simplified());
+            }
             ok = ok && exec(target, versionStatement(), &out.error);
             for (const QString &sql : keySequenceStatements())
                 ok = ok && exec(target, sql, &out.error);
+            lap(QStringLiteral("sequences"));
             // Every table read back from the server, against the file's rows as copied.
             for (qsizetype i = 0; ok && i < fileSide.size(); ++i) {
                 const TableDef &def = *copied.at(i);
@@ -297,8 +315,10 @@ MigrationOutcome migrateFile(const QString &file, const QString &conninfo, bool 
                 } else {
                     out.tables << here;
                 }
+                lap(QStringLiteral("check ") + def.name);
             }
             ok = ok && exec(target, QStringLiteral("COMMIT"), &out.error);
+            lap(QStringLiteral("commit"));
             if (!ok) {
                 PQclear(PQexec(conn, "ROLLBACK"));
                 out.tables.clear();

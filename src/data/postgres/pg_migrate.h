@@ -17,10 +17,17 @@ struct TableCheck {
     QString checksum;       // SHA-256 of the table's values in key order, the same on both sides
 };
 
+// How long one step of a move took, for finding where the time goes.
+struct PhaseTime {
+    QString phase;
+    qint64 ms = 0;
+};
+
 struct MigrationOutcome {
     bool ok = false;
     QString error;
     QVector<TableCheck> tables;
+    QVector<PhaseTime> phases;
 };
 
 MigrationOutcome migrateFile(const QString &file, const QString &conninfo, bool allowUnencrypted,

@@ -190,7 +190,7 @@ QString versionStatement()
 // from the rows already there and kept by its trigger from then on.
 QStringList triggerStatements()
 {
-    return historyStatements() + changeNoticeStatements() + searchIndexStatements() + QStringList{searchIndexFill()};
+    return historyStatements() + changeNoticeStatements() + searchIndexStatements();
 }
 
 QStringList schemaStatements()
@@ -235,7 +235,7 @@ QVector<UpgradeStatement> serverUpgradeSteps(int from)
                                     .arg(QLatin1Char('\'') + quoted(def.name) + QLatin1Char('\''), quoted(def.name), make),
                                 {}};
     }
-    for (const QString &sql : searchIndexStatements() + QStringList{searchIndexFill()})
+    for (const QString &sql : searchIndexStatements())
         out << UpgradeStatement{sql, {}};
     return out;
 }

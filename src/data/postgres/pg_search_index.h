@@ -9,9 +9,10 @@
 
 namespace data::postgres {
 
-// Everything the index adds to a new server database, after the tables.
+// Everything the index adds to a server database, after the tables: the index rows of the
+// customers already there (none in a new database) included.
 QStringList searchIndexStatements();
-// The index rows of the customers already in a database that had no index.
+// The index rows of the customers already in a database, as its trigger would write them.
 QString searchIndexFill();
 
 QString searchContainsSql();
