@@ -1,5 +1,6 @@
 #include "instant_search.h"
 #include "customer_openers.h"
+#include "search_hits_delegate.h"
 #include "search_hits_model.h"
 
 #include "data/dm.h"
@@ -36,6 +37,7 @@ InstantSearchBox::InstantSearchBox(QWidget *listHost, QWidget *parent)
     list_search = new QTreeView(listHost);
     m_model = new SearchHitsModel(list_search);
     list_search->setModel(m_model);
+    list_search->setItemDelegate(new SearchHitsDelegate(list_search));
     list_search->setObjectName(QStringLiteral("list_search"));
     list_search->setAccessibleName(QStringLiteral("查找结果"));
     list_search->setRootIsDecorated(false);

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
 using data::customersearch::Finder;
@@ -405,6 +406,40 @@ private slots:
         QTest::keyClicks(box->edit_search, QStringLiteral("b"));
         QCOMPARE(listed(*box), QStringList{QStringLiteral("张三宝|Z900||||会员")});
         QVERIFY(ui.messages.isEmpty());
+    }
+
+    // The list's cells keep their texts laid out between keystrokes: painted, they look as
+    // the style paints them, the chosen row, empty cells and a text too wide for its column
+    // (elided) alike.
+    void theListLooksAsTheStylePaintsIt()
+    {
+        TestDb db;
+        QVERIFY(db.ok());
+        addClub(db);
+        fixtures::addCustomer(db, {"会员卡号=A0031234567890123", "会员姓名=张三长长长长长长长长长长长长长长长", "客户类别=会员",
+                                   "车牌号=京AAAAAAAAAAAAAAAAAAAAAAAA", "会员联系电话=1381234567813812345678"});
+        ScriptedUi ui;
+        ui.pinNow(QDateTime(kToday, QTime(9, 0)));
+        QWidget host;
+        host.resize(900, 600);
+        auto *box = new customers::InstantSearchBox(&host, &host);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QTreeView *list = box->list_search;
+        for (const QString &typed : {QStringLiteral("zs"), QStringLiteral("zsf"), QStringLiteral("8888"), QStringLiteral("a00")}) {
+            box->edit_search->clear();
+            QTest::keyClicks(box->edit_search, typed);
+            QVERIFY(list->isVisible());
+            QAbstractItemDelegate *kept = list->itemDelegate();
+            const QImage painted = list->grab().toImage();
+            QStyledItemDelegate styled;
+            list->setItemDelegate(&styled);
+            const QImage byStyle = list->grab().toImage();
+            list->setItemDelegate(kept);
+            QVERIFY2(painted == byStyle, qPrintable(box->edit_search->text()));
+            // Painted again, from the layouts kept.
+            QVERIFY(list->grab().toImage() == byStyle);
+        }
     }
 
     void aDoubleClickOpensTheEditor()
