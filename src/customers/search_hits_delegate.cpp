@@ -21,16 +21,16 @@ SearchHitsDelegate::SearchHitsDelegate(QObject *parent)
 
 SearchHitsDelegate::~SearchHitsDelegate() = default;
 
-const QTextLayout *SearchHitsDelegate::layoutOf(const QStyleOptionViewItem &option, int width) const
+const QTextLayout *SearchHitsDelegate::layoutOf(const QString &text, const QStyleOptionViewItem &option, int width) const
 {
     if (option.font != m_font || m_layouts.size() > kKeptLayouts) {
         m_layouts.clear();
         m_font = option.font;
     }
-    std::shared_ptr<QTextLayout> &kept = m_layouts[Key{option.text, width}];
+    std::shared_ptr<QTextLayout> &kept = m_layouts[Key{text, width}];
     if (!kept) {
         // One line of the column's width, as the style lays a cell's text out.
-        kept = std::make_shared<QTextLayout>(option.text, option.font);
+        kept = std::make_shared<QTextLayout>(text, option.font);
         QTextOption textOption;
         textOption.setWrapMode(QTextOption::ManualWrap);
         textOption.setTextDirection(option.direction);
@@ -65,16 +65,19 @@ void SearchHitsDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
+    // The cell without its text: the style would lay the text out again only to measure it,
+    // and a plain cell's text takes the whole width whatever it is.
+    const QString text = opt.text;
+    opt.text.clear();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
-    const QTextLayout *layout = layoutOf(opt, textRect.width());
+    const QTextLayout *layout = layoutOf(text, opt, textRect.width());
     if (!layout) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
     // The panel, the selection and the focus as the style draws them; then the kept text
     // where and in the colour the style puts it.
-    opt.text.clear();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
     QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
     if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))

@@ -23,7 +23,7 @@ public:
 
 private:
     // The text laid out in one line of this width, or null when it would be elided.
-    const QTextLayout *layoutOf(const QStyleOptionViewItem &option, int width) const;
+    const QTextLayout *layoutOf(const QString &text, const QStyleOptionViewItem &option, int width) const;
 
     struct Key {
         QString text;
