@@ -63,6 +63,25 @@ void addClub(TestDb &db)
     addCustomer(db, {"会员卡号=C200", "会员姓名=欧阳小明", "客户类别=会员", "车牌号=京A88888"});
 }
 
+// The club, the scripted platform and the search box, in a window of its own.
+struct ClubWithBox {
+    TestDb db;
+    ScriptedUi ui;
+    QWidget host;
+    customers::InstantSearchBox *box = nullptr;
+
+    ClubWithBox()
+    {
+        if (!db.ok())
+            return;
+        addClub(db);
+        ui.pinNow(QDateTime(kToday, QTime(9, 0)));
+        host.resize(900, 600);
+        box = new customers::InstantSearchBox(&host, &host);
+        host.show();
+    }
+};
+
 // The texts of the box's list, row by row, cells joined by "|".
 QStringList listed(const customers::InstantSearchBox &box)
 {
@@ -329,15 +348,10 @@ private slots:
     // chosen customer, a member's or a non-member's as the customer is.
     void typingListsTheHitsAndEnterOpensTheEditor()
     {
-        TestDb db;
-        QVERIFY(db.ok());
-        addClub(db);
-        ScriptedUi ui;
-        ui.pinNow(QDateTime(kToday, QTime(9, 0)));
-        QWidget host;
-        host.resize(900, 600);
-        auto *box = new customers::InstantSearchBox(&host, &host);
-        host.show();
+        ClubWithBox club;
+        QVERIFY(club.box);
+        ScriptedUi &ui = club.ui;
+        customers::InstantSearchBox *box = club.box;
         QTest::keyClicks(box->edit_search, QStringLiteral("zs"));
         QVERIFY(box->list_search->isVisible());
         QCOMPARE(listed(*box), (QStringList{QStringLiteral("张三|A001|京A12345|13812345678|2027-07-01|会员"),
@@ -384,14 +398,11 @@ private slots:
     // and opened again is searched anew.
     void theBoxSearchesAConnectionOpenedAgain()
     {
-        TestDb db;
-        QVERIFY(db.ok());
-        addClub(db);
-        ScriptedUi ui;
-        QWidget host;
-        host.resize(900, 600);
-        auto *box = new customers::InstantSearchBox(&host, &host);
-        host.show();
+        ClubWithBox club;
+        QVERIFY(club.box);
+        TestDb &db = club.db;
+        ScriptedUi &ui = club.ui;
+        customers::InstantSearchBox *box = club.box;
         QTest::keyClicks(box->edit_search, QStringLiteral("zs"));
         QCOMPARE(box->list_search->model()->rowCount(), 2);
         QVERIFY(openDescriptorsOn(db.path()) > 0);
@@ -413,18 +424,12 @@ private slots:
     // (elided) alike.
     void theListLooksAsTheStylePaintsIt()
     {
-        TestDb db;
-        QVERIFY(db.ok());
-        addClub(db);
-        fixtures::addCustomer(db, {"会员卡号=A0031234567890123", "会员姓名=张三长长长长长长长长长长长长长长长", "客户类别=会员",
-                                   "车牌号=京AAAAAAAAAAAAAAAAAAAAAAAA", "会员联系电话=1381234567813812345678"});
-        ScriptedUi ui;
-        ui.pinNow(QDateTime(kToday, QTime(9, 0)));
-        QWidget host;
-        host.resize(900, 600);
-        auto *box = new customers::InstantSearchBox(&host, &host);
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        ClubWithBox club;
+        QVERIFY(club.box);
+        fixtures::addCustomer(club.db, {"会员卡号=A0031234567890123", "会员姓名=张三长长长长长长长长长长长长长长长", "客户类别=会员",
+                                        "车牌号=京AAAAAAAAAAAAAAAAAAAAAAAA", "会员联系电话=1381234567813812345678"});
+        customers::InstantSearchBox *box = club.box;
+        QVERIFY(QTest::qWaitForWindowExposed(&club.host));
         QTreeView *list = box->list_search;
         for (const QString &typed : {QStringLiteral("zs"), QStringLiteral("zsf"), QStringLiteral("8888"), QStringLiteral("a00")}) {
             box->edit_search->clear();
@@ -444,14 +449,10 @@ private slots:
 
     void aDoubleClickOpensTheEditor()
     {
-        TestDb db;
-        QVERIFY(db.ok());
-        addClub(db);
-        ScriptedUi ui;
-        QWidget host;
-        host.resize(900, 600);
-        auto *box = new customers::InstantSearchBox(&host, &host);
-        host.show();
+        ClubWithBox club;
+        QVERIFY(club.box);
+        ScriptedUi &ui = club.ui;
+        customers::InstantSearchBox *box = club.box;
         QTest::keyClicks(box->edit_search, QStringLiteral("8888"));
         QCOMPARE(box->list_search->model()->rowCount(), 2);
         QString shownCard;
