@@ -6,8 +6,10 @@
 #include "data/dm.h"
 #include "data/statement.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
-#include <QTreeWidget>
+#include <QTreeView>
+#include <QWindow>
 
 #include <memory>
 
@@ -36,9 +38,9 @@ QVector<Operation> searchOperations(data::TDm1 &dm)
     ops.append({QStringLiteral("instant_search"),
                 [typing] {
                     // One keystroke: the box searches as its text changes, lists the hits and
-                    // they are painted.
+                    // what changed on the screen is painted, as the event loop would.
                     typing->box->edit_search->insert(kQuery.at(typing->typing));
-                    typing->box->list_search->repaint();
+                    QCoreApplication::processEvents();
                     if (typing->box->hits().isEmpty())
                         qFatal("instant_search: nothing found for %s", qPrintable(kQuery.left(typing->typing + 1)));
                 },
@@ -60,12 +62,17 @@ QVector<Operation> searchOperations(data::TDm1 &dm)
                         typing->host.resize(1000, 700);
                         typing->box = new customers::InstantSearchBox(&typing->host, &typing->host);
                         typing->host.show();
+                        // A window not yet on the screen paints nothing: a repaint would cost
+                        // nothing and the keystroke would be timed without its painting.
+                        while (!typing->host.windowHandle()->isExposed())
+                            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
                     }
                     typing->typing = typing->next;
                     typing->next = (typing->next + 1) % int(kQuery.size());
                     QLineEdit *edit = typing->box->edit_search;
                     edit->setText(kQuery.left(typing->typing));
                     edit->setCursorPosition(int(edit->text().size()));
+                    QCoreApplication::processEvents();
                 }});
     return ops;
 }

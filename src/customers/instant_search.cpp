@@ -1,5 +1,7 @@
 #include "instant_search.h"
 #include "customer_openers.h"
+#include "search_hits_delegate.h"
+#include "search_hits_model.h"
 
 #include "data/dm.h"
 #include "listwin/report_error.h"
@@ -10,7 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace customers {
 
@@ -32,23 +34,24 @@ InstantSearchBox::InstantSearchBox(QWidget *listHost, QWidget *parent)
     edit_search->setMinimumWidth(260);
     row->addWidget(edit_search);
 
-    list_search = new QTreeWidget(listHost);
+    list_search = new QTreeView(listHost);
+    m_model = new SearchHitsModel(list_search);
+    list_search->setModel(m_model);
+    list_search->setItemDelegate(new SearchHitsDelegate(list_search));
     list_search->setObjectName(QStringLiteral("list_search"));
     list_search->setAccessibleName(QStringLiteral("查找结果"));
     list_search->setRootIsDecorated(false);
     list_search->setUniformRowHeights(true);
     list_search->setAllColumnsShowFocus(true);
-    list_search->setHeaderLabels({QStringLiteral("姓名"), QStringLiteral("会员卡号"), QStringLiteral("车牌号"),
-                                  QStringLiteral("联系电话"), QStringLiteral("最近到期"), QStringLiteral("客户类别")});
     // Fixed widths: measuring every cell's text again at each keystroke cost more than the search.
     const int widths[] = {110, 90, 90, 110, 90, 70};
-    for (int c = 0; c < 6; ++c)
+    for (int c = 0; c < SearchHitsModel::kColumns; ++c)
         list_search->setColumnWidth(c, widths[c]);
     list_search->hide();
 
     connect(edit_search, &QLineEdit::textChanged, this, [this] { edit_searchChange(); });
     connect(edit_search, &QLineEdit::returnPressed, this, [this] { openChosen(); });
-    connect(list_search, &QTreeWidget::itemDoubleClicked, this, [this] { openChosen(); });
+    connect(list_search, &QTreeView::doubleClicked, this, [this] { openChosen(); });
     edit_search->installEventFilter(this);
     list_search->installEventFilter(this);
 }
@@ -62,37 +65,49 @@ void InstantSearchBox::focusSearch()
 
 void InstantSearchBox::edit_searchChange()
 {
-    data::Handle *db = data::Dm1()->ADO_system.handle();
+    data::Connection &connection = data::Dm1()->ADO_system;
+    data::Handle *db = connection.handle();
     if (!db)
         return;
-    if (!m_finder || m_finder->handle() != db)
+    if (!m_finder || m_finderConnection != &connection || m_finder->handle() != db) {
+        // The finder's statements belong to the handle: they go before it does.
+        if (m_finderConnection != &connection) {
+            if (m_finderConnection)
+                disconnect(m_finderConnection, nullptr, this, nullptr);
+            connect(&connection, &data::Connection::aboutToClose, this, [this] { m_finder.reset(); });
+            connect(&connection, &QObject::destroyed, this, [this] {
+                m_finder.reset();
+                m_finderConnection = nullptr;
+            });
+            m_finderConnection = &connection;
+        }
         m_finder = std::make_unique<data::customersearch::Finder>(db);
+    }
     if (!m_finder->find(edit_search->text(), kListed, platform::ui().today(), &m_hits)) {
+        m_model->setHits({});
         hideList();
         listwin::reportError(this, m_finder->error());
         return;
     }
-    list_search->setUpdatesEnabled(false);
-    list_search->clear();
-    QList<QTreeWidgetItem *> rows;
-    rows.reserve(m_hits.size());
-    for (const Hit &hit : m_hits)
-        rows << new QTreeWidgetItem(QStringList{hit.name, hit.card, hit.plate, hit.mobile,
-                                                hit.nearestDue.toString(QStringLiteral("yyyy-MM-dd")), hit.kind});
-    list_search->addTopLevelItems(rows);
-    if (!rows.isEmpty())
-        list_search->setCurrentItem(rows.first());
-    list_search->setUpdatesEnabled(true);
-    if (m_hits.isEmpty())
+    m_model->setHits(m_hits);
+    if (m_hits.isEmpty()) {
         hideList();
-    else
-        placeList();
+        return;
+    }
+    list_search->setCurrentIndex(m_model->index(0, 0));
+    placeList();
+}
+
+int InstantSearchBox::chosenRow() const
+{
+    const QModelIndex current = list_search->currentIndex();
+    return current.isValid() ? current.row() : -1;
 }
 
 void InstantSearchBox::openChosen()
 {
-    const int row = list_search->currentItem() ? list_search->indexOfTopLevelItem(list_search->currentItem()) : 0;
-    if (row < 0 || row >= m_hits.size())
+    const int row = qMax(0, chosenRow());
+    if (row >= m_hits.size())
         return;
     const qint64 id = m_hits.at(row).id;
     hideList();
@@ -128,9 +143,8 @@ bool InstantSearchBox::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == edit_search && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && list_search->isVisible()) {
         // The arrows choose a hit while the typing stays in the box.
-        const int row = list_search->currentItem() ? list_search->indexOfTopLevelItem(list_search->currentItem()) : -1;
-        const int next = qBound(0, row + (key->key() == Qt::Key_Down ? 1 : -1), list_search->topLevelItemCount() - 1);
-        list_search->setCurrentItem(list_search->topLevelItem(next));
+        const int next = qBound(0, chosenRow() + (key->key() == Qt::Key_Down ? 1 : -1), m_model->rowCount() - 1);
+        list_search->setCurrentIndex(m_model->index(next, 0));
         return true;
     }
     if (watched == list_search && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {

@@ -12,9 +12,15 @@
 #include <QWidget>
 
 class QLineEdit;
-class QTreeWidget;
+class QTreeView;
+
+namespace data {
+class Connection;
+}
 
 namespace customers {
+
+class SearchHitsModel;
 
 class InstantSearchBox : public QWidget {
     Q_OBJECT
@@ -23,7 +29,7 @@ public:
     InstantSearchBox(QWidget *listHost, QWidget *parent = nullptr);
 
     QLineEdit *edit_search;
-    QTreeWidget *list_search;
+    QTreeView *list_search;
 
     // At most this many hits are listed; the clerk types on to narrow them.
     static constexpr int kListed = 20;
@@ -42,10 +48,13 @@ protected:
 private:
     void placeList();
     void hideList();
+    int chosenRow() const;
 
     QWidget *m_listHost;
-    // Kept between keystrokes with the statements it made, while the connection is the same.
+    SearchHitsModel *m_model;
+    // Kept between keystrokes with its statements prepared, until its connection closes.
     std::unique_ptr<data::customersearch::Finder> m_finder;
+    const data::Connection *m_finderConnection = nullptr;
     QVector<data::customersearch::Hit> m_hits;
 };
 

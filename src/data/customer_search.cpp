@@ -93,6 +93,13 @@ QString Finder::fold(const QString &typed)
     return m_db->searchFold(typed, &m_error);
 }
 
+Finder::Finder(Handle *db)
+    : m_db(db)
+{
+}
+
+Finder::~Finder() = default;
+
 bool Finder::find(const QString &typed, int limit, const QDate &today, QVector<Hit> *hits)
 {
     hits->clear();
@@ -103,26 +110,31 @@ bool Finder::find(const QString &typed, int limit, const QDate &today, QVector<H
     if (folded.isEmpty())
         return true;
     const bool contained = folded.toUcs4().size() >= kContainedFrom;
-    QString &sql = m_sql[contained ? 1 : 0];
-    if (sql.isEmpty())
-        sql = searchSql(m_db, contained);
-    Statement st(m_db, sql, searchValues(m_db, folded, limit, contained));
+    std::unique_ptr<Statement> &st = m_statement[contained ? 1 : 0];
+    if (!st)
+        st = std::make_unique<Statement>(m_db, searchSql(m_db, contained));
+    st->bind(searchValues(m_db, folded, limit, contained));
     const QString todayText = today.toString(QStringLiteral("yyyy-MM-dd"));
-    while (st.step()) {
-        Hit hit{st.int64(0), st.text(1), st.text(2), st.text(3), st.text(4), st.text(5), {}, Rank(st.int64(6))};
+    while (st->step()) {
+        Hit hit{st->int64(0), st->text(1), st->text(2), st->text(3), st->text(4), st->text(5), {}, Rank(st->int64(6))};
         QString nearest;
-        for (int c = 7; c < st.columnCount(); ++c) {
-            const QString due = st.text(c).left(10);
+        for (int c = 7; c < st->columnCount(); ++c) {
+            const QString due = st->text(c).left(10);
             if (!due.isEmpty() && due >= todayText && (nearest.isEmpty() || due < nearest))
                 nearest = due;
         }
         hit.nearestDue = QDate::fromString(nearest, QStringLiteral("yyyy-MM-dd"));
         hits->append(hit);
     }
-    if (!st.ok()) {
-        m_error = st.dbError();
+    if (!st->ok()) {
+        m_error = st->dbError();
+        hits->clear();
+        // Prepared anew at the next search: a failed statement is not run again.
+        st.reset();
         return false;
     }
+    // Ready for the next search, holding no read of the database meanwhile.
+    st->reset();
     return true;
 }
 

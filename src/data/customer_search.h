@@ -21,9 +21,11 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVector>
+#include <memory>
 
 namespace data {
 class Handle;
+class Statement;
 }
 
 namespace data::customersearch {
@@ -57,9 +59,14 @@ struct Hit {
 QString searchSql(const Handle *db, bool contained);
 QVariantList searchValues(const Handle *db, const QString &folded, int limit, bool contained);
 
+// A finder keeps its statements prepared from one search to the next (a keystroke parses
+// nothing), so it must not outlive its handle: drop it when the connection closes.
 class Finder {
 public:
-    explicit Finder(Handle *db) : m_db(db) {}
+    explicit Finder(Handle *db);
+    ~Finder();
+    Finder(const Finder &) = delete;
+    Finder &operator=(const Finder &) = delete;
 
     // The typed text as the index holds text (the engine folds it, as its triggers do).
     QString fold(const QString &typed);
@@ -73,8 +80,8 @@ public:
 private:
     Handle *m_db;
     DbError m_error;
-    // The statement's text, made once per finder: [contained].
-    QString m_sql[2];
+    // The statement of each kind of search, prepared at its first use: [contained].
+    std::unique_ptr<Statement> m_statement[2];
 };
 
 } // namespace data::customersearch

@@ -19,8 +19,11 @@
 #include "data/transaction.h"
 #include "scripted_ui.h"
 
+#include <QDir>
 #include <QFile>
-#include <QTreeWidget>
+#include <QFileInfo>
+#include <QStyledItemDelegate>
+#include <QTreeView>
 
 using data::customersearch::Finder;
 using data::customersearch::Hit;
@@ -60,6 +63,50 @@ void addClub(TestDb &db)
     addCustomer(db, {"会员卡号=B100", "会员姓名=李四", "客户类别=会员", "车牌号=粤C55555", "会员联系电话=13712349999",
                      "公司电话=010-66668888"});
     addCustomer(db, {"会员卡号=C200", "会员姓名=欧阳小明", "客户类别=会员", "车牌号=京A88888"});
+}
+
+// The club, the scripted platform and the search box, in a window of its own.
+struct ClubWithBox {
+    TestDb db;
+    ScriptedUi ui;
+    QWidget host;
+    customers::InstantSearchBox *box = nullptr;
+
+    ClubWithBox()
+    {
+        if (!db.ok())
+            return;
+        addClub(db);
+        ui.pinNow(QDateTime(kToday, QTime(9, 0)));
+        host.resize(900, 600);
+        box = new customers::InstantSearchBox(&host, &host);
+        host.show();
+    }
+};
+
+// The texts of the box's list, row by row, cells joined by "|".
+QStringList listed(const customers::InstantSearchBox &box)
+{
+    const QAbstractItemModel *model = box.list_search->model();
+    QStringList rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c)
+            cells << model->index(r, c).data().toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// How many descriptors of this process are open on the file.
+int openDescriptorsOn(const QString &path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int n = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        n += QFile::symLinkTarget(fds.filePath(fd)) == target ? 1 : 0;
+    return n;
 }
 
 QString csvFile(const QString &dir, const QStringList &lines)
@@ -136,6 +183,28 @@ private slots:
         QFETCH(QStringList, names);
         QVERIFY(openClub());
         QCOMPARE(found(*m_db, typed), names);
+    }
+
+    // The box keeps one finder, and its statements, from keystroke to keystroke: each search
+    // finds what a new finder finds, whatever kind of search went before it.
+    void aKeptFinderFindsAsANewOne_data() { addEngineRows(); }
+    void aKeptFinderFindsAsANewOne()
+    {
+        QVERIFY(openClub());
+        Finder kept(m_db->dm().ADO_system.handle());
+        for (const char *typed : {"z", "zs", "zsf", "张三", "8888", "b1", "zs", "不存在的人", "lisi", "８８８８", "z"}) {
+            QVector<Hit> hits;
+            QVERIFY2(kept.find(QString::fromUtf8(typed), 50, kToday, &hits), qPrintable(kept.error().detail));
+            QStringList names;
+            for (const Hit &h : hits)
+                names << h.name;
+            QCOMPARE(names, found(*m_db, QString::fromUtf8(typed)));
+        }
+        // A customer written between two searches is found by the next.
+        fixtures::addCustomer(*m_db, {"会员卡号=Z900", "会员姓名=张三宝", "客户类别=会员"});
+        QVector<Hit> hits;
+        QVERIFY(kept.find(QStringLiteral("zs"), 50, kToday, &hits));
+        QCOMPARE(hits.size(), 3);
     }
 
     void aHitShowsTheCustomerAndItsNearestDueDate_data() { addEngineRows(); }
@@ -325,23 +394,21 @@ private slots:
     // chosen customer, a member's or a non-member's as the customer is.
     void typingListsTheHitsAndEnterOpensTheEditor()
     {
-        TestDb db;
-        QVERIFY(db.ok());
-        addClub(db);
-        ScriptedUi ui;
-        ui.pinNow(QDateTime(kToday, QTime(9, 0)));
-        QWidget host;
-        host.resize(900, 600);
-        auto *box = new customers::InstantSearchBox(&host, &host);
-        host.show();
+        ClubWithBox club;
+        QVERIFY(club.box);
+        ScriptedUi &ui = club.ui;
+        customers::InstantSearchBox *box = club.box;
         QTest::keyClicks(box->edit_search, QStringLiteral("zs"));
         QVERIFY(box->list_search->isVisible());
-        QCOMPARE(box->list_search->topLevelItemCount(), 2);
-        QCOMPARE(box->list_search->topLevelItem(0)->text(0), QStringLiteral("张三"));
-        QCOMPARE(box->list_search->topLevelItem(0)->text(4), QStringLiteral("2027-07-01"));
+        QCOMPARE(listed(*box), (QStringList{QStringLiteral("张三|A001|京A12345|13812345678|2027-07-01|会员"),
+                                            QStringLiteral("张三丰|A002|沪B67890|13900001111||非会员")}));
+        QCOMPARE(box->list_search->currentIndex().row(), 0);
+        QStringList captions;
+        for (int c = 0; c < box->list_search->model()->columnCount(); ++c)
+            captions << box->list_search->model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(captions, (QStringList{"姓名", "会员卡号", "车牌号", "联系电话", "最近到期", "客户类别"}));
         QTest::keyClicks(box->edit_search, QStringLiteral("f"));
-        QCOMPARE(box->list_search->topLevelItemCount(), 1);
-        QCOMPARE(box->list_search->topLevelItem(0)->text(1), QStringLiteral("A002"));
+        QCOMPARE(listed(*box), QStringList{QStringLiteral("张三丰|A002|沪B67890|13900001111||非会员")});
 
         QString shownCard;
         ui.onModal<customers::TForm_hyzlb_fhy_edit>([&shownCard](customers::TForm_hyzlb_fhy_edit *) {
@@ -354,7 +421,7 @@ private slots:
         // The arrows choose among the hits; the member gets the member editor.
         box->edit_search->clear();
         QTest::keyClicks(box->edit_search, QStringLiteral("zhangs"));
-        QCOMPARE(box->list_search->topLevelItemCount(), 2);
+        QCOMPARE(box->list_search->model()->rowCount(), 2);
         QTest::keyClick(box->edit_search, Qt::Key_Down);
         QTest::keyClick(box->edit_search, Qt::Key_Up);
         ui.onModal<customers::TForm_hyzlb_edit>([&shownCard](customers::TForm_hyzlb_edit *e) {
@@ -373,24 +440,73 @@ private slots:
         QCOMPARE(int(ui.shown.size()), shownBefore);
     }
 
+    // The box's finder keeps statements of the connection: a connection closed (a restore)
+    // and opened again is searched anew.
+    void theBoxSearchesAConnectionOpenedAgain()
+    {
+        ClubWithBox club;
+        QVERIFY(club.box);
+        TestDb &db = club.db;
+        ScriptedUi &ui = club.ui;
+        customers::InstantSearchBox *box = club.box;
+        QTest::keyClicks(box->edit_search, QStringLiteral("zs"));
+        QCOMPARE(box->list_search->model()->rowCount(), 2);
+        QVERIFY(openDescriptorsOn(db.path()) > 0);
+        db.dm().ADO_system.close();
+        // The statements the box kept went with the connection: the file is let go.
+        QCOMPARE(openDescriptorsOn(db.path()), 0);
+        QVERIFY(db.dm().ADO_system.open());
+        fixtures::addCustomer(db, {"会员卡号=Z900", "会员姓名=张三宝", "客户类别=会员"});
+        box->edit_search->clear();
+        QTest::keyClicks(box->edit_search, QStringLiteral("zs"));
+        QCOMPARE(box->list_search->model()->rowCount(), 3);
+        QTest::keyClicks(box->edit_search, QStringLiteral("b"));
+        QCOMPARE(listed(*box), QStringList{QStringLiteral("张三宝|Z900||||会员")});
+        QVERIFY(ui.messages.isEmpty());
+    }
+
+    // The list's cells keep their texts laid out between keystrokes: painted, they look as
+    // the style paints them, the chosen row, empty cells and a text too wide for its column
+    // (elided) alike.
+    void theListLooksAsTheStylePaintsIt()
+    {
+        ClubWithBox club;
+        QVERIFY(club.box);
+        fixtures::addCustomer(club.db, {"会员卡号=A0031234567890123", "会员姓名=张三长长长长长长长长长长长长长长长", "客户类别=会员",
+                                        "车牌号=京AAAAAAAAAAAAAAAAAAAAAAAA", "会员联系电话=1381234567813812345678"});
+        customers::InstantSearchBox *box = club.box;
+        QVERIFY(QTest::qWaitForWindowExposed(&club.host));
+        QTreeView *list = box->list_search;
+        for (const QString &typed : {QStringLiteral("zs"), QStringLiteral("zsf"), QStringLiteral("8888"), QStringLiteral("a00")}) {
+            box->edit_search->clear();
+            QTest::keyClicks(box->edit_search, typed);
+            QVERIFY(list->isVisible());
+            QAbstractItemDelegate *kept = list->itemDelegate();
+            const QImage painted = list->grab().toImage();
+            QStyledItemDelegate styled;
+            list->setItemDelegate(&styled);
+            const QImage byStyle = list->grab().toImage();
+            list->setItemDelegate(kept);
+            QVERIFY2(painted == byStyle, qPrintable(box->edit_search->text()));
+            // Painted again, from the layouts kept.
+            QVERIFY(list->grab().toImage() == byStyle);
+        }
+    }
+
     void aDoubleClickOpensTheEditor()
     {
-        TestDb db;
-        QVERIFY(db.ok());
-        addClub(db);
-        ScriptedUi ui;
-        QWidget host;
-        host.resize(900, 600);
-        auto *box = new customers::InstantSearchBox(&host, &host);
-        host.show();
+        ClubWithBox club;
+        QVERIFY(club.box);
+        ScriptedUi &ui = club.ui;
+        customers::InstantSearchBox *box = club.box;
         QTest::keyClicks(box->edit_search, QStringLiteral("8888"));
-        QCOMPARE(box->list_search->topLevelItemCount(), 2);
+        QCOMPARE(box->list_search->model()->rowCount(), 2);
         QString shownCard;
         ui.onModal<customers::TForm_hyzlb_edit>([&shownCard](customers::TForm_hyzlb_edit *) {
             shownCard = data::Dm1()->q_hyzlb.asString(QStringLiteral("会员卡号"));
         });
-        QTreeWidget *list = box->list_search;
-        const QRect second = list->visualItemRect(list->topLevelItem(1));
+        QTreeView *list = box->list_search;
+        const QRect second = list->visualRect(list->model()->index(1, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second.center());
         QCOMPARE(shownCard, QStringLiteral("C200"));
