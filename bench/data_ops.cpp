@@ -38,6 +38,10 @@ void readKeys(data::Handle *db, const QString &sql)
 
 // The rows of a first screen: what a grid of the member list asks for.
 constexpr int kScreenRows = 40;
+// The member list's order on the server as the program writes it: missing names at the
+// start, names that differ only in case lower case first (see PgHandle::orderTerm).
+const QString kServerNameRising = QStringLiteral("会员姓名 NULLS FIRST, (会员姓名::text COLLATE \"PINYIN\") NULLS FIRST");
+const QString kServerNameFalling = QStringLiteral("会员姓名 DESC NULLS LAST, (会员姓名::text COLLATE \"PINYIN\") DESC NULLS LAST");
 
 void readScreen(data::Dataset &q)
 {
@@ -197,7 +201,7 @@ QVector<Operation> dataOperations(data::TDm1 &dm)
                     // same order, and the count.
                     if (onServer(dm)) {
                         PGconn *conn = serverConnection(dm);
-                        pgraw::read(conn, QStringLiteral("select * from 会员资料 order by 会员姓名 DESC, id DESC limit $1"),
+                        pgraw::read(conn, QStringLiteral("select * from 会员资料 order by %1, id DESC limit $1").arg(kServerNameFalling),
                                     {kScreenRows});
                         pgraw::read(conn, QStringLiteral("select count(*) from 会员资料"));
                         return;
@@ -225,8 +229,8 @@ QVector<Operation> dataOperations(data::TDm1 &dm)
                 [&dm] {
                     if (onServer(dm)) {
                         PGconn *conn = serverConnection(dm);
-                        pgraw::read(conn, QStringLiteral("select id from 会员资料 order by 会员姓名 DESC, id DESC"), {}, 0);
-                        pgraw::read(conn, QStringLiteral("select * from 会员资料 order by 会员姓名, id limit 1"));
+                        pgraw::read(conn, QStringLiteral("select id from 会员资料 order by %1, id DESC").arg(kServerNameFalling), {}, 0);
+                        pgraw::read(conn, QStringLiteral("select * from 会员资料 order by %1, id limit 1").arg(kServerNameRising));
                         return;
                     }
                     data::Handle *db = dm.ADO_system.handle();

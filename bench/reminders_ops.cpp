@@ -122,10 +122,11 @@ void rawServerScan(PGconn *conn)
         "INSERT INTO 通用 (texta, textb, textc, textd, texte, textf, textg, datea, numbera) "
         "SELECT 会员卡号, label, 会员姓名, CASE WHEN k = 7 THEN NULL ELSE 车牌号 END, 会员联系地址, 会员联系电话, 责任人, "
         "CASE k %1 END, 会员资料.id FROM 会员资料 CROSS JOIN raw_items "
-        "WHERE 客户类别 = '会员' AND 停用 = 0 AND CASE k %2 END ORDER BY 会员姓名, 会员资料.id, k; "
+        "WHERE 客户类别 = '会员' AND 停用 = 0 AND CASE k %2 END ORDER BY 会员姓名 NULLS FIRST, "
+        "(会员姓名::text COLLATE \"PINYIN\") NULLS FIRST, 会员资料.id, k; "
         "INSERT INTO 通用 (texta, textb, textc, datea) SELECT '公司员工', (SELECT label FROM raw_items WHERE k = 7), "
         "员工姓名, %3 FROM 公司员工 WHERE to_char(出生日期, 'MM-DD') BETWEEN '07-01' AND (SELECT upper FROM raw_items "
-        "WHERE k = 7) ORDER BY 员工姓名, id; "
+        "WHERE k = 7) ORDER BY 员工姓名 NULLS FIRST, (员工姓名::text COLLATE \"PINYIN\") NULLS FIRST, id; "
         "DROP TABLE raw_items; COMMIT")
                          .arg(dates.join(QLatin1Char(' ')), tests.join(QLatin1Char(' ')), birthday));
     pgraw::read(conn, QStringLiteral("SELECT * FROM 通用 ORDER BY id LIMIT 40"));

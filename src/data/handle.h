@@ -83,6 +83,13 @@ public:
     // The engine's own ordering of text as on a Chinese desktop, written after an expression
     // (" COLLATE …").
     virtual QString textOrder() const = 0;
+    // One term of an ORDER BY in the order the file gives every list: a missing value first
+    // in rising order and last in falling order; with `text`, texts that differ only in case
+    // in the order of the file's collation (lower case first), then as they are. The
+    // expression is what the engine orders by already (a sort-key column, a column with
+    // textOrder()); a term may become several, and the server's indexes over a list's
+    // ordering column are made to match them.
+    virtual QString orderTerm(const QString &expression, bool descending, bool text) const = 0;
     // Stored sort keys beside text columns are made by the program on this engine.
     virtual bool makesSortKeys() const = 0;
     // True when the plan of a select walks an index that lacks columns the statement needs

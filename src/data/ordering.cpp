@@ -243,28 +243,61 @@ QString programOrdering(Handle *db, const QString &sql)
     QStringList terms;
     QVector<bool> indexable;    // a bare column an index may hold in its order
     bool changed = false;
+    bool byKey = false;         // a term is the row key: no two rows tie
+    const TableDef *only = nullptr;     // the table of the first column ordered by
+    QString onlyQualifier;
     for (const OrderClause::Term &t : clause.terms) {
         QString expression = t.expression;
+        // A table name the term was written with.
+        qsizetype afterFirst = 0;
+        const QString first = identifierAt(expression, afterFirst);
+        const QString qualifier = afterFirst < expression.size() && expression.at(afterFirst) == QLatin1Char('.')
+                                      ? quotedName(first) + QLatin1Char('.')
+                                      : QString();
         const std::optional<Origin> origin = t.column.isEmpty() ? std::nullopt : resolve(st, t.column);
         const TableDef *def = origin ? findTable(origin->table) : nullptr;
         const FieldDef *field = def ? def->field(origin->field) : nullptr;
+        const bool key = def && (field ? field->type == FieldType::Key : origin->field.compare(def->keyField, Qt::CaseInsensitive) == 0);
         bool bare = field != nullptr;
+        bool text = false;
         if (field && (field->type == FieldType::Text || field->type == FieldType::Memo)) {
-            const QString key = def->sortKeyColumn(field->name);
-            if (plain && !key.isEmpty() && sortkeys::makeMissing(db, *def, field->name)) {
-                // Keep a table name the term was written with.
-                qsizetype i = 0;
-                const QString first = identifierAt(expression, i);
-                const bool qualified = i < expression.size() && expression.at(i) == QLatin1Char('.');
-                expression = (qualified ? quotedName(first) + QLatin1Char('.') : QString()) + quotedName(key);
+            const QString sortKey = def->sortKeyColumn(field->name);
+            if (plain && !sortKey.isEmpty() && sortkeys::makeMissing(db, *def, field->name)) {
+                expression = qualifier + quotedName(sortKey);
             } else {
                 expression += db->textOrder();
                 bare = false;
+                // A DISTINCT, grouped or compound select has merged texts that differ only
+                // in case, and may order only by what it returns.
+                text = plain;
             }
             changed = true;
         }
-        terms << (t.descending ? expression + QStringLiteral(" DESC") : expression);
+        // A term with its own collation or placing of NULLs, and the row key (never NULL, the
+        // order of the table's key), are written as they are.
+        const QString written = !t.plain || key ? (t.descending ? expression + QStringLiteral(" DESC") : expression)
+                                                : db->orderTerm(expression, t.descending, text);
+        changed = changed || written != (t.descending ? expression + QStringLiteral(" DESC") : expression);
+        terms << written;
         indexable << bare;
+        byKey = byKey || key;
+        if (!only && field && t.plain) {
+            only = def;
+            onlyQualifier = qualifier;
+        }
+    }
+    // Rows of one value keep the order of their keys, as the file gives them: a list walks the
+    // index of its column (which holds the key), backwards in falling order; rows sorted by
+    // several columns stay in the table's order. So also where the engine sorts a list whole.
+    if (plain && only && !byKey) {
+        const std::optional<Origin> rowKey = resolve(st, only->keyField);
+        if (rowKey && rowKey->table.compare(only->name, Qt::CaseInsensitive) == 0) {
+            const QString keyTerm = onlyQualifier + quotedName(only->keyField);
+            const bool falling = clause.terms.size() == 1 && clause.terms.constFirst().descending;
+            terms << (falling ? keyTerm + QStringLiteral(" DESC") : keyTerm);
+            indexable << false;
+            changed = true;
+        }
     }
     const auto rewritten = [&](bool unindexed) {
         QStringList written = terms;

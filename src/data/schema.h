@@ -41,11 +41,14 @@ struct TableDef {
 // operators' flag for sending. Version kHistoryVersion: the history of changes, its triggers
 // and the operator they name (history.h); it comes last so that its triggers cover every
 // column the versions before it added. Version kSearchVersion: the customer search index
-// (customer_search.h), which the history leaves out. An older file is upgraded when opened
+// (customer_search.h), which the history leaves out. Version kOrderVersion: the server's
+// indexes give the lists in the file's order (missing values first, case told apart); the
+// file's schema is that of the version before. An older file is upgraded when opened
 // (upgrade.h).
 inline constexpr int kHistoryVersion = 7;
 inline constexpr int kSearchVersion = 8;
-inline constexpr int kSchemaVersion = kSearchVersion;
+inline constexpr int kOrderVersion = 9;
+inline constexpr int kSchemaVersion = kOrderVersion;
 // Written into PRAGMA application_id so a file of another SQLite program is told apart.
 inline constexpr int kApplicationId = 0x526f7461; // "Rota"
 

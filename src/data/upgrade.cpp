@@ -158,6 +158,9 @@ QVector<UpgradeStatement> upgradeStatements(int from)
         return toHistoryVersion();
     case kSearchVersion - 1:
         return toSearchVersion();
+    case kOrderVersion - 1:
+        // Only the server's indexes change; the file's already give its order.
+        return {};
     default:
         return {};
     }

@@ -9,6 +9,19 @@ namespace history {
 
 namespace {
 
+// Ten-thousandths (stored as text) as the program writes an amount everywhere
+// (data::currencyToText): two decimals, four where the amount has parts of a cent; exact, in
+// integers, and in words both engines know.
+QString amountText(const QString &c)
+{
+    const QString v = QStringLiteral("CAST(%1 AS BIGINT)").arg(c);
+    const QString a = QStringLiteral("abs(%1)").arg(v);
+    return QStringLiteral("CASE WHEN %1 < 0 THEN '-' ELSE '' END || CAST(%2 / 10000 AS TEXT) || '.' || "
+                          "CASE WHEN %2 % 100 = 0 THEN substr(CAST(100 + %2 % 10000 / 100 AS TEXT), 2) "
+                          "ELSE substr(CAST(10000 + %2 % 10000 AS TEXT), 2) END")
+        .arg(v, a);
+}
+
 // A stored value as the clerk reads it, worked out by the database for every row: amounts of
 // ten-thousandths in yuan, yes/no as 是/否. The field kinds come from the schema.
 QString shownValue(const QString &column)
@@ -27,10 +40,10 @@ QString shownValue(const QString &column)
     }
     const QString c = QLatin1Char('"') + column + QLatin1Char('"');
     return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL "
-                          "WHEN (\"表名\", \"字段\") IN (VALUES %2) THEN printf('%.2f', %1 / 10000.0) "
+                          "WHEN (\"表名\", \"字段\") IN (VALUES %2) THEN %4 "
                           "WHEN (\"表名\", \"字段\") IN (VALUES %3) THEN CASE %1 WHEN '1' THEN '是' WHEN '0' THEN '否' ELSE %1 END "
                           "ELSE %1 END AS %1")
-        .arg(c, money.join(QLatin1Char(',')), yesNo.join(QLatin1Char(',')));
+        .arg(c, money.join(QLatin1Char(',')), yesNo.join(QLatin1Char(',')), amountText(c));
 }
 
 } // namespace

@@ -66,9 +66,9 @@ CountOutcome failed(const data::DbError &error)
 CountOutcome countCategoriesLoop(data::Handle *db, const CategoryCount &spec, const data::ConditionBuilder &where)
 {
     QString sql = QStringLiteral("select * from ") + data::ConditionBuilder::quoteName(spec.categoryTable);
-    // Names of one order in stored order.
+    // Names of one order in stored order; missing names first (programOrdering).
     if (spec.orderByName)
-        sql += QStringLiteral(" order by %1 is not null,%1,%2")
+        sql += QStringLiteral(" order by %1,%2")
                    .arg(data::ConditionBuilder::quoteName(spec.categoryField), keyOf(spec.categoryTable));
     else
         sql += storedOrder(spec.categoryTable);

@@ -99,8 +99,8 @@ QString nameOrder(data::Handle *db, const CategoryCount &spec)
         if (missing.step() && missing.int64(0) == 0)
             return QStringLiteral(" order by c.%1,c.id").arg(q(key));
     }
-    // Missing names first, where the file's order puts them.
-    return QStringLiteral(" order by c.%1 is not null,c.%1%2,c.id").arg(q(spec.categoryField), db->textOrder());
+    // Missing names first and names that differ only in case apart, as the file orders them.
+    return QStringLiteral(" order by %1,c.id").arg(db->orderTerm(QStringLiteral("c.") + q(spec.categoryField) + db->textOrder(), false, true));
 }
 
 } // namespace

@@ -168,14 +168,6 @@ private slots:
         while (differs < qMin(here.size(), there.size()) && here.at(differs) == there.at(differs))
             ++differs;
         const bool same = differs == here.size() && here.size() == there.size();
-        // Known faults of the server's order, each failing here until it is mended: names that
-        // differ only in case are ordered by case on the file (its collation tells them
-        // apart) and by key on the server (its text compares without case); and a list or
-        // scan the server orders whole puts missing names last in rising order, the file
-        // first.
-        QEXPECT_FAIL("member list", "names differing only in case, and missing names, ordered otherwise on the server", Abort);
-        QEXPECT_FAIL("counts by name", "names differing only in case: the file orders them by case, the server by key", Abort);
-        QEXPECT_FAIL("reminder scan", "members without a name come last on the server, first on the file", Abort);
         QVERIFY2(same, qPrintable(QStringLiteral("line %1 of %2\nfile: %3\nserver: %4")
                                       .arg(differs)
                                       .arg(here.size())

@@ -165,8 +165,14 @@ private slots:
 
     // --- 筛选 -------------------------------------------------------------------------
 
+    // On both engines: the server's dates are no text to compare with '', and its yes/no
+    // flags are compared as numbers.
+    void expiryFilter_data() { addEngineRows(); }
     void expiryFilter()
     {
+        QFETCH(data::Engine, engine);
+        db = std::make_unique<TestDb>(engine);
+        QVERIFY2(db->ok(), qPrintable(db->error()));
         const QDate today(2024, 5, 20);
         auto add = [this](const char *card, const char *kind, const QVariant &end, int stop) {
             db->exec(QStringLiteral("insert into 会员资料 (会员卡号, 客户类别, 级别结束日期, 停用) values (?,?,?,?)"),
@@ -175,6 +181,7 @@ private slots:
         auto day = [&](int offset) { return QVariant(today.addDays(offset).toString(Qt::ISODate) + QStringLiteral(" 00:00:00")); };
         add("yesterday", "会员", day(-1), 0);
         add("today", "会员", day(0), 0);
+        add("today, late", "会员", QVariant(today.toString(Qt::ISODate) + QStringLiteral(" 23:59:59")), 0);
         add("tomorrow", "会员", day(1), 1);
         add("next month", "会员", QVariant(today.addMonths(1).toString(Qt::ISODate) + QStringLiteral(" 00:00:00")), 1);
         add("empty", "会员", QVariant(), 1);
@@ -183,9 +190,10 @@ private slots:
 
         const auto first = customers::filterExpiredMembers(db->dm().ADO_system, today);
         QVERIFY2(first.ok, qPrintable(first.error.operatorText()));
-        QCOMPARE(first.changed, 5);
+        QCOMPARE(first.changed, 6);
         QCOMPARE(stopped("yesterday"), 1);
         QCOMPARE(stopped("today"), 1);
+        QCOMPARE(stopped("today, late"), 1);
         QCOMPARE(stopped("tomorrow"), 0);
         QCOMPARE(stopped("next month"), 0);
         QCOMPARE(stopped("empty"), 0);

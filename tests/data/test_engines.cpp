@@ -221,11 +221,14 @@ private slots:
     // The lists the program opens in an order that ties by the row key (the member list by
     // name, the cash journal's month by date) are read along an index on the server, as the
     // file's indexes (which hold the row key) give them: a sort of every row in the server's
-    // pinyin collation took seconds at 100k members.
+    // pinyin collation took seconds at 100k members. So also in the file's order of missing
+    // values and of names that differ only in case, as the program writes its orderings.
     void serverListsWalkAnIndex_data()
     {
         QTest::addColumn<QString>("sql");
         QTest::newRow("member list by name") << QStringLiteral("select id from 会员资料 order by 会员姓名 desc, id desc");
+        QTest::newRow("member list by name, rising") << QStringLiteral("select id from 会员资料 order by 会员姓名");
+        QTest::newRow("members by name") << QStringLiteral("select id from 会员资料 where 客户类别 = '会员' order by 会员姓名 DESC");
         QTest::newRow("member list by card") << QStringLiteral("select id from 会员资料 order by 会员卡号, id");
         QTest::newRow("cash month") << QStringLiteral("select 编号 from 现金日记帐 where 日期 between '2011-06-01 00:00:00' "
                                                       "and '2011-06-30 23:59:59' order by 日期, 编号");
@@ -238,7 +241,9 @@ private slots:
         QVERIFY2(server.ok(), qPrintable(server.error()));
         // Only an index that gives the order keeps the plan free of a sort now.
         server.exec(QStringLiteral("SET enable_sort = off"));
-        const QString plan = column(server, QStringLiteral("EXPLAIN (FORMAT JSON) ") + sql).join(QLatin1Char('\n'));
+        const QString plan = column(server, QStringLiteral("EXPLAIN (FORMAT JSON) ")
+                                                + programOrdering(server.dm().ADO_system.handle(), sql))
+                                 .join(QLatin1Char('\n'));
         QVERIFY2(!plan.contains(QLatin1String("Sort\"")), qPrintable(plan));
         QVERIFY2(plan.contains(QLatin1String("Index")), qPrintable(plan));
     }

@@ -2,7 +2,8 @@
 // in the same order as reading them all, NULLs first in rising order, ties by row key, and
 // rows changed or added while the list is open listed once. Rows asked for from the end are
 // read from the end without reading those before them. Every case on the file and on the
-// server; the server hands a statement's rows over whole, so only the file reads lazily.
+// server (names that differ only in case among them); the server hands a statement's rows
+// over whole, so only the file reads lazily.
 #include "test_main.h"
 
 #include "data/key_set.h"
@@ -10,6 +11,7 @@
 #include "data/statement.h"
 #include "test_db.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <map>
@@ -21,9 +23,14 @@ namespace {
 
 constexpr int kRows = 3000;     // more than the first read and a later one together
 
-QVector<qint64> keysOf(TestDb &db, const QString &sql)
+// The rows of an ordering written out in full. "collate PINYIN" is the file's collation; the
+// server's text columns compare without case, so there it is the text itself, case and all,
+// in the server's pinyin collation: the same order, told apart by case as on the file.
+QVector<qint64> keysOf(TestDb &db, QString sql)
 {
     QVector<qint64> out;
+    if (db.dm().ADO_system.handle()->engine() == data::Engine::Postgres)
+        sql.replace(QRegularExpression(QStringLiteral("(\\S+) collate PINYIN")), QStringLiteral("\\1::text collate \"PINYIN\""));
     Statement st(db.dm().ADO_system.handle(), sql);
     while (st.step())
         out << st.int64(0);
@@ -144,16 +151,6 @@ class TestKeySet : public QObject {
         QFETCH(data::Engine, engine);
         return engine == data::Engine::Sqlite;
     }
-    // Known fault: a key list the server hands over whole is in the server's order of NULLs
-    // (last in rising order, first in falling), not where the file and the lists read in
-    // parts put them. The next check is expected to fail there until that is mended.
-    static bool nullsMisplaced(const QString &expected)
-    {
-        return !readsLazily() && expected.contains(QLatin1String("nulls"));
-    }
-#define EXPECT_NULLS_MISPLACED(expected)                                                                   \
-    if (nullsMisplaced(expected))                                                                          \
-    QEXPECT_FAIL("", "the server's whole key list puts NULLs where the server orders them", Abort)
 
 private slots:
     void cleanupTestCase() { m_filled.clear(); }
@@ -217,7 +214,6 @@ private slots:
         QVector<qint64> walked;
         for (int i = 0; i < keys.size(); ++i)
             walked << keys.at(i);
-        EXPECT_NULLS_MISPLACED(expected);
         QCOMPARE(walked, whole);
         QCOMPARE(keys.at(keys.size()), -1);
     }
@@ -242,7 +238,6 @@ private slots:
         QVERIFY2(keys.open(handle, programOrdering(handle, sql), {}, key, &error), qPrintable(error));
         const QVector<qint64> whole = keysOf(db, expected);
         const int n = int(whole.size());
-        EXPECT_NULLS_MISPLACED(expected);
         QCOMPARE(keys.indexOf(whole.last()), n - 1);
         if (lazy == 1 && readsLazily())
             QVERIFY(keys.readCount() < n);
@@ -297,7 +292,6 @@ private slots:
         KeySet keys;
         QString error;
         QVERIFY(keys.open(handle, programOrdering(handle, sql), {}, QStringLiteral("id"), &error));
-        EXPECT_NULLS_MISPLACED(order);
         QCOMPARE(keys.at(n - 1), before.last());
         QCOMPARE(keys.at(0), before.first());
         const int middle = n / 2;
@@ -322,6 +316,11 @@ private slots:
         QCOMPARE(keys.size(), n);
         QCOMPARE(keys.at(0), before.first());
         QCOMPARE(keys.at(n - 1), before.last());
+        if (!readsLazily()) {
+            // Every key was read at open: the list is the one opened, in the file's order.
+            QCOMPARE(listed, before);
+            return;
+        }
         QCOMPARE(empty, qMax(0, deleted - added));
         QVERIFY(inOrder(listed, after));
         QCOMPARE(listed.size(), n - empty);
@@ -346,7 +345,6 @@ private slots:
         {
             const ReadCounter reads(handle);
             q.last();
-            EXPECT_NULLS_MISPLACED(order);
             QCOMPARE(q.currentKey(), whole.last());
             // The last row now sorts into rows not read yet; it stays where it was shown.
             QVERIFY(q.edit());

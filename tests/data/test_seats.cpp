@@ -186,7 +186,7 @@ private slots:
         QTest::addColumn<int>("version");
         QTest::addColumn<OpenFailure>("failure");
         QTest::newRow("newer program") << kSchemaVersion + 1 << OpenFailure::NewerSchema;
-        QTest::newRow("older, no steps on the server") << kSchemaVersion - 1 << OpenFailure::UpgradeFailed;
+        QTest::newRow("older, no steps on the server") << kHistoryVersion - 1 << OpenFailure::UpgradeFailed;
     }
     void serverDatabaseOfAnotherVersionIsLeftAlone()
     {

@@ -109,6 +109,70 @@ private slots:
         QCOMPARE(q.sql(), sql);     // the statement as written stays for the title sort to replace
     }
 
+    // Names that differ only in case (also where the capital has the higher code point, as
+    // ẞ, or is a title case, as ǅ), in width, and missing names, twice some of them: each
+    // engine lists them as the file's collation orders them, missing names first in rising
+    // order, rows of one name by key. On the server the names compare without case.
+    void everyEngineListsAsTheFile_data()
+    {
+        addEngineColumn();
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<bool>("whole");   // read whole through the statement, not as a list
+        for (const data::Engine e : engines()) {
+            engineRow(e, "by a sort-keyed column") << "select * from 会员资料 order by 会员姓名" << false << false;
+            engineRow(e, "falling") << "select * from 会员资料 order by 会员姓名 DESC" << true << false;
+            engineRow(e, "by a column without sort key") << "select * from 会员资料 order by 责任人" << false << false;
+            engineRow(e, "falling, without sort key") << "select * from 会员资料 order by 责任人 desc" << true << false;
+            engineRow(e, "read whole") << "select id, 会员姓名 from 会员资料 order by 会员姓名" << false << true;
+        }
+    }
+    void everyEngineListsAsTheFile()
+    {
+        QFETCH(data::Engine, engine);
+        QFETCH(QString, sql);
+        QFETCH(bool, descending);
+        QFETCH(bool, whole);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        // (Not among them: texts that differ in case and also in width, as "A" and "ａ". The
+        // server compares their lower case forms first, which puts "a" before "ａ"; the file
+        // weighs case and width letter by letter and puts "ａ" before "A".)
+        const QStringList texts{"abc", "ABC", "aBc", QString(), "Abc", "ß", "ẞ", "ss", "ǅ", "Ǆ", "ǆ", "ａ", "Ａ", "b",
+                                "B", "Σ", "σ", "ς", "Я", "я", "张三", "abc", QString(), "ⅻ", "Ⅻ", "ｂＣ", "ｂｃ"};
+        QVector<QPair<qint64, QString>> rows;
+        for (const QString &t : texts) {
+            rows.append({rows.size() + 1, t});
+            db.exec(QStringLiteral("insert into 会员资料 (id, 会员姓名, 责任人) values (?, ?, ?)"),
+                    {rows.last().first, t.isNull() ? QVariant() : QVariant(t), t.isNull() ? QVariant() : QVariant(t)});
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) {
+            if (a.second.isNull() || b.second.isNull())
+                return a.second.isNull() && !b.second.isNull();
+            return collation::compare(a.second, b.second) < 0;
+        });
+        if (descending)
+            std::reverse(rows.begin(), rows.end());
+        QStringList expected;
+        for (const auto &r : rows)
+            expected << QString::number(r.first) + QLatin1Char(' ') + r.second;
+        QStringList got;
+        data::Handle *handle = db.dm().ADO_system.handle();
+        if (whole) {
+            Statement st(handle, programOrdering(handle, sql));
+            while (st.step())
+                got << st.text(0) + QLatin1Char(' ') + st.text(1);
+            QVERIFY2(st.ok(), qPrintable(st.error()));
+        } else {
+            Dataset &q = db.dm().q_search;
+            QVERIFY2(TDm1::load(q, {sql}), qPrintable(q.lastError()));
+            for (q.first(); !q.eof(); q.next())
+                got << QString::number(q.currentKey()) + QLatin1Char(' ') + q.asString(QStringLiteral("会员姓名"));
+            q.close();
+        }
+        QCOMPARE(got, expected);
+    }
+
     // An ordering that the name's key index serves only in part (a second column after the
     // name) reads the table in its own order and sorts once, instead of walking the index
     // and reading the table a row at a time; one the index serves whole still walks it.

@@ -11,6 +11,8 @@
 #include "data/schema.h"
 #include "data/statement.h"
 #include "data/upgrade.h"
+#include "data/postgres/pg_schema.h"
+#include "test_db.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -130,6 +132,34 @@ void undoVersion8(const QString &path)
         query(path, QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
     for (const QString &name : data::sqlite::searchIndexTables())
         query(path, QStringLiteral("DROP TABLE \"%1\"").arg(name));
+}
+
+// The indexes of a server database as the server tells them, by name.
+QStringList serverIndexes(data::Handle *db)
+{
+    QStringList out;
+    Statement st(db, QStringLiteral("SELECT indexname || ': ' || indexdef FROM pg_indexes WHERE schemaname = current_schema() "
+                                    "ORDER BY indexname"));
+    while (st.step())
+        out << st.text(0);
+    if (!st.ok())
+        out << QStringLiteral("error: ") + st.error();
+    return out;
+}
+
+// The server's indexes as version 8 made them: each column in the server's default order of
+// NULLs, and no case order beside a list's column.
+void undoOrderVersionOnServer(TestDb &db)
+{
+    static const QRegularExpression named(QStringLiteral("^CREATE INDEX (\"[^\"]+\") "));
+    static const QRegularExpression caseOrder(QStringLiteral(",\\(\\(\"[^\"]+\"\\)::text COLLATE \"PINYIN\"\\)"));
+    for (const QString &sql : postgres::indexStatements()) {
+        const QRegularExpressionMatch m = named.match(sql);
+        if (!m.hasMatch())
+            continue;
+        db.exec(QStringLiteral("DROP INDEX ") + m.captured(1));
+        db.exec(QString(sql).remove(QStringLiteral(" NULLS FIRST")).remove(caseOrder));
+    }
 }
 
 QString helper() { return QCoreApplication::applicationDirPath() + QStringLiteral("/rotaf-test-dbhelper"); }
@@ -307,6 +337,32 @@ private slots:
         QCOMPARE(query(path, QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
     }
 
+    // Version 9 on the server: the indexes of the lists are made again so that they give the
+    // file's order; a database upgraded from 8 has exactly the indexes of one made new. (The
+    // file's schema does not change; the test above takes a version-8 file to 9.)
+    void aVersion8ServerGetsTheOrderIndexes()
+    {
+        TestDb fresh(Engine::Postgres);
+        QVERIFY2(fresh.ok(), qPrintable(fresh.error()));
+        const QStringList made = serverIndexes(fresh.dm().ADO_system.handle());
+        TestDb db(Engine::Postgres);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        db.exec(QStringLiteral("BEGIN"));
+        undoOrderVersionOnServer(db);
+        db.exec(QStringLiteral("UPDATE rotaf_schema SET version = %1").arg(kOrderVersion - 1));
+        db.exec(QStringLiteral("COMMIT"));
+        QVERIFY(serverIndexes(db.dm().ADO_system.handle()) != made);
+        // An upgrade waits for the other seats: the fixture's own leaves first.
+        db.dm().ADO_system.close();
+        Connection c;
+        c.setServer(db.path());
+        QVERIFY2(c.open(), qPrintable(c.lastError()));
+        Statement version(c.handle(), QStringLiteral("SELECT version FROM rotaf_schema"));
+        QVERIFY(version.step());
+        QCOMPARE(version.int64(0), qint64(kSchemaVersion));
+        QCOMPARE(serverIndexes(c.handle()), made);
+    }
+
     // Across several versions an index that a later version replaces is never built: each
     // costs a pass and a sort of its table. (What the upgrade leaves is the test above's.)
     void noIndexIsBuiltToBeDropped_data() { everyOlderVersionIsUpgradedToANewDatabase_data(); }
@@ -340,7 +396,8 @@ private slots:
         }();
         sqlite3_close(db);
         QVERIFY2(outcome.ok, qPrintable(outcome.error));
-        QVERIFY(!seen.built.isEmpty());
+        // The order's version changes only the server's indexes: from 8 the file builds none.
+        QCOMPARE(!seen.built.isEmpty(), from < kOrderVersion - 1);
         for (const QString &index : seen.built)
             QVERIFY2(!seen.dropped.contains(index), qPrintable(index));
         QCOMPARE(version(path), kSchemaVersion);

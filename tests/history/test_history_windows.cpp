@@ -58,6 +58,17 @@ void threeDays(TestDb &db)
         QStringLiteral("2026-05-03 12:00:00"));
 }
 
+// A day of changes to amounts and a yes/no flag.
+void amountsAndYesNo(TestDb &db)
+{
+    db.exec(QStringLiteral("INSERT INTO 现金日记帐 (编号, 日期, 借方) VALUES (5, '2026-05-04 00:00:00', 0)"));
+    const QString day = QStringLiteral("2026-05-04 09:00:00");
+    run(db, QStringLiteral("甲"), QStringLiteral("UPDATE 现金日记帐 SET 借方 = 125000 WHERE 编号 = 5"), day);
+    run(db, QStringLiteral("甲"), QStringLiteral("UPDATE 现金日记帐 SET 借方 = 12345 WHERE 编号 = 5"), day);
+    run(db, QStringLiteral("甲"), QStringLiteral("UPDATE 现金日记帐 SET 贷方 = -50 WHERE 编号 = 5"), day);
+    run(db, QStringLiteral("甲"), QStringLiteral("UPDATE 会员资料 SET 停用 = 1 WHERE id = 7"), day);
+}
+
 // What the list shows: 记录/动作/字段/旧值/新值 of each row, in its order.
 QStringList listed(TForm_xgjl &w)
 {
@@ -119,6 +130,7 @@ private slots:
 
     void theWholeHistoryByCriteria_data()
     {
+        addEngineColumn();
         QTest::addColumn<QString>("login");
         QTest::addColumn<bool>("maintainer");
         QTest::addColumn<QDate>("from");
@@ -128,19 +140,29 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         const QDate first(2026, 5, 1), last(2026, 5, 3);
         const QString all = QStringLiteral("全部");
-        QTest::newRow("everyone's, newest first")
-            << "甲" << true << first << last << QString() << all
-            << QStringList{"王五|甲|增加|||", "李四|乙|修改|会员姓名|张三|李四", "张三|乙|增加|||", "洗车|甲|增加|||"};
-        QTest::newRow("one operator") << "甲" << true << first << last << "乙" << all
-                                      << QStringList{"李四|乙|修改|会员姓名|张三|李四", "张三|乙|增加|||"};
-        QTest::newRow("one table") << "甲" << true << first << last << QString() << "服务项目" << QStringList{"洗车|甲|增加|||"};
-        QTest::newRow("whole days") << "甲" << true << QDate(2026, 5, 2) << QDate(2026, 5, 2) << QString() << all
-                                    << QStringList{"张三|乙|增加|||"};
-        QTest::newRow("without 系统维护权 only the own") << "甲" << false << first << last << QString() << all
-                                                      << QStringList{"王五|甲|增加|||", "洗车|甲|增加|||"};
+        for (const data::Engine e : engines()) {
+            engineRow(e, "everyone's, newest first")
+                << "甲" << true << first << last << QString() << all
+                << QStringList{"王五|甲|增加|||", "李四|乙|修改|会员姓名|张三|李四", "张三|乙|增加|||", "洗车|甲|增加|||"};
+            engineRow(e, "one operator") << "甲" << true << first << last << "乙" << all
+                                         << QStringList{"李四|乙|修改|会员姓名|张三|李四", "张三|乙|增加|||"};
+            engineRow(e, "one table") << "甲" << true << first << last << QString() << "服务项目"
+                                      << QStringList{"洗车|甲|增加|||"};
+            engineRow(e, "whole days") << "甲" << true << QDate(2026, 5, 2) << QDate(2026, 5, 2) << QString() << all
+                                       << QStringList{"张三|乙|增加|||"};
+            engineRow(e, "without 系统维护权 only the own") << "甲" << false << first << last << QString() << all
+                                                         << QStringList{"王五|甲|增加|||", "洗车|甲|增加|||"};
+            // Amounts read as the program writes them everywhere (exact: four decimals where
+            // there are parts of a cent), yes/no as 是/否.
+            engineRow(e, "amounts and yes/no")
+                << "甲" << true << QDate(2026, 5, 4) << QDate(2026, 5, 4) << QString() << all
+                << QStringList{"李四|甲|修改|停用|否|是", "|甲|修改|贷方||-0.0050", "|甲|修改|借方|12.50|1.2345",
+                               "|甲|修改|借方|0.00|12.50"};
+        }
     }
     void theWholeHistoryByCriteria()
     {
+        QFETCH(data::Engine, engine);
         QFETCH(QString, login);
         QFETCH(bool, maintainer);
         QFETCH(QDate, from);
@@ -150,8 +172,10 @@ private slots:
         QFETCH(QStringList, expected);
         platform::ScriptedUi ui;
         ui.pinNow(QDateTime(QDate(2026, 5, 3), QTime(18, 0)));
-        TestDb db;
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
         threeDays(db);
+        amountsAndYesNo(db);
         TestDb::loginAs(login, maintainer ? QStringList{kMaintenance} : QStringList{});
         TForm_xgjl w(nullptr);
         QCOMPARE(w.Edit_from->date(), QDate(2026, 5, 3));   // opened on today

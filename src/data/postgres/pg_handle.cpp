@@ -595,6 +595,14 @@ void PgHandle::setBusyTimeout(int ms)
 // bare, so the key set's seeks compare the way the ordering sorts.
 QString PgHandle::textOrder() const { return {}; }
 
+QString PgHandle::orderTerm(const QString &expression, bool descending, bool text) const
+{
+    const QString direction = descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST");
+    if (!text)
+        return expression + direction;
+    return expression + direction + QStringLiteral(", ") + caseOrder(expression) + direction;
+}
+
 QString PgHandle::dateAsText(const QString &expression) const
 {
     // The connection's DateStyle (ISO) writes a whole-second timestamp in exactly the stored

@@ -50,6 +50,7 @@ public:
     void setBusyTimeout(int ms) override;
     void setProgressCheck(std::function<bool()>) override {}
     QString textOrder() const override;
+    QString orderTerm(const QString &expression, bool descending, bool text) const override;
     bool makesSortKeys() const override { return false; }
     bool walksIndexIntoSort(const QString &) override { return false; }
     QString dateAsText(const QString &expression) const override;

@@ -9,6 +9,8 @@
 #include "pg_search_index.h"
 #include "data/unique_keys.h"
 
+#include <QRegularExpression>
+
 namespace data::postgres {
 
 namespace {
@@ -98,6 +100,9 @@ QStringList changeNoticeStatements()
 // after their columns without saying so, and the statements rely on that (a list in name
 // order ties by the key, the cash journal runs through a month by date and key): on the
 // server the key is written out. One over a sort key is over the column's text here.
+// The lists order as the file does (PgHandle::orderTerm): NULLs first in rising order, so
+// each column is kept NULLS FIRST (walked backwards, NULLS LAST in falling order), and a text
+// column that the row key follows, a list's ordering column, is followed by its case order.
 QString serverIndex(const QString &fileIndex)
 {
     QString index = fileIndex;
@@ -115,11 +120,24 @@ QString serverIndex(const QString &fileIndex)
     const TableDef *def = findTable(table);
     if (!def)
         return index;
-    const QStringList columns = index.mid(open + 1, close - open - 1).split(QLatin1Char(','));
-    for (const QString &c : columns)
-        if (QString(c).remove(QLatin1Char('"')).trimmed() == def->keyField)
-            return index;
-    return index.insert(close, QLatin1Char(',') + quoted(def->keyField));
+    QStringList names;
+    for (const QString &c : index.mid(open + 1, close - open - 1).split(QLatin1Char(',')))
+        names << QString(c).remove(QLatin1Char('"')).trimmed();
+    if (!names.contains(def->keyField))
+        names << def->keyField;
+    QStringList columns;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names.at(i) == def->keyField) {
+            columns << quoted(names.at(i));
+            continue;
+        }
+        columns << quoted(names.at(i)) + QStringLiteral(" NULLS FIRST");
+        const FieldDef *field = def->field(names.at(i));
+        const bool text = field && (field->type == FieldType::Text || field->type == FieldType::Memo);
+        if (text && i + 1 < names.size() && names.at(i + 1) == def->keyField)
+            columns << caseOrder(quoted(names.at(i))) + QStringLiteral(" NULLS FIRST");
+    }
+    return index.left(open + 1) + columns.join(QLatin1Char(',')) + index.mid(close);
 }
 
 // The scratch table as each seat sees it: the rows of all seats in one table, each stamped
@@ -141,6 +159,8 @@ QStringList seatScratch(const TableDef &def)
 } // namespace
 
 bool isSeatScratch(const QString &table) { return table == QStringLiteral("通用"); }
+
+QString caseOrder(const QString &column) { return QStringLiteral("((%1)::text COLLATE \"PINYIN\")").arg(column); }
 
 QStringList tableStatements()
 {
@@ -209,13 +229,14 @@ QStringList keySequenceStatements()
     return out;
 }
 
-QVector<UpgradeStatement> serverUpgradeSteps(int from)
+namespace {
+
+// The search index's version: the search index, and what a database of the history's version
+// may lack. The server's schema began at kHistoryVersion. A database of that version may have
+// been made before its history triggers, its seats' notices and its scratch rows per seat:
+// this step makes each of them whether it is there or not.
+QVector<UpgradeStatement> toSearchVersion()
 {
-    // The server's schema began at kHistoryVersion. A database of that version may have been
-    // made before its history triggers, its seats' notices and its scratch rows per seat: the
-    // step to the search index's version makes each of them whether it is there or not.
-    if (from != kSearchVersion - 1)
-        return {};
     QVector<UpgradeStatement> out;
     const auto replacing = [](QString sql) {
         if (sql.startsWith(QLatin1String("CREATE FUNCTION")) || sql.startsWith(QLatin1String("CREATE TRIGGER")))
@@ -237,6 +258,36 @@ QVector<UpgradeStatement> serverUpgradeSteps(int from)
     }
     for (const QString &sql : searchIndexStatements())
         out << UpgradeStatement{sql, {}};
+    return out;
+}
+
+// The order's version: every index the file's schema gives the server is made again as
+// indexStatements() makes it now (those whose columns did not change too: they are few, and
+// a database upgraded has then the very indexes of one made new).
+QVector<UpgradeStatement> toOrderVersion()
+{
+    static const QRegularExpression named(QStringLiteral("^CREATE (UNIQUE )?INDEX (\"[^\"]+\"|\\S+) "));
+    QVector<UpgradeStatement> out;
+    for (const QString &sql : indexStatements()) {
+        const QRegularExpressionMatch m = named.match(sql);
+        if (!m.hasMatch() || !m.captured(1).isEmpty())
+            continue;
+        out << UpgradeStatement{QStringLiteral("DROP INDEX IF EXISTS ") + m.captured(2), {}} << UpgradeStatement{sql, {}};
+    }
+    return out;
+}
+
+} // namespace
+
+QVector<UpgradeStatement> serverUpgradeSteps(int from)
+{
+    if (from < kSearchVersion - 1)
+        return {};
+    QVector<UpgradeStatement> out;
+    if (from <= kSearchVersion - 1)
+        out << toSearchVersion();
+    if (from <= kOrderVersion - 1)
+        out << toOrderVersion();
     return out;
 }
 

@@ -19,6 +19,12 @@ inline constexpr char kSeatSetting[] = "rotaf.seat";
 inline constexpr char kSeatScratchTable[] = "rotaf_scratch";
 bool isSeatScratch(const QString &table);
 
+// Texts that differ only in case compare equal as citext; the file's collation tells them
+// apart, lower case first. This expression of a text column orders them so: the text itself,
+// case and all, in the pinyin collation. A list's ordering term (PgHandle::orderTerm) and the
+// index that serves it write it alike, so that the index gives the order.
+QString caseOrder(const QString &column);
+
 // Every statement that makes the schema in an empty database, in order: the tables (and
 // what their columns need), their indexes, the triggers, the version.
 QStringList schemaStatements();
@@ -31,7 +37,7 @@ QString versionStatement();
 // key sequence continues after its largest key.
 QStringList keySequenceStatements();
 // The steps that take a server database of version `from` to the current one; empty when
-// there are none (every server database so far was made at the current version).
+// there are none (the server's schema began at the history's version).
 QVector<UpgradeStatement> serverUpgradeSteps(int from);
 // The tables of this system and their version in an open server database.
 FileCheck checkSchema(Handle *db);

@@ -297,6 +297,12 @@ bool SqliteHandle::setChecksSkipped(bool skipped, DbError *error)
 
 QString SqliteHandle::textOrder() const { return QStringLiteral(" COLLATE ") + QLatin1String(collation::kName); }
 
+// NULL is the least value here, and the collation tells every two different texts apart.
+QString SqliteHandle::orderTerm(const QString &expression, bool descending, bool) const
+{
+    return descending ? expression + QStringLiteral(" DESC") : expression;
+}
+
 bool SqliteHandle::walksIndexIntoSort(const QString &sql)
 {
     sqlite3_stmt *plan = nullptr;

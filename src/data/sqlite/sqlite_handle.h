@@ -38,6 +38,7 @@ public:
     void setBusyTimeout(int ms) override;
     void setProgressCheck(std::function<bool()> stop) override;
     QString textOrder() const override;
+    QString orderTerm(const QString &expression, bool descending, bool text) const override;
     bool makesSortKeys() const override { return true; }
     bool walksIndexIntoSort(const QString &sql) override;
     QString dateAsText(const QString &expression) const override { return expression; }
