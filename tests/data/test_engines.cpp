@@ -107,6 +107,40 @@ private slots:
                                        QStringLiteral("李四"), QStringLiteral("张三")}));
     }
 
+    // A sort the server makes whole orders its text through a faster form than the one an
+    // index walk gives in order; both must give one order, case, width, NULLs and empty
+    // names included.
+    void aWholeSortOrdersAsAnIndexWalk_data() { addEngineRows(); }
+    void aWholeSortOrdersAsAnIndexWalk()
+    {
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        const QVariantList names{QStringLiteral("bob"), QStringLiteral("Bob"), QStringLiteral("BOB"), QStringLiteral("Ärger"),
+                                 QStringLiteral("ärger"), QStringLiteral("Ａlice"), QStringLiteral("alice"), QVariant(), QString(),
+                                 QStringLiteral("阿强"), QStringLiteral("张三"), QStringLiteral("Straße"), QStringLiteral("STRASSE"),
+                                 QStringLiteral("İz"), QStringLiteral("iz"), QStringLiteral("ΣΟΦΙΑ"), QStringLiteral("σοφια"),
+                                 QStringLiteral("张三"), QStringLiteral("bob")};
+        for (const QVariant &name : names)
+            db.exec(QStringLiteral("insert into 会员资料 (会员姓名, 客户类别) values (?, '非会员')"), {name});
+        Handle *h = db.dm().ADO_system.handle();
+        const bool server = engine == data::Engine::Postgres;
+        if (server)
+            db.exec(QStringLiteral("SET enable_seqscan = off"));
+        const QString walkedSql = programOrdering(h, QStringLiteral("select id from 会员资料 order by 会员姓名, id"));
+        const QStringList walked = column(db, walkedSql);
+        if (server)
+            for (const char *setting : {"enable_seqscan = on", "enable_indexscan = off", "enable_indexonlyscan = off",
+                                        "enable_bitmapscan = off"})
+                db.exec(QStringLiteral("SET ") + QLatin1String(setting));
+        const QString wholeSql = programOrdering(h, QStringLiteral("select id from 会员资料 where id > 0 order by 会员姓名, id"));
+        // On the server the two statements order the names differently written.
+        if (server)
+            QVERIFY2(!wholeSql.contains(QStringLiteral("order by 会员姓名, id")), qPrintable(wholeSql));
+        QCOMPARE(column(db, wholeSql), walked);
+        QCOMPARE(walked.size(), names.size());
+    }
+
     void unfinishedTransactionLeavesNothing_data() { addEngineRows(); }
     void unfinishedTransactionLeavesNothing()
     {
