@@ -503,20 +503,38 @@ private slots:
     }
 
     // A move that fails half way leaves the server database empty.
-    void failedMigrationLeavesTheServerEmpty()
+    void failedMigrationLeavesTheServerEmpty_data()
     {
-        TestDb file(Engine::Sqlite);
-        QVERIFY2(file.ok(), qPrintable(file.error()));
+        QTest::addColumn<QStringList>("sql");
+        QTest::addColumn<QStringList>("told");
         // A value the server's column does not take (a date the file's check would refuse,
         // written past it as an outside tool could).
-        file.exec(QStringLiteral("PRAGMA ignore_check_constraints = 1"));
-        file.exec(QStringLiteral("insert into 公司员工 (员工姓名, 入职日期) values ('甲', '2011-02-30 00:00:00')"));
+        QTest::newRow("a date the server refuses")
+            << QStringList{"PRAGMA ignore_check_constraints = 1",
+                           "insert into 公司员工 (员工姓名, 入职日期) values ('甲', '2011-02-30 00:00:00')"}
+            << QStringList{"公司员工"};
+        // Two members' plates the file tells apart by case only (an import wrote them): the
+        // server keeps one plate per kind of customer, whatever the case.
+        QTest::newRow("a plate twice")
+            << QStringList{"insert into 会员资料 (会员姓名, 客户类别, 车牌号) values ('甲', '会员', '京a12345')",
+                           "insert into 会员资料 (会员姓名, 客户类别, 车牌号) values ('乙', '会员', '京A12345')"}
+            << QStringList{"more than once", "车牌号", "12345"};
+    }
+    void failedMigrationLeavesTheServerEmpty()
+    {
+        QFETCH(QStringList, sql);
+        QFETCH(QStringList, told);
+        TestDb file(Engine::Sqlite);
+        QVERIFY2(file.ok(), qPrintable(file.error()));
+        for (const QString &s : sql)
+            file.exec(s);
         QString error;
         const QString server = pgtest::newDatabase(&error);
         QVERIFY2(!server.isEmpty(), qPrintable(error));
         const postgres::MigrationOutcome moved = postgres::migrateFile(file.path(), server, false);
         QVERIFY(!moved.ok);
-        QVERIFY2(moved.error.contains(QStringLiteral("公司员工")), qPrintable(moved.error));
+        for (const QString &t : told)
+            QVERIFY2(moved.error.contains(t), qPrintable(moved.error));
         Connection c;
         c.setServer(server);
         QVERIFY(!c.open());
