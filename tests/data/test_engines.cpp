@@ -130,8 +130,10 @@ private slots:
         const QString walkedSql = programOrdering(h, QStringLiteral("select id from 会员资料 order by 会员姓名, id"));
         const QStringList walked = column(db, walkedSql);
         if (server)
+            // No index, and the sort shared with parallel workers as a big table's is.
             for (const char *setting : {"enable_seqscan = on", "enable_indexscan = off", "enable_indexonlyscan = off",
-                                        "enable_bitmapscan = off"})
+                                        "enable_bitmapscan = off", "parallel_setup_cost = 0", "parallel_tuple_cost = 0",
+                                        "min_parallel_table_scan_size = 0"})
                 db.exec(QStringLiteral("SET ") + QLatin1String(setting));
         const QString wholeSql = programOrdering(h, QStringLiteral("select id from 会员资料 where id > 0 order by 会员姓名, id"));
         // On the server the two statements order the names differently written.

@@ -610,8 +610,10 @@ bool PgHandle::sortsWhole(const QString &sql)
     const auto known = m_wholeSorts.constFind(text);
     if (known != m_wholeSorts.constEnd())
         return *known;
+    // Planned as a list reads its keys (data/key_set.cpp): the statement's rows without their
+    // columns. The same rows in full then come in that order by their keys.
     DbError error;
-    const std::shared_ptr<const PreparedStatement> st = prepared(text, &error);
+    const std::shared_ptr<const PreparedStatement> st = prepared("SELECT 1 FROM (" + text + ") AS k", &error);
     if (!st)
         return false;
     // The plan for any values (no value known here): the generic plan of the prepared text,
@@ -626,14 +628,20 @@ bool PgHandle::sortsWhole(const QString &sql)
     const bool answered = PQresultStatus(r) == PGRES_TUPLES_OK;
     bool whole = false;
     // The node that gives the rows in order, under a LIMIT and the gathering of parallel
-    // workers: a Sort of its own sorts them whole; an index walk, an Incremental Sort over
-    // one, or no ordering node at all does not.
+    // workers: a Sort of its own sorts them whole. So does an Incremental Sort over an index
+    // walk when every row is read: the walk fetches the rows one by one, and a list's keys are
+    // read from the statement's rows without the columns that made the walk worth it. One
+    // under a LIMIT stops early; an index walk alone does not sort.
+    bool limited = false;
     for (int row = 0; answered && row < PQntuples(r); ++row) {
         const QByteArray line = QByteArray(PQgetvalue(r, row, 0)).trimmed();
+        if (row > 0 && !line.startsWith("->"))
+            continue;       // a detail of the node above ("Workers Planned: 2", "Sort Key: …")
         const QByteArray node = line.startsWith("->") ? line.mid(2).trimmed() : line;
-        if (node.startsWith("Limit") || node.startsWith("Gather"))
+        limited = limited || node.startsWith("Limit");
+        if (node.startsWith("Limit") || node.startsWith("Gather") || node.startsWith("Subquery Scan"))
             continue;
-        whole = node.startsWith("Sort");
+        whole = node.startsWith("Sort") || (node.startsWith("Incremental Sort") && !limited);
         break;
     }
     PQclear(r);
