@@ -6,6 +6,7 @@
 #include "data/sql_values.h"
 #include "data/statement.h"
 
+#include <QSet>
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -197,14 +198,22 @@ bool generate(data::Handle *db, const DataSize &size, QString *error)
             "会员级别,入会时间,责任人,停用,车主,车牌号,车型,保险公司,养路费截止时间,车辆年审截止时间,保险截止时间,"
             "车船税截止时间,驾证年审截止时间,级别结束日期,交强险截止时间,实收会费,备注,操作员,操作日期) "
             "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+        // A plate once: the server keeps one per kind of customer, and random plates meet
+        // (a few at 100,000 customers, hundreds at 1,000,000).
+        QSet<QString> plates;
+        plates.reserve(size.customers);
         for (int i = 0; i < size.customers; ++i) {
             const QString name = g.name();
+            QString plate = g.plate();
+            while (plates.contains(plate))
+                plate = g.plate();
+            plates.insert(plate);
             const QVariantList v{
                 QStringLiteral("HY%1").arg(i + 1, 7, 10, QLatin1Char('0')), QStringLiteral("DA%1").arg(i + 1, 7, 10, QLatin1Char('0')),
                 g.pick(4) ? QStringLiteral("会员") : QStringLiteral("非会员"), name,
                 g.pick(2) ? QStringLiteral("男") : QStringLiteral("女"), g.date(1950, 2002), g.phone(),
                 g.of(kZones) + QStringLiteral("%1号").arg(g.pick(300) + 1), g.of(kZones), g.of(kLevels), g.date(2005, 2026),
-                g.of(kStaff), g.pick(20) == 0 ? 1 : 0, name, g.plate(), g.of(kModels), QStringLiteral("平安保险"),
+                g.of(kStaff), g.pick(20) == 0 ? 1 : 0, name, plate, g.of(kModels), QStringLiteral("平安保险"),
                 g.date(2026, 2028), g.date(2026, 2028), g.date(2026, 2028), g.date(2026, 2028), g.date(2026, 2028),
                 g.date(2026, 2028), g.date(2026, 2028), qint64(g.pick(5000)) * 1.0,
                 g.pick(10) ? QString() : QStringLiteral("老客户，车辆保养记录齐全。"), QStringLiteral("系统管理员"),

@@ -90,6 +90,12 @@ public:
     // textOrder()); a term may become several, and the server's indexes over a list's
     // ordering column are made to match them.
     virtual QString orderTerm(const QString &expression, bool descending, bool text) const = 0;
+    // True when the plan of a select orders all its rows itself (no index gives them in
+    // order). Its text terms may then be written by wholeSortTerm, which gives the same order
+    // in less time. False where the engine's text order has no faster form.
+    virtual bool sortsWhole(const QString &sql) = 0;
+    // orderTerm of a text column (with `text`) for a sort that orders every row itself.
+    virtual QString wholeSortTerm(const QString &column, bool descending) const = 0;
     // Stored sort keys beside text columns are made by the program on this engine.
     virtual bool makesSortKeys() const = 0;
     // True when the plan of a select walks an index that lacks columns the statement needs

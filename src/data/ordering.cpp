@@ -242,6 +242,7 @@ QString programOrdering(Handle *db, const QString &sql)
     const bool plain = isPlainSelect(sql);
     QStringList terms;
     QVector<bool> indexable;    // a bare column an index may hold in its order
+    QVector<qsizetype> texts;   // the terms of text columns ordered through the engine's text order
     bool changed = false;
     bool byKey = false;         // a term is the row key: no two rows tie
     const TableDef *only = nullptr;     // the table of the first column ordered by
@@ -270,6 +271,8 @@ QString programOrdering(Handle *db, const QString &sql)
                 // A DISTINCT, grouped or compound select has merged texts that differ only
                 // in case, and may order only by what it returns.
                 text = plain;
+                if (text && t.plain)
+                    texts << terms.size();
             }
             changed = true;
         }
@@ -309,6 +312,13 @@ QString programOrdering(Handle *db, const QString &sql)
     };
     if (terms.size() > 1 && indexable.contains(true) && db->walksIndexIntoSort(rewritten(false)))
         return rewritten(true);
+    // An ordering no index serves: its texts in the engine's faster form for a whole sort.
+    if (!texts.isEmpty() && db->sortsWhole(rewritten(false))) {
+        for (const qsizetype i : texts) {
+            const OrderClause::Term &t = clause.terms.at(i);
+            terms[i] = db->wholeSortTerm(t.expression, t.descending);
+        }
+    }
     return changed ? rewritten(false) : sql;
 }
 

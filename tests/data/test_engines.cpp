@@ -107,6 +107,42 @@ private slots:
                                        QStringLiteral("李四"), QStringLiteral("张三")}));
     }
 
+    // A sort the server makes whole orders its text through a faster form than the one an
+    // index walk gives in order; both must give one order, case, width, NULLs and empty
+    // names included.
+    void aWholeSortOrdersAsAnIndexWalk_data() { addEngineRows(); }
+    void aWholeSortOrdersAsAnIndexWalk()
+    {
+        QFETCH(data::Engine, engine);
+        TestDb db(engine);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        const QVariantList names{QStringLiteral("bob"), QStringLiteral("Bob"), QStringLiteral("BOB"), QStringLiteral("Ärger"),
+                                 QStringLiteral("ärger"), QStringLiteral("Ａlice"), QStringLiteral("alice"), QVariant(), QString(),
+                                 QStringLiteral("阿强"), QStringLiteral("张三"), QStringLiteral("Straße"), QStringLiteral("STRASSE"),
+                                 QStringLiteral("İz"), QStringLiteral("iz"), QStringLiteral("ΣΟΦΙΑ"), QStringLiteral("σοφια"),
+                                 QStringLiteral("张三"), QStringLiteral("bob")};
+        for (const QVariant &name : names)
+            db.exec(QStringLiteral("insert into 会员资料 (会员姓名, 客户类别) values (?, '非会员')"), {name});
+        Handle *h = db.dm().ADO_system.handle();
+        const bool server = engine == data::Engine::Postgres;
+        if (server)
+            db.exec(QStringLiteral("SET enable_seqscan = off"));
+        const QString walkedSql = programOrdering(h, QStringLiteral("select id from 会员资料 order by 会员姓名, id"));
+        const QStringList walked = column(db, walkedSql);
+        if (server)
+            // No index, and the sort shared with parallel workers as a big table's is.
+            for (const char *setting : {"enable_seqscan = on", "enable_indexscan = off", "enable_indexonlyscan = off",
+                                        "enable_bitmapscan = off", "parallel_setup_cost = 0", "parallel_tuple_cost = 0",
+                                        "min_parallel_table_scan_size = 0"})
+                db.exec(QStringLiteral("SET ") + QLatin1String(setting));
+        const QString wholeSql = programOrdering(h, QStringLiteral("select id from 会员资料 where id > 0 order by 会员姓名, id"));
+        // On the server the two statements order the names differently written.
+        if (server)
+            QVERIFY2(!wholeSql.contains(QStringLiteral("order by 会员姓名, id")), qPrintable(wholeSql));
+        QCOMPARE(column(db, wholeSql), walked);
+        QCOMPARE(walked.size(), names.size());
+    }
+
     void unfinishedTransactionLeavesNothing_data() { addEngineRows(); }
     void unfinishedTransactionLeavesNothing()
     {
@@ -469,20 +505,38 @@ private slots:
     }
 
     // A move that fails half way leaves the server database empty.
-    void failedMigrationLeavesTheServerEmpty()
+    void failedMigrationLeavesTheServerEmpty_data()
     {
-        TestDb file(Engine::Sqlite);
-        QVERIFY2(file.ok(), qPrintable(file.error()));
+        QTest::addColumn<QStringList>("sql");
+        QTest::addColumn<QStringList>("told");
         // A value the server's column does not take (a date the file's check would refuse,
         // written past it as an outside tool could).
-        file.exec(QStringLiteral("PRAGMA ignore_check_constraints = 1"));
-        file.exec(QStringLiteral("insert into 公司员工 (员工姓名, 入职日期) values ('甲', '2011-02-30 00:00:00')"));
+        QTest::newRow("a date the server refuses")
+            << QStringList{"PRAGMA ignore_check_constraints = 1",
+                           "insert into 公司员工 (员工姓名, 入职日期) values ('甲', '2011-02-30 00:00:00')"}
+            << QStringList{"公司员工"};
+        // Two members' plates the file tells apart by case only (an import wrote them): the
+        // server keeps one plate per kind of customer, whatever the case.
+        QTest::newRow("a plate twice")
+            << QStringList{"insert into 会员资料 (会员姓名, 客户类别, 车牌号) values ('甲', '会员', '京a12345')",
+                           "insert into 会员资料 (会员姓名, 客户类别, 车牌号) values ('乙', '会员', '京A12345')"}
+            << QStringList{"more than once", "车牌号", "12345"};
+    }
+    void failedMigrationLeavesTheServerEmpty()
+    {
+        QFETCH(QStringList, sql);
+        QFETCH(QStringList, told);
+        TestDb file(Engine::Sqlite);
+        QVERIFY2(file.ok(), qPrintable(file.error()));
+        for (const QString &s : sql)
+            file.exec(s);
         QString error;
         const QString server = pgtest::newDatabase(&error);
         QVERIFY2(!server.isEmpty(), qPrintable(error));
         const postgres::MigrationOutcome moved = postgres::migrateFile(file.path(), server, false);
         QVERIFY(!moved.ok);
-        QVERIFY2(moved.error.contains(QStringLiteral("公司员工")), qPrintable(moved.error));
+        for (const QString &t : told)
+            QVERIFY2(moved.error.contains(t), qPrintable(moved.error));
         Connection c;
         c.setServer(server);
         QVERIFY(!c.open());

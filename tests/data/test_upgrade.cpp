@@ -162,6 +162,27 @@ void undoOrderVersionOnServer(TestDb &db)
     }
 }
 
+// The server's own functions as they stand, each with its body.
+QStringList serverFunctions(data::Handle *db)
+{
+    QStringList out;
+    Statement st(db, QStringLiteral("SELECT proname || ': ' || prosrc FROM pg_proc WHERE proname LIKE 'rotaf%' ORDER BY 1"));
+    while (st.step())
+        out << st.text(0);
+    if (!st.ok())
+        out << QStringLiteral("error: ") + st.error();
+    return out;
+}
+
+// Version 8 spelt a name in pinyin through a join with the whole character table.
+void undoPinyinOnServer(TestDb &db)
+{
+    db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION rotaf_pinyin(t text, initials boolean) RETURNS text LANGUAGE sql STABLE AS $$"
+                           "SELECT coalesce(string_agg(coalesce(CASE WHEN initials THEN p.\"首字母\" ELSE p.\"全拼\" END, s.c), '' "
+                           "ORDER BY s.n), '') FROM string_to_table(t, NULL) WITH ORDINALITY AS s(c, n) "
+                           "LEFT JOIN \"拼音\" p ON p.\"字\" = s.c COLLATE \"C\"$$"));
+}
+
 QString helper() { return QCoreApplication::applicationDirPath() + QStringLiteral("/rotaf-test-dbhelper"); }
 
 } // namespace
@@ -339,19 +360,23 @@ private slots:
 
     // Version 9 on the server: the indexes of the lists are made again so that they give the
     // file's order; a database upgraded from 8 has exactly the indexes of one made new. (The
-    // file's schema does not change; the test above takes a version-8 file to 9.)
+    // file's schema does not change; the test above takes a version-8 file to 9.) Its
+    // pinyin function, slow in version 8, is the new one too.
     void aVersion8ServerGetsTheOrderIndexes()
     {
         TestDb fresh(Engine::Postgres);
         QVERIFY2(fresh.ok(), qPrintable(fresh.error()));
         const QStringList made = serverIndexes(fresh.dm().ADO_system.handle());
+        const QStringList functions = serverFunctions(fresh.dm().ADO_system.handle());
         TestDb db(Engine::Postgres);
         QVERIFY2(db.ok(), qPrintable(db.error()));
         db.exec(QStringLiteral("BEGIN"));
         undoOrderVersionOnServer(db);
+        undoPinyinOnServer(db);
         db.exec(QStringLiteral("UPDATE rotaf_schema SET version = %1").arg(kOrderVersion - 1));
         db.exec(QStringLiteral("COMMIT"));
         QVERIFY(serverIndexes(db.dm().ADO_system.handle()) != made);
+        QVERIFY(serverFunctions(db.dm().ADO_system.handle()) != functions);
         // An upgrade waits for the other seats: the fixture's own leaves first.
         db.dm().ADO_system.close();
         Connection c;
@@ -361,6 +386,7 @@ private slots:
         QVERIFY(version.step());
         QCOMPARE(version.int64(0), qint64(kSchemaVersion));
         QCOMPARE(serverIndexes(c.handle()), made);
+        QCOMPARE(serverFunctions(c.handle()), functions);
     }
 
     // Across several versions an index that a later version replaces is never built: each

@@ -504,6 +504,7 @@ void PgHandle::ran(bool changedSchema)
 
 void PgHandle::forgetPrepared()
 {
+    m_wholeSorts.clear();
     for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
         m_forgotten.emplace_back(it->statement->name, it->statement);
     m_kept.clear();
@@ -601,6 +602,64 @@ QString PgHandle::orderTerm(const QString &expression, bool descending, bool tex
     if (!text)
         return expression + direction;
     return expression + direction + QStringLiteral(", ") + caseOrder(expression) + direction;
+}
+
+bool PgHandle::sortsWhole(const QString &sql)
+{
+    const QByteArray text = serverPlaceholders(sql).toUtf8();
+    const auto known = m_wholeSorts.constFind(text);
+    if (known != m_wholeSorts.constEnd())
+        return *known;
+    // Planned as a list reads its keys (data/key_set.cpp): the statement's rows without their
+    // columns. The same rows in full then come in that order by their keys.
+    DbError error;
+    const std::shared_ptr<const PreparedStatement> st = prepared("SELECT 1 FROM (" + text + ") AS k", &error);
+    if (!st)
+        return false;
+    // The plan for any values (no value known here): the generic plan of the prepared text,
+    // the connection's choice of plans restored whatever the answer.
+    QByteArray explain = "EXPLAIN (COSTS OFF) EXECUTE " + st->name;
+    const int values = PQnparams(st->description);
+    for (int i = 0; i < values; ++i)
+        explain += (i == 0 ? "(NULL" : ", NULL") + QByteArray(i + 1 == values ? ")" : "");
+    PQclear(PQexec(m_conn, "SET plan_cache_mode = force_generic_plan"));
+    PGresult *r = PQexec(m_conn, explain.constData());
+    PQclear(PQexec(m_conn, "SET plan_cache_mode = force_custom_plan"));
+    const bool answered = PQresultStatus(r) == PGRES_TUPLES_OK;
+    bool whole = false;
+    // The node that gives the rows in order, under a LIMIT and the gathering of parallel
+    // workers: a Sort of its own sorts them whole. So does an Incremental Sort over an index
+    // walk when every row is read: the walk fetches the rows one by one, and a list's keys are
+    // read from the statement's rows without the columns that made the walk worth it. One
+    // under a LIMIT stops early; an index walk alone does not sort.
+    bool limited = false;
+    for (int row = 0; answered && row < PQntuples(r); ++row) {
+        const QByteArray line = QByteArray(PQgetvalue(r, row, 0)).trimmed();
+        if (row > 0 && !line.startsWith("->"))
+            continue;       // a detail of the node above ("Workers Planned: 2", "Sort Key: …")
+        const QByteArray node = line.startsWith("->") ? line.mid(2).trimmed() : line;
+        limited = limited || node.startsWith("Limit");
+        if (node.startsWith("Limit") || node.startsWith("Gather") || node.startsWith("Subquery Scan"))
+            continue;
+        whole = node.startsWith("Sort") || (node.startsWith("Incremental Sort") && !limited);
+        break;
+    }
+    PQclear(r);
+    if (m_wholeSorts.size() > 1000)
+        m_wholeSorts.clear();     // texts with their values written in come and go
+    if (answered)
+        m_wholeSorts.insert(text, whole);
+    return whole;
+}
+
+QString PgHandle::wholeSortTerm(const QString &column, bool descending) const
+{
+    // What citext compares first, lowered in the database's own collation, as plain text in
+    // the pinyin collation: the server sorts that by the collation's abbreviated sort keys
+    // instead of lowering both sides again at every comparison (a fifth of the time over
+    // 100,000 names). The case tiebreak stays as orderTerm writes it.
+    const QString lowered = QStringLiteral("lower(CAST(%1 AS text) COLLATE \"default\") COLLATE \"PINYIN\"").arg(column);
+    return orderTerm(lowered, descending, false) + QStringLiteral(", ") + orderTerm(caseOrder(column), descending, false);
 }
 
 QString PgHandle::dateAsText(const QString &expression) const

@@ -51,6 +51,8 @@ public:
     void setProgressCheck(std::function<bool()>) override {}
     QString textOrder() const override;
     QString orderTerm(const QString &expression, bool descending, bool text) const override;
+    bool sortsWhole(const QString &sql) override;
+    QString wholeSortTerm(const QString &column, bool descending) const override;
     bool makesSortKeys() const override { return false; }
     bool walksIndexIntoSort(const QString &) override { return false; }
     QString dateAsText(const QString &expression) const override;
@@ -131,6 +133,7 @@ private:
     quint64 m_uses = 0;
     bool m_schemaChanging = false;
     QHash<QByteArray, Kept> m_kept;
+    QHash<QByteArray, bool> m_wholeSorts;   // a text's plan sorts all its rows, by its text
     std::vector<std::pair<QByteArray, std::weak_ptr<PreparedStatement>>> m_forgotten;
     QHash<QPair<unsigned int, int>, QPair<QString, QString>> m_origins;
 };

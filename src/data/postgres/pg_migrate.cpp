@@ -9,6 +9,8 @@
 #include "data/sqlite/sqlite_handle.h"
 
 #include <QCryptographicHash>
+
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -289,8 +291,22 @@ MigrationOutcome migrateFile(const QString &file, const QString &conninfo, bool 
                 copied << &def;
                 lap(QStringLiteral("copy ") + def.name);
             }
-            for (const QString &sql : indexStatements()) {
-                ok = ok && exec(target, sql, &out.error);
+            // The unique keys first: a file holding a value twice that the server keeps unique
+            // is told at once, not after every other index of a big club is built.
+            QStringList indexes = indexStatements();
+            std::stable_partition(indexes.begin(), indexes.end(),
+                                  [](const QString &sql) { return sql.startsWith(QLatin1String("CREATE UNIQUE")); });
+            for (const QString &sql : indexes) {
+                const bool unique = sql.startsWith(QLatin1String("CREATE UNIQUE"));
+                if (ok && !exec(target, sql, &out.error)) {
+                    ok = false;
+                    if (unique)
+                        out.error = QStringLiteral("the file holds a value more than once where the server keeps it unique "
+                                                   "(member card and archive numbers, a plate per kind of customer, service "
+                                                   "and complaint numbers, codes; without regard to case): correct it in "
+                                                   "the file and move again; ")
+                                    + out.error;
+                }
                 lap(QStringLiteral("index ") + sql.left(80).simplified());
             }
             for (const QString &sql : triggerStatements()) {

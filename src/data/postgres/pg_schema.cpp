@@ -287,7 +287,7 @@ QVector<UpgradeStatement> serverUpgradeSteps(int from)
     if (from <= kSearchVersion - 1)
         out << toSearchVersion();
     if (from <= kOrderVersion - 1)
-        out << toOrderVersion();
+        out << toOrderVersion() << UpgradeStatement{pinyinFunction(), {}};
     return out;
 }
 

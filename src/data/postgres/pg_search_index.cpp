@@ -42,14 +42,7 @@ QStringList searchIndexStatements()
     // empty text.
     out << QStringLiteral("CREATE FUNCTION rotaf_fold(t text) RETURNS text LANGUAGE sql IMMUTABLE "
                           "AS $$SELECT lower(normalize(coalesce(t, ''), NFKC))$$");
-    // Each character looked up by the table's key: a join let the planner, which takes a
-    // split text for a thousand characters, hash the whole table at every call (milliseconds
-    // a name, minutes for a club's customers).
-    out << QStringLiteral("CREATE FUNCTION rotaf_pinyin(t text, initials boolean) RETURNS text LANGUAGE sql STABLE AS $$"
-                          "SELECT coalesce(string_agg(coalesce((SELECT CASE WHEN initials THEN p.\"首字母\" ELSE p.\"全拼\" END "
-                          "FROM %1 p WHERE p.\"字\" = s.c COLLATE \"C\"), s.c), '' ORDER BY s.n), '') "
-                          "FROM string_to_table(t, NULL) WITH ORDINALITY AS s(c, n)$$")
-               .arg(quoted(pinyin::kTable));
+    out << pinyinFunction();
     QStringList columns{QStringLiteral("id bigint PRIMARY KEY")};
     for (const QString &c : customersearch::prefixColumns() + QStringList{QStringLiteral("文本")})
         columns << quoted(c) + QStringLiteral(" text COLLATE \"C\" NOT NULL");
@@ -75,6 +68,18 @@ QStringList searchIndexStatements()
                           "FOR EACH ROW EXECUTE FUNCTION rotaf_search_row()")
                .arg(fields.join(QStringLiteral(", ")));
     return out;
+}
+
+QString pinyinFunction()
+{
+    // Each character looked up by the table's key: a join let the planner, which takes a
+    // split text for a thousand characters, hash the whole table at every call (milliseconds
+    // a name, minutes for a club's customers).
+    return QStringLiteral("CREATE OR REPLACE FUNCTION rotaf_pinyin(t text, initials boolean) RETURNS text LANGUAGE sql STABLE AS $$"
+                          "SELECT coalesce(string_agg(coalesce((SELECT CASE WHEN initials THEN p.\"首字母\" ELSE p.\"全拼\" END "
+                          "FROM %1 p WHERE p.\"字\" = s.c COLLATE \"C\"), s.c), '' ORDER BY s.n), '') "
+                          "FROM string_to_table(t, NULL) WITH ORDINALITY AS s(c, n)$$")
+        .arg(quoted(pinyin::kTable));
 }
 
 QString searchIndexFill()

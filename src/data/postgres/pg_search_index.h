@@ -12,6 +12,9 @@ namespace data::postgres {
 // Everything the index adds to a server database, after the tables: the index rows of the
 // customers already there (none in a new database) included.
 QStringList searchIndexStatements();
+// The function that spells a name in pinyin, made or made again (a database of version 8 has
+// a slow one).
+QString pinyinFunction();
 // The index rows of the customers already in a database, as its trigger would write them.
 QString searchIndexFill();
 

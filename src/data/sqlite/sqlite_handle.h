@@ -39,6 +39,12 @@ public:
     void setProgressCheck(std::function<bool()> stop) override;
     QString textOrder() const override;
     QString orderTerm(const QString &expression, bool descending, bool text) const override;
+    // A whole sort orders by the stored sort keys already.
+    bool sortsWhole(const QString &) override { return false; }
+    QString wholeSortTerm(const QString &column, bool descending) const override
+    {
+        return orderTerm(column + textOrder(), descending, true);
+    }
     bool makesSortKeys() const override { return true; }
     bool walksIndexIntoSort(const QString &sql) override;
     QString dateAsText(const QString &expression) const override { return expression; }
