@@ -401,6 +401,11 @@ std::unique_ptr<PgHandle> PgHandle::openConnection(const QString &conninfo, DbEr
     // run alone was (servers before 12 always do so for a statement's first five runs).
     if (PQserverVersion(conn) >= 120000)
         settings += "; SET plan_cache_mode = force_custom_plan";
+    // No statement is compiled to machine code: the program's statements run for a second or
+    // two at most, and compiling one of them (a count, the reminder scan) took the server a
+    // fixed 150 to 650 ms, often more than running it.
+    if (PQserverVersion(conn) >= 110000)
+        settings += "; SET jit = off";
     PGresult *set = PQexec(conn, settings.constData());
     const bool ok = PQresultStatus(set) == PGRES_COMMAND_OK;
     if (!ok)
