@@ -112,6 +112,10 @@ public:
     // True when an insert's ON CONFLICT … DO UPDATE may meet a row the same insert added
     // (its rows are added one by one); false when each key may come once per insert.
     virtual bool upsertMeetsOwnRows() const = 0;
+    // How many rows one insert of many rows written one after another should carry: one
+    // where a statement runs in the program's own process, more where each run is a round
+    // trip to a server.
+    virtual int rowsPerInsert() const = 0;
     // A join (followed by the right side and ON) whose left side is walked first, row by row.
     virtual QString orderedJoin() const = 0;
     // A table of the connection's own, gone when it closes (CREATE TEMP TABLE makes it
@@ -154,6 +158,10 @@ public:
 
     // A second connection to the same database, for another thread.
     virtual std::unique_ptr<Handle> openAnother(DbError *error) const = 0;
+    // Gives back a connection openAnother made, its work done and no transaction open: an
+    // engine whose connections are dear to open keeps it for the next openAnother; otherwise
+    // it is closed here.
+    virtual void takeBack(std::unique_ptr<Handle>) const {}
     // Where the database is: the file's path, or the server's address without a password.
     virtual QString location() const = 0;
 

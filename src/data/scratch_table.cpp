@@ -1,5 +1,6 @@
 #include "scratch_table.h"
 #include "dm.h"
+#include "handle.h"
 #include "sql_values.h"
 #include "statement.h"
 #include "transaction.h"
@@ -90,12 +91,14 @@ bool ScratchRun::addSelected(const QStringList &columns, const QString &select, 
     return false;
 }
 
-std::unique_ptr<Statement> ScratchRun::prepareRows(const QStringList &columns) const
+std::unique_ptr<Statement> ScratchRun::prepareRows(const QStringList &columns, int rows) const
 {
-    return std::make_unique<Statement>(m_db, insertInto(columns) + QStringLiteral("values (")
-                                                 + QStringLiteral("?,").repeated(columns.size()).chopped(1)
-                                                 + QLatin1Char(')'));
+    const QString row = QLatin1Char('(') + QStringLiteral("?,").repeated(columns.size()).chopped(1) + QLatin1Char(')');
+    return std::make_unique<Statement>(m_db, insertInto(columns) + QStringLiteral("values ")
+                                                 + (row + QLatin1Char(',')).repeated(rows).chopped(1));
 }
+
+int ScratchRun::rowsPerInsert() const { return m_db->rowsPerInsert(); }
 
 bool ScratchRun::commit()
 {

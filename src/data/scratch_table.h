@@ -43,9 +43,11 @@ public:
     // The rows of a select, its columns going into the named columns of 通用 in order. Their
     // values are written as the select gives them: dates in the stored form, numbers as numbers.
     [[nodiscard]] bool addSelected(const QStringList &columns, const QString &select, const QVariantList &values = {});
-    // One prepared insert of a row of the named columns (?1, ?2, … in that order), for a
-    // writer that binds millions of rows itself. Valid while the run is.
-    std::unique_ptr<Statement> prepareRows(const QStringList &columns) const;
+    // One prepared insert of `rows` rows of the named columns (?1, ?2, … in that order, row
+    // after row), for a writer that binds millions of rows itself. Valid while the run is.
+    std::unique_ptr<Statement> prepareRows(const QStringList &columns, int rows = 1) const;
+    // How many rows one insert of prepareRows should carry on this run's connection.
+    int rowsPerInsert() const;
     // Commits the run; the result stays in 通用 until the next run.
     [[nodiscard]] bool commit();
     // Commits and opens q_tongyong on "select * from 通用" plus the ordering line.

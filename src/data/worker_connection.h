@@ -27,6 +27,8 @@ public:
     Handle *handle() const { return m_handle.get(); }
 
 private:
+    const Connection &m_program;
+    Handle *m_lender = nullptr;   // the program's connection that made this one
     std::unique_ptr<Handle> m_handle;
     DbError m_error;
 };

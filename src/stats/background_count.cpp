@@ -23,6 +23,10 @@ CountOutcome countAndWrite(data::WorkerConnection &conn, bool numbered, const Co
     {
         ResultTable table(run, numbered);
         outcome = job(conn.handle(), &table);
+        if (outcome.ok && !table.flush()) {
+            outcome.ok = false;
+            outcome.error = table.error();
+        }
     }
     // A failed count, or one with nothing to count, is rolled back with the run.
     if (outcome.ok && !outcome.nothingToCount && !run.commit()) {

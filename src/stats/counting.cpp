@@ -92,7 +92,8 @@ namespace {
 QString nameOrder(data::Handle *db, const CategoryCount &spec)
 {
     const data::TableDef *def = data::findTable(spec.categoryTable);
-    const QString key = def ? def->sortKeyColumn(spec.categoryField) : QString();
+    // An engine that makes no keys leaves them all empty: no need to ask.
+    const QString key = def && db->makesSortKeys() ? def->sortKeyColumn(spec.categoryField) : QString();
     if (!key.isEmpty()) {
         data::Statement missing(db, QStringLiteral("select exists (select 1 from %1 where %2 is null)")
                                         .arg(q(spec.categoryTable), q(key)));

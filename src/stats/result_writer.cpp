@@ -6,12 +6,20 @@
 
 namespace stats {
 
+namespace {
+
+const QStringList kCountColumns{QStringLiteral("texta"), QStringLiteral("textb"), QStringLiteral("textc"),
+                                QStringLiteral("numbera")};
+
+} // namespace
+
 // A count fills four columns of known kinds, so its rows skip the scratch run's checked row
 // of nine values: a count can give millions of rows, and checking and converting each value
 // again would cost as much as writing it.
 ResultTable::ResultTable(const data::ScratchRun &run, bool numbered)
-    : m_insert(run.prepareRows({QStringLiteral("texta"), QStringLiteral("textb"), QStringLiteral("textc"),
-                                QStringLiteral("numbera")}))
+    : m_run(run)
+    , m_insert(run.prepareRows(kCountColumns))
+    , m_batch(qMax(1, run.rowsPerInsert()))
     , m_numbered(numbered)
 {
 }
@@ -41,11 +49,61 @@ bool ResultTable::insert()
     return false;
 }
 
+// Where each insert is a round trip to a server, a count of a row per customer spent most of
+// its time waiting for the answers to single rows: they go a batch per insert instead.
+bool ResultTable::hold(Held row)
+{
+    row.number = m_numbered ? ++m_number : 0;
+    m_held.append(std::move(row));
+    if (m_held.size() < m_batch)
+        return true;
+    if (!m_batchInsert)
+        m_batchInsert = m_run.prepareRows(kCountColumns, m_batch);
+    const bool written = writeHeld(*m_batchInsert, 0, m_batch);
+    m_held.clear();
+    return written;
+}
+
+bool ResultTable::writeHeld(data::Statement &insert, int from, int rows)
+{
+    if (!insert.ok()) {
+        m_error = insert.dbError();
+        return false;
+    }
+    insert.reset();
+    for (int i = 0; i < rows; ++i) {
+        const Held &row = m_held.at(from + i);
+        const int at = 4 * i;
+        if (m_numbered)
+            insert.bindText(at + 1, QString::number(row.number));
+        else
+            insert.bindNull(at + 1);
+        insert.bindText(at + 2, row.textb);
+        insert.bindText(at + 3, row.textc);
+        insert.bindDouble(at + 4, double(row.count));
+    }
+    if (insert.run())
+        return true;
+    m_error = insert.dbError();
+    return false;
+}
+
+bool ResultTable::flush()
+{
+    bool written = true;
+    for (int i = 0; written && i < m_held.size(); ++i)
+        written = writeHeld(*m_insert, i, 1);
+    m_held.clear();
+    return written;
+}
+
 bool ResultTable::add(const ResultRow &row)
 {
+    const QString textc = row.textc.isNull() ? QStringLiteral("") : row.textc;
+    if (m_batch > 1)
+        return hold({0, row.textb, textc, row.count});
     if (!ready())
         return false;
-    const QString textc = row.textc.isNull() ? QStringLiteral("") : row.textc;
     m_insert->bindText(2, row.textb);
     m_insert->bindText(3, textc);
     m_insert->bindDouble(4, double(row.count));
@@ -57,6 +115,9 @@ bool ResultTable::add(const ResultRow &row)
 // longer than counting them.
 bool ResultTable::addColumns(const data::Statement &row)
 {
+    if (m_batch > 1)
+        return hold({0, row.isNull(0) ? QString() : row.text(0), row.isNull(1) ? QStringLiteral("") : row.text(1),
+                     row.int64(2)});
     if (!ready())
         return false;
     m_insert->bindColumn(2, row, 0);
@@ -84,6 +145,8 @@ bool writeResult(data::TDm1 &dm, const QVector<ResultRow> &rows, bool numbered, 
         for (const ResultRow &r : rows)
             if (!table.add(r))
                 return failed(table.error());
+        if (!table.flush())
+            return failed(table.error());
     }
     if (!run.finish(orderLine))
         return failed(run.error());

@@ -12,6 +12,7 @@
 #include "stats/stat_windows.h"
 
 #include "data/scratch_table.h"
+#include "data/statement.h"
 #include "data/sql_values.h"
 #include "data/worker_connection.h"
 
@@ -231,6 +232,98 @@ private slots:
         QFETCH(DateRange, range);
         compareThroughScratch(countCustomerItemsLoop(handle(), range), countCustomerItems(handle(), range), true,
                               statWindow(QStringLiteral("TForm_tj_serve_guest"))->orderLine());
+    }
+
+    // Every row a count gives reaches 通用 once, numbered in order, also where rows go a batch
+    // per insert: counts just under, at and over a batch, and many batches with a part one
+    // left; missing names stay missing, a missing item becomes empty; both the rows of
+    // values and the rows passed as the counting statement holds them.
+    void resultRowsWrittenWhole_data()
+    {
+        addEngineColumn();
+        QTest::addColumn<int>("rows");
+        for (const data::Engine e : engines())
+            for (const int n : {0, 1, 255, 256, 257, 600})
+                engineRow(e, qPrintable(QString::number(n))) << n;
+    }
+
+    void resultRowsWrittenWhole()
+    {
+        if (!useEngine())
+            return;
+        QFETCH(int, rows);
+        QStringList expected;
+        QVector<ResultRow> given;
+        for (int i = 1; i <= rows; ++i) {
+            const QString name = i % 7 == 0 ? QString() : QStringLiteral("名%1").arg(i);
+            const QString item = i % 5 == 0 ? QString() : QStringLiteral("项%1").arg(i);
+            given.append({name, item, i * 3});
+            expected << QStringLiteral("%1|%2|%3|%4").arg(i).arg(name, item).arg(i * 3);
+        }
+        const QString order = QStringLiteral(" order by id");
+        // The counts as whole numbers: each engine writes its own text of a stored number.
+        const auto written = [this] {
+            QStringList rows;
+            data::Statement st(handle(), QStringLiteral("select texta,textb,textc,cast(numbera as integer) from 通用 "
+                                                        "order by id"));
+            while (st.step())
+                rows << QStringList{st.text(0), st.text(1), st.text(2), st.text(3)}.join(QLatin1Char('|'));
+            return st.ok() ? rows : QStringList{st.error()};
+        };
+        data::DbError error;
+        QVERIFY2(writeResult(m_db->dm(), given, true, order, &error), qPrintable(error.operatorText()));
+        QCOMPARE(written(), expected);
+
+        data::WorkerConnection worker(m_db->dm().ADO_system);
+        QVERIFY2(worker.ok(), qPrintable(worker.error().operatorText()));
+        {
+            data::ScratchRun run(worker);
+            QVERIFY2(run.begin(), qPrintable(run.error().operatorText()));
+            data::Statement counted(worker.handle(),
+                                    QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<?) "
+                                                   "select case when i%7=0 then null else '名'||i end,"
+                                                   "case when i%5=0 then null else '项'||i end,i*3 from n where i<=? "
+                                                   "order by i"),
+                                    {rows, rows});
+            ResultTable table(run, true);
+            while (counted.step())
+                QVERIFY2(table.addColumns(counted), qPrintable(table.error().operatorText()));
+            QVERIFY2(counted.ok(), qPrintable(counted.error()));
+            QVERIFY2(table.flush(), qPrintable(table.error().operatorText()));
+            QVERIFY2(run.commit(), qPrintable(run.error().operatorText()));
+        }
+        QCOMPARE(written(), expected);
+    }
+
+    // The server keeps a worker's connection for the next count; one the server has ended
+    // meanwhile is not handed out again, a new one is.
+    void workerConnectionKeptUntilEnded()
+    {
+        TestDb db(data::Engine::Postgres);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        const auto backend = [](data::WorkerConnection &worker) {
+            data::Statement pid(worker.handle(), QStringLiteral("select pg_backend_pid()"));
+            return pid.step() ? pid.int64(0) : qint64(-1);
+        };
+        qint64 first = -1;
+        {
+            data::WorkerConnection worker(db.dm().ADO_system);
+            QVERIFY2(worker.ok(), qPrintable(worker.error().operatorText()));
+            first = backend(worker);
+            QVERIFY(first > 0);
+        }
+        {
+            data::WorkerConnection worker(db.dm().ADO_system);
+            QVERIFY2(worker.ok(), qPrintable(worker.error().operatorText()));
+            QCOMPARE(backend(worker), first);
+        }
+        db.exec(QStringLiteral("select pg_terminate_backend(?)"), {first});
+        data::WorkerConnection worker(db.dm().ADO_system);
+        QVERIFY2(worker.ok(), qPrintable(worker.error().operatorText()));
+        const qint64 next = backend(worker);
+        QVERIFY(next > 0 && next != first);
+        const CountOutcome sexes = countSexes(worker.handle(), data::ConditionBuilder());
+        QVERIFY2(sexes.ok, qPrintable(sexes.error.operatorText()));
     }
 
     // Two seats counting at once on the server each see their own result, also when one

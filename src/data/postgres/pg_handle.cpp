@@ -401,6 +401,11 @@ std::unique_ptr<PgHandle> PgHandle::openConnection(const QString &conninfo, DbEr
     // run alone was (servers before 12 always do so for a statement's first five runs).
     if (PQserverVersion(conn) >= 120000)
         settings += "; SET plan_cache_mode = force_custom_plan";
+    // No statement is compiled to machine code: the program's statements run for a second or
+    // two at most, and compiling one of them (a count, the reminder scan) took the server a
+    // fixed 150 to 650 ms, often more than running it.
+    if (PQserverVersion(conn) >= 110000)
+        settings += "; SET jit = off";
     PGresult *set = PQexec(conn, settings.constData());
     const bool ok = PQresultStatus(set) == PGRES_COMMAND_OK;
     if (!ok)
@@ -677,10 +682,32 @@ QString PgHandle::textAsDate(const QString &expression) const
 // The same seat: a count made on the other connection is the seat's result.
 std::unique_ptr<Handle> PgHandle::openAnother(DbError *error) const
 {
+    if (m_spare) {
+        std::unique_ptr<PgHandle> spare = std::move(m_spare);
+        // A kept connection the server has let go of since (restarted, ended by an
+        // administrator) is not handed out: an empty query finds out in one round trip.
+        PGresult *alive = PQexec(spare->m_conn, "");
+        const bool ok = PQresultStatus(alive) == PGRES_EMPTY_QUERY;
+        PQclear(alive);
+        if (ok)
+            return spare;
+    }
     std::unique_ptr<PgHandle> other = openConnection(m_conninfo, error);
     if (!other || !other->setSeat("$1", m_seat, error))
         return nullptr;
     return other;
+}
+
+void PgHandle::takeBack(std::unique_ptr<Handle> other) const
+{
+    auto *pg = dynamic_cast<PgHandle *>(other.get());
+    if (!pg || pg->m_seat != m_seat || PQstatus(pg->m_conn) != CONNECTION_OK
+        || PQtransactionStatus(pg->m_conn) != PQTRANS_IDLE)
+        return;
+    if (pg->m_busyTimeoutMs != m_busyTimeoutMs)
+        pg->setBusyTimeout(m_busyTimeoutMs);
+    other.release();
+    m_spare.reset(pg);
 }
 
 std::unique_ptr<ChangeListener> PgHandle::listenForChanges(std::function<void(const RowChange &)> tell, DbError *error)

@@ -60,6 +60,7 @@ public:
     // The server's planner has the statistics it gathers itself.
     QString indexHint(const QString &) const override { return {}; }
     bool upsertMeetsOwnRows() const override { return false; }
+    int rowsPerInsert() const override { return 256; }
     // The server orders a join by its own estimates.
     QString orderedJoin() const override { return QStringLiteral("JOIN"); }
     QString temporaryTable(const QString &name) const override { return QStringLiteral("pg_temp.") + name; }
@@ -83,6 +84,7 @@ public:
         return isSeatScratch(table) ? QString() : QStringLiteral("xmin::text::bigint");
     }
     std::unique_ptr<Handle> openAnother(DbError *error) const override;
+    void takeBack(std::unique_ptr<Handle> other) const override;
     QString location() const override;
     std::unique_ptr<ChangeListener> listenForChanges(std::function<void(const RowChange &)> tell,
                                                      DbError *error) override;
@@ -129,6 +131,10 @@ private:
     int m_statements = 0;
     qint64 m_rowsStepped = 0;
     QByteArray m_seat;   // the seat whose scratch rows this connection reads and writes
+    // A connection of the same seat that openAnother made and was given back, for the next:
+    // a new one costs the server a process, its catalog read again and every statement
+    // prepared again, which a count of a few rows spent most of its time on.
+    mutable std::unique_ptr<PgHandle> m_spare;
     QString m_lastInsertTable;
     quint64 m_uses = 0;
     bool m_schemaChanging = false;

@@ -51,6 +51,7 @@ public:
     QString textAsDate(const QString &expression) const override { return expression; }
     QString indexHint(const QString &index) const override;
     bool upsertMeetsOwnRows() const override { return true; }
+    int rowsPerInsert() const override { return 1; }
     // SQLite keeps the written order of a cross join.
     QString orderedJoin() const override { return QStringLiteral("CROSS JOIN"); }
     QString temporaryTable(const QString &name) const override { return QStringLiteral("temp.") + name; }
