@@ -12,9 +12,14 @@ int main(int argc, char **argv)
     QTextStream err(stderr);
     const QStringList args = app.arguments();
     const bool server = args.size() == 3 && args.at(1) == QLatin1String("--server");
-    if (args.size() != 2 && !server) {
-        err << "usage: rotaf-newdb PATH\n       rotaf-newdb --server URI\n";
-        return 2;
+    // An option it does not know is not a file to make ("--help" made one); a file whose name
+    // starts with a dash is given as ./-name.
+    const bool option = args.size() == 2 && args.at(1).startsWith(QLatin1Char('-'));
+    if ((args.size() != 2 && !server) || option) {
+        const bool asked = option && (args.at(1) == QLatin1String("--help") || args.at(1) == QLatin1String("-h"));
+        QTextStream out(stdout);
+        (asked ? out : err) << "usage: rotaf-newdb PATH\n       rotaf-newdb --server URI\n";
+        return asked ? 0 : 2;
     }
     QString error;
     // A tool run by the club's administrator next to the server: an unencrypted connection

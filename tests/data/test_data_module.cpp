@@ -16,6 +16,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -53,6 +54,29 @@ class TestDataModule : public QObject {
     }
 
 private slots:
+    // rotaf-newdb takes an option it does not know for no file to make ("--help" made one).
+    void newDatabaseToolMakesNoFileOfAnOption_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("--help") << "--help" << 0;
+        QTest::newRow("-h") << "-h" << 0;
+        QTest::newRow("unknown") << "--size" << 2;
+    }
+    void newDatabaseToolMakesNoFileOfAnOption()
+    {
+        QFETCH(QString, argument);
+        QFETCH(int, exitCode);
+        QTemporaryDir dir;
+        QProcess tool;
+        tool.setWorkingDirectory(dir.path());
+        tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/rotaf-newdb"), {argument});
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitCode(), exitCode);
+        QVERIFY(tool.readAllStandardOutput().contains("usage") || tool.readAllStandardError().contains("usage"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
     void reminderRowsInTheirOrder()
     {
         TestDb db;
