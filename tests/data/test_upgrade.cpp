@@ -134,17 +134,23 @@ void undoVersion8(const QString &path)
         query(path, QStringLiteral("DROP TABLE \"%1\"").arg(name));
 }
 
-// The indexes of a server database as the server tells them, by name.
-QStringList serverIndexes(data::Handle *db)
+// A server database's text column of a catalog query, or the error that ran it.
+QStringList serverCatalog(data::Handle *db, const QString &sql)
 {
     QStringList out;
-    Statement st(db, QStringLiteral("SELECT indexname || ': ' || indexdef FROM pg_indexes WHERE schemaname = current_schema() "
-                                    "ORDER BY indexname"));
+    Statement st(db, sql);
     while (st.step())
         out << st.text(0);
     if (!st.ok())
         out << QStringLiteral("error: ") + st.error();
     return out;
+}
+
+// The indexes of a server database as the server tells them, by name.
+QStringList serverIndexes(data::Handle *db)
+{
+    return serverCatalog(db, QStringLiteral("SELECT indexname || ': ' || indexdef FROM pg_indexes "
+                                            "WHERE schemaname = current_schema() ORDER BY indexname"));
 }
 
 // The server's indexes as version 8 made them: each column in the server's default order of
@@ -165,13 +171,7 @@ void undoOrderVersionOnServer(TestDb &db)
 // The server's own functions as they stand, each with its body.
 QStringList serverFunctions(data::Handle *db)
 {
-    QStringList out;
-    Statement st(db, QStringLiteral("SELECT proname || ': ' || prosrc FROM pg_proc WHERE proname LIKE 'rotaf%' ORDER BY 1"));
-    while (st.step())
-        out << st.text(0);
-    if (!st.ok())
-        out << QStringLiteral("error: ") + st.error();
-    return out;
+    return serverCatalog(db, QStringLiteral("SELECT proname || ': ' || prosrc FROM pg_proc WHERE proname LIKE 'rotaf%' ORDER BY 1"));
 }
 
 // Version 8 spelt a name in pinyin through a join with the whole character table.
