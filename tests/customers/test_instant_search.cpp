@@ -163,6 +163,8 @@ private slots:
             engineRow(e, "plate tail in lower case") << QStringLiteral("a12345") << QStringList{"张三"};
             engineRow(e, "full-width digits") << QStringLiteral("６６６８") << QStringList{"李四"};
             engineRow(e, "full-width card number") << QStringLiteral("ａ００２") << QStringList{"张三丰"};
+            engineRow(e, "full pinyin in full-width capitals") << QStringLiteral("ＬＩＳＩ") << QStringList{"李四"};
+            engineRow(e, "pinyin in mixed widths and cases") << QStringLiteral("ＺＨａngs") << QStringList{"张三", "张三丰"};
             engineRow(e, "a mobile's middle") << QStringLiteral("8123456") << QStringList{"张三"};
             engineRow(e, "an ID's last digits, x in lower case") << QStringLiteral("123x") << QStringList{"张三"};
             engineRow(e, "an ID's last digits") << QStringLiteral("2222") << QStringList{"张三丰"};
@@ -325,6 +327,63 @@ private slots:
         data::Statement version(c.handle(), QStringLiteral("SELECT version FROM rotaf_schema"));
         QVERIFY(version.step());
         QCOMPARE(version.int64(0), qint64(data::kSchemaVersion));
+    }
+
+    // The server folds what a clerk types as rotaf_fold does without being asked; a text
+    // holding characters whose fold only the server knows is asked of the server.
+    void theServerFoldsTypedTextAsItsFunction_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QString ascii, wide, ideographs;
+        for (char16_t u = 1; u < 0x80; ++u)
+            ascii += QChar(u);
+        for (char16_t u = 0xFF01; u <= 0xFF5E; ++u)
+            wide += QChar(u);
+        wide += QChar(0x3000);
+        for (char16_t u = 0x3400; u <= 0x4DBF; ++u)
+            ideographs += QChar(u);
+        for (char16_t u = 0x4E00; u <= 0x9FFF; ++u)
+            ideographs += QChar(u);
+        QTest::newRow("ASCII") << ascii;
+        QTest::newRow("full-width forms and the ideographic space") << wide;
+        QTest::newRow("ideographs") << ideographs;
+        QTest::newRow("all of them at once") << ascii + wide + ideographs;
+        QTest::newRow("a ligature") << QStringLiteral("\uFB01sh");
+        QTest::newRow("accented capitals") << QStringLiteral("ÄÖÜ");
+        QTest::newRow("a circled digit") << QStringLiteral("\u2460\u2461");
+        QTest::newRow("a combining mark after a letter") << QStringLiteral("e\u0301");
+        QTest::newRow("a compatibility ideograph") << QStringLiteral("\uF900");
+    }
+    void theServerFoldsTypedTextAsItsFunction()
+    {
+        QFETCH(QString, typed);
+        TestDb db(data::Engine::Postgres);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        data::Handle *handle = db.dm().ADO_system.handle();
+        data::Statement byServer(handle, QStringLiteral("SELECT rotaf_fold(?1::text)"), {typed});
+        QVERIFY2(byServer.step(), qPrintable(byServer.error()));
+        data::DbError error;
+        QCOMPARE(handle->searchFold(typed, &error), byServer.text(0));
+        QVERIFY(!error.isError());
+    }
+
+    // A keystroke on the server is the search's one round trip: the typed text is folded
+    // without a statement of its own (which the connection would have kept prepared).
+    void aServerKeystrokeAsksNothingButTheSearch()
+    {
+        TestDb db(data::Engine::Postgres);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        addClub(db);
+        data::Handle *handle = db.dm().ADO_system.handle();
+        Finder finder(handle);
+        QVector<Hit> hits;
+        for (const QString &typed : {QStringLiteral("Ｚ"), QStringLiteral("ZS"), QStringLiteral("张三"), QStringLiteral("６６６８")})
+            QVERIFY2(finder.find(typed, 10, kToday, &hits), qPrintable(finder.error().detail));
+        // (The pattern in two parts: this statement is prepared too.)
+        data::Statement prepared(handle, QStringLiteral("SELECT count(*) FROM pg_prepared_statements "
+                                                        "WHERE statement LIKE '%' || 'rotaf' || '_fold(%'"));
+        QVERIFY2(prepared.step(), qPrintable(prepared.error()));
+        QCOMPARE(prepared.int64(0), qint64(0));
     }
 
     // A name is spelt by looking up its own characters: a plan that hashed the whole pinyin
