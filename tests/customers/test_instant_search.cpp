@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPaintEvent>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
@@ -108,6 +109,18 @@ int openDescriptorsOn(const QString &path)
         n += QFile::symLinkTarget(fds.filePath(fd)) == target ? 1 : 0;
     return n;
 }
+
+// The region a widget was asked to paint since the last clear().
+struct PaintedRegion : QObject {
+    QRegion region;
+    explicit PaintedRegion(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
 
 QString csvFile(const QString &dir, const QStringList &lines)
 {
@@ -549,7 +562,52 @@ private slots:
             QVERIFY2(painted == byStyle, qPrintable(box->edit_search->text()));
             // Painted again, from the layouts kept.
             QVERIFY(list->grab().toImage() == byStyle);
+            // Another row chosen: the rows kept as painted are not those of the new choice.
+            QTest::keyClick(box->edit_search, Qt::Key_Down);
+            const QImage chosen = list->grab().toImage();
+            list->setItemDelegate(&styled);
+            const QImage chosenByStyle = list->grab().toImage();
+            list->setItemDelegate(kept);
+            QVERIFY2(chosen == chosenByStyle, qPrintable(box->edit_search->text()));
         }
+    }
+
+    // A keystroke that finds the hits already listed paints nothing of the list, and chooses
+    // the first again; one that changes the hits paints the rows that changed.
+    void aKeystrokeRepaintsOnlyWhatChanged()
+    {
+        ClubWithBox club;
+        QVERIFY(club.box);
+        customers::InstantSearchBox *box = club.box;
+        QVERIFY(QTest::qWaitForWindowExposed(&club.host));
+        QTreeView *list = box->list_search;
+        PaintedRegion painted(list->viewport());
+        QTest::keyClicks(box->edit_search, QStringLiteral("zhan"));
+        QCoreApplication::processEvents();
+        QCOMPARE(list->model()->rowCount(), 2);
+        QVERIFY(!painted.region.isEmpty());
+        QTest::keyClick(box->edit_search, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 1);
+        QCoreApplication::processEvents();
+        painted.region = {};
+        QTest::keyClicks(box->edit_search, QStringLiteral("g"));
+        QCoreApplication::processEvents();
+        QCOMPARE(listed(*box), (QStringList{QStringLiteral("张三|A001|京A12345|13812345678|2027-07-01|会员"),
+                                            QStringLiteral("张三丰|A002|沪B67890|13900001111||非会员")}));
+        QCOMPARE(list->currentIndex().row(), 0);
+        // The choice moved back to the first row: those two rows, nothing else.
+        const QRect rows = list->visualRect(list->model()->index(0, 0)).united(list->visualRect(list->model()->index(1, 0)));
+        QVERIFY(QRegion(0, rows.top(), list->viewport()->width(), rows.height()).contains(painted.region.boundingRect()));
+        painted.region = {};
+        QTest::keyClicks(box->edit_search, QStringLiteral("s"));
+        QCoreApplication::processEvents();
+        QVERIFY(painted.region.isEmpty());
+        const int twoRowsHigh = list->height();
+        QTest::keyClicks(box->edit_search, QStringLiteral("anf"));
+        QCoreApplication::processEvents();
+        QCOMPARE(listed(*box), QStringList{QStringLiteral("张三丰|A002|沪B67890|13900001111||非会员")});
+        QVERIFY(!painted.region.isEmpty());
+        QVERIFY(list->height() < twoRowsHigh);
     }
 
     void aDoubleClickOpensTheEditor()
