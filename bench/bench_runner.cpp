@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
+#include <ctime>
+#include <tuple>
 
 namespace bench {
 
@@ -33,20 +35,30 @@ double median(QVector<double> v)
     return v.isEmpty() ? 0 : v.at(v.size() / 2);
 }
 
-double timeRuns(const std::function<void()> &fn, const Operation &op, int repeats)
+double processCpuMs()
 {
-    QVector<double> ms;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The medians of the wall clock and of the processor time.
+std::pair<double, double> timeRuns(const std::function<void()> &fn, const Operation &op, int repeats)
+{
+    QVector<double> ms, cpuMs;
     for (int i = 0; i < repeats; ++i) {
         if (op.prepare)
             op.prepare();
         QElapsedTimer t;
+        const double cpuStart = processCpuMs();
         t.start();
         fn();
         ms << t.nsecsElapsed() / 1e6;
+        cpuMs << processCpuMs() - cpuStart;
         if (op.after)
             op.after();
     }
-    return median(ms);
+    return {median(ms), median(cpuMs)};
 }
 
 } // namespace
@@ -55,10 +67,10 @@ Result measure(const Operation &op, int repeats)
 {
     Result r;
     resetPeak();
-    r.appMs = timeRuns(op.app, op, repeats);
+    std::tie(r.appMs, r.appCpuMs) = timeRuns(op.app, op, repeats);
     r.rssMb = peakMb();
     if (op.raw)
-        r.rawMs = timeRuns(op.raw, op, repeats);
+        std::tie(r.rawMs, r.rawCpuMs) = timeRuns(op.raw, op, repeats);
     return r;
 }
 
@@ -70,6 +82,9 @@ QString formatLine(const QString &name, const Result &r)
     else
         line += QStringLiteral(" raw_ms=- ratio=-");
     line += QStringLiteral(" rss_mb=%1").arg(r.rssMb, 0, 'f', 0);
+    line += QStringLiteral(" app_cpu_ms=%1").arg(r.appCpuMs, 0, 'f', 2);
+    if (r.rawMs > 0)
+        line += QStringLiteral(" raw_cpu_ms=%1").arg(r.rawCpuMs, 0, 'f', 2);
     return line;
 }
 

@@ -20,6 +20,10 @@ struct Result {
     double appMs = 0;
     double rawMs = 0;
     double rssMb = 0;
+    // The process's processor time (medians): on a machine others share, what the wall
+    // clock cannot give apart from their load.
+    double appCpuMs = 0;
+    double rawCpuMs = 0;
 };
 
 Result measure(const Operation &op, int repeats);

@@ -2,6 +2,7 @@
 #include "customer_openers.h"
 #include "search_hits_delegate.h"
 #include "search_hits_model.h"
+#include "search_hits_view.h"
 
 #include "data/dm.h"
 #include "listwin/report_error.h"
@@ -34,7 +35,7 @@ InstantSearchBox::InstantSearchBox(QWidget *listHost, QWidget *parent)
     edit_search->setMinimumWidth(260);
     row->addWidget(edit_search);
 
-    list_search = new QTreeView(listHost);
+    list_search = new SearchHitsView(listHost);
     m_model = new SearchHitsModel(list_search);
     list_search->setModel(m_model);
     list_search->setItemDelegate(new SearchHitsDelegate(list_search));
@@ -89,12 +90,17 @@ void InstantSearchBox::edit_searchChange()
         listwin::reportError(this, m_finder->error());
         return;
     }
-    m_model->setHits(m_hits);
+    const int firstChanged = m_model->setHits(m_hits);
+    if (firstChanged == 0)
+        m_rowHeight = -1;
     if (m_hits.isEmpty()) {
         hideList();
         return;
     }
-    list_search->setCurrentIndex(m_model->index(0, 0));
+    // Each keystroke chooses the best hit again, shown at the top of the list.
+    const QModelIndex best = m_model->index(0, 0);
+    list_search->setCurrentIndex(best);
+    list_search->scrollTo(best);
     placeList();
 }
 
@@ -120,9 +126,13 @@ void InstantSearchBox::placeList()
     const QPoint under = m_listHost->mapFromGlobal(edit_search->mapToGlobal(QPoint(0, edit_search->height())));
     const int width = qMin(m_listHost->width(), qMax(580, edit_search->width()));
     const int x = qBound(0, under.x() + edit_search->width() - width, qMax(0, m_listHost->width() - width));
-    const int rowHeight = qMax(18, list_search->sizeHintForRow(0));
-    const int height = qMin(m_listHost->height() - qMax(0, under.y()),
-                            list_search->header()->sizeHint().height() + rowHeight * int(m_hits.size()) + 6);
+    // The rows are as high as the first (the view's rows are all of one height): measured
+    // again only when that row or the list's font or style changes, as is the header.
+    if (m_rowHeight < 0)
+        m_rowHeight = qMax(18, list_search->sizeHintForRow(0));
+    if (m_headerHeight < 0)
+        m_headerHeight = list_search->header()->sizeHint().height();
+    const int height = qMin(m_listHost->height() - qMax(0, under.y()), m_headerHeight + m_rowHeight * int(m_hits.size()) + 6);
     list_search->setGeometry(x, qMax(0, under.y()), width, height);
     list_search->show();
     list_search->raise();
@@ -132,6 +142,10 @@ void InstantSearchBox::hideList() { list_search->hide(); }
 
 bool InstantSearchBox::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == list_search && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
+        m_rowHeight = -1;
+        m_headerHeight = -1;
+    }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);

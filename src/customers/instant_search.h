@@ -56,6 +56,9 @@ private:
     std::unique_ptr<data::customersearch::Finder> m_finder;
     const data::Connection *m_finderConnection = nullptr;
     QVector<data::customersearch::Hit> m_hits;
+    // Of the list's rows as they are and of its header; -1 to be measured.
+    int m_rowHeight = -1;
+    int m_headerHeight = -1;
 };
 
 } // namespace customers

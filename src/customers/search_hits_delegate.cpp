@@ -51,6 +51,27 @@ const QTextLayout *SearchHitsDelegate::layoutOf(const QString &text, const QStyl
     return kept.get();
 }
 
+QSize SearchHitsDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+    // A cell of text alone, not wrapped: its size is its text's in its font.
+    const bool plain = !(opt.features & ~QStyleOptionViewItem::HasDisplay) && !index.data(Qt::SizeHintRole).isValid();
+    if (!plain)
+        return QStyledItemDelegate::sizeHint(option, index);
+    if (opt.font != m_sizeFont || style != m_sizeStyle || int(opt.features) != m_sizeFeatures || m_sizes.size() > kKeptLayouts) {
+        m_sizes.clear();
+        m_sizeFont = opt.font;
+        m_sizeStyle = style;
+        m_sizeFeatures = int(opt.features);
+    }
+    auto kept = m_sizes.constFind(opt.text);
+    if (kept == m_sizes.constEnd())
+        kept = m_sizes.insert(opt.text, QStyledItemDelegate::sizeHint(option, index));
+    return *kept;
+}
+
 void SearchHitsDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyleOptionViewItem opt = option;

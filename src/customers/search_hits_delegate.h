@@ -20,6 +20,8 @@ public:
     ~SearchHitsDelegate() override;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // Kept by text too: the view measures its first row whenever that row changes.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
     // The text laid out in one line of this width, or null when it would be elided.
@@ -33,6 +35,11 @@ private:
     friend size_t qHash(const Key &key, size_t seed) { return qHashMulti(seed, key.text, key.width); }
     mutable QHash<Key, std::shared_ptr<QTextLayout>> m_layouts;
     mutable QFont m_font;
+    // The sizes of texts measured in m_sizeFont by m_sizeStyle, with the view's features.
+    mutable QHash<QString, QSize> m_sizes;
+    mutable QFont m_sizeFont;
+    mutable const QStyle *m_sizeStyle = nullptr;
+    mutable int m_sizeFeatures = 0;
 };
 
 } // namespace customers

@@ -4,20 +4,61 @@ namespace customers {
 
 using data::customersearch::Hit;
 
+namespace {
+
+// yyyy-MM-dd, written by hand: QDate's own formatting goes through a printf at each hit.
+QString dayText(const QDate &day)
+{
+    int y = 0, m = 0, d = 0;
+    day.getDate(&y, &m, &d);
+    if (!day.isValid() || y < 1 || y > 9999)
+        return day.toString(Qt::ISODate);
+    const char16_t text[10] = {char16_t(u'0' + y / 1000),     char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+                               char16_t(u'0' + y % 10),       u'-',
+                               char16_t(u'0' + m / 10),       char16_t(u'0' + m % 10),       u'-',
+                               char16_t(u'0' + d / 10),       char16_t(u'0' + d % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), 10);
+}
+
+} // namespace
+
 SearchHitsModel::SearchHitsModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
 }
 
-void SearchHitsModel::setHits(const QVector<Hit> &hits)
+int SearchHitsModel::setHits(const QVector<Hit> &hits)
 {
-    beginResetModel();
-    m_rows.resize(hits.size());
+    QVector<Row> rows(hits.size());
     for (int r = 0; r < hits.size(); ++r) {
         const Hit &hit = hits.at(r);
-        m_rows[r] = {hit.name, hit.card, hit.plate, hit.mobile, hit.nearestDue.toString(QStringLiteral("yyyy-MM-dd")), hit.kind};
+        rows[r] = {hit.name, hit.card, hit.plate, hit.mobile, dayText(hit.nearestDue), hit.kind};
     }
-    endResetModel();
+    // The view hears only of the rows that differ: a reset would have it lay out and paint
+    // every row (and its header) again, and a keystroke that finds the hits of the last one
+    // changes nothing on the screen.
+    const int kept = int(qMin(rows.size(), m_rows.size()));
+    int first = 0;
+    while (first < kept && rows.at(first) == m_rows.at(first))
+        ++first;
+    int last = kept - 1;
+    while (last >= first && rows.at(last) == m_rows.at(last))
+        --last;
+    const int firstChanged = first <= last ? first : rows.size() != m_rows.size() ? kept : -1;
+    if (rows.size() < m_rows.size()) {
+        beginRemoveRows({}, int(rows.size()), int(m_rows.size()) - 1);
+        m_rows.resize(rows.size());
+        endRemoveRows();
+    } else if (rows.size() > m_rows.size()) {
+        beginInsertRows({}, int(m_rows.size()), int(rows.size()) - 1);
+        m_rows.append(rows.mid(m_rows.size()));
+        endInsertRows();
+    }
+    for (int r = first; r <= last; ++r)
+        m_rows[r] = rows.at(r);
+    if (first <= last)
+        emit dataChanged(index(first, 0), index(last, kColumns - 1), {Qt::DisplayRole});
+    return firstChanged;
 }
 
 int SearchHitsModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }

@@ -30,6 +30,17 @@ QString candidatesSql(const Handle *db, bool contained)
     return parts.join(QStringLiteral(" UNION "));
 }
 
+// A day in its stored form, yyyy-MM-dd; read by hand, as a format parsed at each of a
+// keystroke's hits cost as much as reading the hits.
+QDate dayOf(QStringView text)
+{
+    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return {};
+    bool year = false, month = false, day = false;
+    const QDate date(text.left(4).toInt(&year), text.mid(5, 2).toInt(&month), text.mid(8, 2).toInt(&day));
+    return year && month && day ? date : QDate();
+}
+
 QString rankSql()
 {
     QStringList columns, begins;
@@ -67,6 +78,23 @@ const QStringList &dueFields()
                                     QStringLiteral("级别结束日期"),   QStringLiteral("驾驶证换证时间"),
                                     QStringLiteral("交强险截止时间")};
     return fields;
+}
+
+QString narrowFold(const QString &text)
+{
+    constexpr char16_t kFirstWide = 0xFF01, kLastWide = 0xFF5E, kWideSpace = 0x3000, kWideOffset = 0xFEE0;
+    QString out = text;
+    for (QChar &c : out) {
+        char16_t u = c.unicode();
+        if (u == kWideSpace)
+            u = u' ';
+        else if (u >= kFirstWide && u <= kLastWide)
+            u = char16_t(u - kWideOffset);
+        if (u >= u'A' && u <= u'Z')
+            u = char16_t(u + 32);
+        c = QChar(u);
+    }
+    return out;
 }
 
 QString searchSql(const Handle *db, bool contained)
@@ -123,7 +151,7 @@ bool Finder::find(const QString &typed, int limit, const QDate &today, QVector<H
             if (!due.isEmpty() && due >= todayText && (nearest.isEmpty() || due < nearest))
                 nearest = due;
         }
-        hit.nearestDue = QDate::fromString(nearest, QStringLiteral("yyyy-MM-dd"));
+        hit.nearestDue = dayOf(nearest);
         hits->append(hit);
     }
     if (!st->ok()) {

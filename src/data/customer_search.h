@@ -41,6 +41,10 @@ const QStringList &prefixColumns();
 // The customer dates that come due, of which a hit shows the nearest.
 const QStringList &dueFields();
 
+// Full-width ASCII forms and the ideographic space as their ASCII, ASCII letters in lower
+// case: the fold both engines' index texts are made with, for the characters it covers.
+QString narrowFold(const QString &text);
+
 enum class Rank { Exact = 0, Prefix = 1, Contained = 2 };
 
 struct Hit {

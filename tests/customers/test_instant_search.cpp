@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPaintEvent>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
@@ -109,6 +110,18 @@ int openDescriptorsOn(const QString &path)
     return n;
 }
 
+// The region a widget was asked to paint since the last clear().
+struct PaintedRegion : QObject {
+    QRegion region;
+    explicit PaintedRegion(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
 QString csvFile(const QString &dir, const QStringList &lines)
 {
     const QString path = dir + QStringLiteral("/vehicles.csv");
@@ -163,6 +176,8 @@ private slots:
             engineRow(e, "plate tail in lower case") << QStringLiteral("a12345") << QStringList{"张三"};
             engineRow(e, "full-width digits") << QStringLiteral("６６６８") << QStringList{"李四"};
             engineRow(e, "full-width card number") << QStringLiteral("ａ００２") << QStringList{"张三丰"};
+            engineRow(e, "full pinyin in full-width capitals") << QStringLiteral("ＬＩＳＩ") << QStringList{"李四"};
+            engineRow(e, "pinyin in mixed widths and cases") << QStringLiteral("ＺＨａngs") << QStringList{"张三", "张三丰"};
             engineRow(e, "a mobile's middle") << QStringLiteral("8123456") << QStringList{"张三"};
             engineRow(e, "an ID's last digits, x in lower case") << QStringLiteral("123x") << QStringList{"张三"};
             engineRow(e, "an ID's last digits") << QStringLiteral("2222") << QStringList{"张三丰"};
@@ -325,6 +340,63 @@ private slots:
         data::Statement version(c.handle(), QStringLiteral("SELECT version FROM rotaf_schema"));
         QVERIFY(version.step());
         QCOMPARE(version.int64(0), qint64(data::kSchemaVersion));
+    }
+
+    // The server folds what a clerk types as rotaf_fold does without being asked; a text
+    // holding characters whose fold only the server knows is asked of the server.
+    void theServerFoldsTypedTextAsItsFunction_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QString ascii, wide, ideographs;
+        for (char16_t u = 1; u < 0x80; ++u)
+            ascii += QChar(u);
+        for (char16_t u = 0xFF01; u <= 0xFF5E; ++u)
+            wide += QChar(u);
+        wide += QChar(0x3000);
+        for (char16_t u = 0x3400; u <= 0x4DBF; ++u)
+            ideographs += QChar(u);
+        for (char16_t u = 0x4E00; u <= 0x9FFF; ++u)
+            ideographs += QChar(u);
+        QTest::newRow("ASCII") << ascii;
+        QTest::newRow("full-width forms and the ideographic space") << wide;
+        QTest::newRow("ideographs") << ideographs;
+        QTest::newRow("all of them at once") << ascii + wide + ideographs;
+        QTest::newRow("a ligature") << QStringLiteral("\uFB01sh");
+        QTest::newRow("accented capitals") << QStringLiteral("ÄÖÜ");
+        QTest::newRow("a circled digit") << QStringLiteral("\u2460\u2461");
+        QTest::newRow("a combining mark after a letter") << QStringLiteral("e\u0301");
+        QTest::newRow("a compatibility ideograph") << QStringLiteral("\uF900");
+    }
+    void theServerFoldsTypedTextAsItsFunction()
+    {
+        QFETCH(QString, typed);
+        TestDb db(data::Engine::Postgres);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        data::Handle *handle = db.dm().ADO_system.handle();
+        data::Statement byServer(handle, QStringLiteral("SELECT rotaf_fold(?1::text)"), {typed});
+        QVERIFY2(byServer.step(), qPrintable(byServer.error()));
+        data::DbError error;
+        QCOMPARE(handle->searchFold(typed, &error), byServer.text(0));
+        QVERIFY(!error.isError());
+    }
+
+    // A keystroke on the server is the search's one round trip: the typed text is folded
+    // without a statement of its own (which the connection would have kept prepared).
+    void aServerKeystrokeAsksNothingButTheSearch()
+    {
+        TestDb db(data::Engine::Postgres);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        addClub(db);
+        data::Handle *handle = db.dm().ADO_system.handle();
+        Finder finder(handle);
+        QVector<Hit> hits;
+        for (const QString &typed : {QStringLiteral("Ｚ"), QStringLiteral("ZS"), QStringLiteral("张三"), QStringLiteral("６６６８")})
+            QVERIFY2(finder.find(typed, 10, kToday, &hits), qPrintable(finder.error().detail));
+        // (The pattern in two parts: this statement is prepared too.)
+        data::Statement prepared(handle, QStringLiteral("SELECT count(*) FROM pg_prepared_statements "
+                                                        "WHERE statement LIKE '%' || 'rotaf' || '_fold(%'"));
+        QVERIFY2(prepared.step(), qPrintable(prepared.error()));
+        QCOMPARE(prepared.int64(0), qint64(0));
     }
 
     // A name is spelt by looking up its own characters: a plan that hashed the whole pinyin
@@ -490,7 +562,52 @@ private slots:
             QVERIFY2(painted == byStyle, qPrintable(box->edit_search->text()));
             // Painted again, from the layouts kept.
             QVERIFY(list->grab().toImage() == byStyle);
+            // Another row chosen: the rows kept as painted are not those of the new choice.
+            QTest::keyClick(box->edit_search, Qt::Key_Down);
+            const QImage chosen = list->grab().toImage();
+            list->setItemDelegate(&styled);
+            const QImage chosenByStyle = list->grab().toImage();
+            list->setItemDelegate(kept);
+            QVERIFY2(chosen == chosenByStyle, qPrintable(box->edit_search->text()));
         }
+    }
+
+    // A keystroke that finds the hits already listed paints nothing of the list, and chooses
+    // the first again; one that changes the hits paints the rows that changed.
+    void aKeystrokeRepaintsOnlyWhatChanged()
+    {
+        ClubWithBox club;
+        QVERIFY(club.box);
+        customers::InstantSearchBox *box = club.box;
+        QVERIFY(QTest::qWaitForWindowExposed(&club.host));
+        QTreeView *list = box->list_search;
+        PaintedRegion painted(list->viewport());
+        QTest::keyClicks(box->edit_search, QStringLiteral("zhan"));
+        QCoreApplication::processEvents();
+        QCOMPARE(list->model()->rowCount(), 2);
+        QVERIFY(!painted.region.isEmpty());
+        QTest::keyClick(box->edit_search, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 1);
+        QCoreApplication::processEvents();
+        painted.region = {};
+        QTest::keyClicks(box->edit_search, QStringLiteral("g"));
+        QCoreApplication::processEvents();
+        QCOMPARE(listed(*box), (QStringList{QStringLiteral("张三|A001|京A12345|13812345678|2027-07-01|会员"),
+                                            QStringLiteral("张三丰|A002|沪B67890|13900001111||非会员")}));
+        QCOMPARE(list->currentIndex().row(), 0);
+        // The choice moved back to the first row: those two rows, nothing else.
+        const QRect rows = list->visualRect(list->model()->index(0, 0)).united(list->visualRect(list->model()->index(1, 0)));
+        QVERIFY(QRegion(0, rows.top(), list->viewport()->width(), rows.height()).contains(painted.region.boundingRect()));
+        painted.region = {};
+        QTest::keyClicks(box->edit_search, QStringLiteral("s"));
+        QCoreApplication::processEvents();
+        QVERIFY(painted.region.isEmpty());
+        const int twoRowsHigh = list->height();
+        QTest::keyClicks(box->edit_search, QStringLiteral("anf"));
+        QCoreApplication::processEvents();
+        QCOMPARE(listed(*box), QStringList{QStringLiteral("张三丰|A002|沪B67890|13900001111||非会员")});
+        QVERIFY(!painted.region.isEmpty());
+        QVERIFY(list->height() < twoRowsHigh);
     }
 
     void aDoubleClickOpensTheEditor()

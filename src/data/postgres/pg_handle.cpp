@@ -4,6 +4,7 @@
 #include "pg_search_index.h"
 #include "data/statement.h"
 
+#include "data/customer_search.h"
 #include "data/schema.h"
 
 #include <QRegularExpression>
@@ -719,6 +720,9 @@ QString PgHandle::searchContainsSql() const { return postgres::searchContainsSql
 QString PgHandle::searchContainsValue(const QString &folded) const { return postgres::searchContainsValue(folded); }
 QString PgHandle::searchFold(const QString &typed, DbError *error)
 {
+    // What a clerk types is folded here: asking the server doubled a keystroke's round trips.
+    if (postgres::foldsAsNarrow(typed))
+        return customersearch::narrowFold(typed);
     Statement st(this, postgres::searchFoldSql(), {typed});
     if (st.step())
         return st.text(0);

@@ -111,4 +111,16 @@ QString searchContainsValue(const QString &folded)
 
 QString searchFoldSql() { return QStringLiteral("SELECT rotaf_fold(?1::text)"); }
 
+bool foldsAsNarrow(const QString &typed)
+{
+    for (const QChar c : typed) {
+        const char16_t u = c.unicode();
+        const bool known = (u >= 0x01 && u <= 0x7F) || (u >= 0xFF01 && u <= 0xFF5E) || u == 0x3000
+                           || (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF);
+        if (!known)
+            return false;
+    }
+    return true;
+}
+
 } // namespace data::postgres

@@ -21,5 +21,9 @@ QString searchIndexFill();
 QString searchContainsSql();
 QString searchContainsValue(const QString &folded);
 QString searchFoldSql();
+// Whether the server's fold of this text is known without asking it: every character is
+// ASCII (but NUL), a full-width ASCII form, the ideographic space or a common ideograph, none
+// of which NFKC composes with a neighbour, so rotaf_fold makes of it what narrowFold does.
+bool foldsAsNarrow(const QString &typed);
 
 } // namespace data::postgres

@@ -96,18 +96,7 @@ QString triggerName(const QString &action) { return kCustomers + QStringLiteral(
 
 } // namespace
 
-QString searchFold(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out) {
-        const char16_t u = c.unicode();
-        if ((u >= kFirstWide && u <= kLastWide) || u == kWideSpace)
-            c = narrow(u);
-        else if (u >= u'A' && u <= u'Z')
-            c = QChar(char16_t(u + 32));
-    }
-    return out;
-}
+QString searchFold(const QString &text) { return customersearch::narrowFold(text); }
 
 QStringList searchIndexStatements()
 {
