@@ -509,23 +509,26 @@ private slots:
     {
         QTest::addColumn<QStringList>("sql");
         QTest::addColumn<QStringList>("told");
+        QTest::addColumn<QString>("lastStep");      // the last step timed: the one that failed
         // A value the server's column does not take (a date the file's check would refuse,
         // written past it as an outside tool could).
         QTest::newRow("a date the server refuses")
             << QStringList{"PRAGMA ignore_check_constraints = 1",
                            "insert into 公司员工 (员工姓名, 入职日期) values ('甲', '2011-02-30 00:00:00')"}
-            << QStringList{"公司员工"};
+            << QStringList{"公司员工"} << QStringLiteral("copy 公司员工");
         // Two members' plates the file tells apart by case only (an import wrote them): the
         // server keeps one plate per kind of customer, whatever the case.
         QTest::newRow("a plate twice")
             << QStringList{"insert into 会员资料 (会员姓名, 客户类别, 车牌号) values ('甲', '会员', '京a12345')",
                            "insert into 会员资料 (会员姓名, 客户类别, 车牌号) values ('乙', '会员', '京A12345')"}
-            << QStringList{"more than once", "车牌号", "12345"};
+            << QStringList{"more than once", "车牌号", "12345"}
+            << QStringLiteral("index CREATE UNIQUE INDEX \"会员资料_车牌号_唯一\"");
     }
     void failedMigrationLeavesTheServerEmpty()
     {
         QFETCH(QStringList, sql);
         QFETCH(QStringList, told);
+        QFETCH(QString, lastStep);
         TestDb file(Engine::Sqlite);
         QVERIFY2(file.ok(), qPrintable(file.error()));
         for (const QString &s : sql)
@@ -537,6 +540,9 @@ private slots:
         QVERIFY(!moved.ok);
         for (const QString &t : told)
             QVERIFY2(moved.error.contains(t), qPrintable(moved.error));
+        // rotaf-migrate --timings lists the steps that ran: none after the failed one, no commit.
+        QVERIFY(!moved.phases.isEmpty());
+        QVERIFY2(moved.phases.constLast().phase.startsWith(lastStep), qPrintable(moved.phases.constLast().phase));
         Connection c;
         c.setServer(server);
         QVERIFY(!c.open());

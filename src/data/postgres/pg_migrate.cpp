@@ -296,9 +296,13 @@ MigrationOutcome migrateFile(const QString &file, const QString &conninfo, bool 
             QStringList indexes = indexStatements();
             std::stable_partition(indexes.begin(), indexes.end(),
                                   [](const QString &sql) { return sql.startsWith(QLatin1String("CREATE UNIQUE")); });
+            // Only the steps that ran are timed: a failed move lists none after the one that
+            // failed (and no commit).
             for (const QString &sql : indexes) {
+                if (!ok)
+                    break;
                 const bool unique = sql.startsWith(QLatin1String("CREATE UNIQUE"));
-                if (ok && !exec(target, sql, &out.error)) {
+                if (!exec(target, sql, &out.error)) {
                     ok = false;
                     if (unique)
                         out.error = QStringLiteral("the file holds a value more than once where the server keeps it unique "
@@ -310,13 +314,17 @@ MigrationOutcome migrateFile(const QString &file, const QString &conninfo, bool 
                 lap(QStringLiteral("index ") + sql.left(80).simplified());
             }
             for (const QString &sql : triggerStatements()) {
-                ok = ok && exec(target, sql, &out.error);
+                if (!ok)
+                    break;
+                ok = exec(target, sql, &out.error);
                 lap(QStringLiteral("trigger ") + sql.left(80).simplified());
             }
-            ok = ok && exec(target, versionStatement(), &out.error);
-            for (const QString &sql : keySequenceStatements())
-                ok = ok && exec(target, sql, &out.error);
-            lap(QStringLiteral("sequences"));
+            if (ok) {
+                ok = exec(target, versionStatement(), &out.error);
+                for (const QString &sql : keySequenceStatements())
+                    ok = ok && exec(target, sql, &out.error);
+                lap(QStringLiteral("sequences"));
+            }
             // Every table read back from the server, against the file's rows as copied.
             for (qsizetype i = 0; ok && i < fileSide.size(); ++i) {
                 const TableDef &def = *copied.at(i);
@@ -333,8 +341,10 @@ MigrationOutcome migrateFile(const QString &file, const QString &conninfo, bool 
                 }
                 lap(QStringLiteral("check ") + def.name);
             }
-            ok = ok && exec(target, QStringLiteral("COMMIT"), &out.error);
-            lap(QStringLiteral("commit"));
+            if (ok) {
+                ok = exec(target, QStringLiteral("COMMIT"), &out.error);
+                lap(QStringLiteral("commit"));
+            }
             if (!ok) {
                 PQclear(PQexec(conn, "ROLLBACK"));
                 out.tables.clear();
