@@ -2,8 +2,8 @@
 // in the same order as reading them all, NULLs first in rising order, ties by row key, and
 // rows changed or added while the list is open listed once. Rows asked for from the end are
 // read from the end without reading those before them. Every case on the file and on the
-// server (names that differ only in case among them); the server hands a statement's rows
-// over whole, so only the file reads lazily.
+// server (names that differ only in case among them, which the server orders by a term of
+// their own): both read lazily.
 #include "test_main.h"
 
 #include "data/key_set.h"
@@ -55,6 +55,10 @@ void fill(TestDb &db)
                 {QStringLiteral("2011-06-%1 00:00:00").arg(1 + i % 28, 2, 10, QLatin1Char('0')), i % 5});
     }
     db.exec(QStringLiteral("commit"));
+    // A server's statistics and visibility, as its autovacuum keeps them: its planner weighs
+    // walking a list's index against sorting by them.
+    if (db.dm().ADO_system.handle()->engine() == data::Engine::Postgres)
+        db.exec(QStringLiteral("VACUUM ANALYZE"));
 }
 
 // Which rows to ask for, in turn, of a list of n rows, after its last row.
@@ -145,12 +149,6 @@ class TestKeySet : public QObject {
         }
         return db.get();
     }
-    // The file reads a key list as far as it is asked for; the server hands it over whole.
-    static bool readsLazily()
-    {
-        QFETCH(data::Engine, engine);
-        return engine == data::Engine::Sqlite;
-    }
 
 private slots:
     void cleanupTestCase() { m_filled.clear(); }
@@ -209,7 +207,7 @@ private slots:
         QVERIFY2(keys.open(handle, programOrdering(handle, sql), {}, key, &error), qPrintable(error));
         const QVector<qint64> whole = keysOf(db, expected);
         QCOMPARE(keys.size(), int(whole.size()));
-        if (lazy >= 0 && readsLazily())
+        if (lazy >= 0)
             QCOMPARE(keys.readCount() < keys.size(), lazy == 1);
         QVector<qint64> walked;
         for (int i = 0; i < keys.size(); ++i)
@@ -239,7 +237,7 @@ private slots:
         const QVector<qint64> whole = keysOf(db, expected);
         const int n = int(whole.size());
         QCOMPARE(keys.indexOf(whole.last()), n - 1);
-        if (lazy == 1 && readsLazily())
+        if (lazy == 1)
             QVERIFY(keys.readCount() < n);
         QCOMPARE(keys.indexOf(whole.at(n / 2)), n / 2);
         QCOMPARE(keys.indexOf(whole.first()), 0);
@@ -252,12 +250,54 @@ private slots:
             QCOMPARE(walked.size(), n);
             // Each walk starts on the last row.
             QCOMPARE(walked.at(n - 1), whole.last());
-            if (lazy == 1 && readsLazily())
+            if (lazy == 1)
                 QVERIFY(walked.readCount() < n / 2);
             for (int row : walk(how, n))
                 QVERIFY2(walked.at(row) == whole.at(row), qPrintable(QStringLiteral("%1: row %2").arg(how).arg(row)));
             QVERIFY(walked.isComplete());
             QCOMPARE(walked.at(n), -1);
+        }
+    }
+
+    // Names that differ only in case, a thousand of each, so that the reads' chunks end among
+    // them, and a region of missing names longer than the first read: the same rows in the
+    // same places as read whole, from either end, NULLs first in rising order and last in
+    // falling order.
+    void caseTiesAndNullsAcrossChunks_data()
+    {
+        addEngineColumn();
+        QTest::addColumn<bool>("descending");
+        for (const data::Engine e : engines()) {
+            engineRow(e, "rising, NULLs first") << false;
+            engineRow(e, "falling, NULLs last") << true;
+        }
+    }
+    void caseTiesAndNullsAcrossChunks()
+    {
+        QFETCH(bool, descending);
+        TestDb *shared = filled();
+        if (!shared)
+            return;
+        TestDb &db = *shared;
+        const Undone undone(db);
+        data::Handle *handle = db.dm().ADO_system.handle();
+        db.exec(QStringLiteral("update 会员资料 set 会员姓名 = case id % 3 when 0 then NULL when 1 then 'x' else 'X' end"));
+        const QString sql = QStringLiteral("select * from 会员资料 order by 会员姓名") + (descending ? QStringLiteral(" DESC") : QString());
+        const QVector<qint64> whole = keysOf(db, descending ? QStringLiteral("select id from 会员资料 order by 会员姓名 collate PINYIN desc nulls last, id desc")
+                                                            : QStringLiteral("select id from 会员资料 order by 会员姓名 collate PINYIN nulls first, id"));
+        const int n = int(whole.size());
+        for (const QString &how : {QStringLiteral("then from the start"), QStringLiteral("backwards from the last"),
+                                  QStringLiteral("both ends towards the middle"), QStringLiteral("the middle outwards")}) {
+            KeySet keys;
+            QString error;
+            QVERIFY2(keys.open(handle, programOrdering(handle, sql), {}, QStringLiteral("id"), &error), qPrintable(error));
+            QCOMPARE(keys.size(), n);
+            QCOMPARE(keys.at(0), whole.first());
+            QCOMPARE(keys.at(n - 1), whole.last());
+            QVERIFY(keys.readCount() < n / 2);
+            for (int row : walk(how, n))
+                QVERIFY2(keys.at(row) == whole.at(row), qPrintable(QStringLiteral("%1: row %2").arg(how).arg(row)));
+            QVERIFY(keys.isComplete());
         }
     }
 
@@ -295,8 +335,7 @@ private slots:
         QCOMPARE(keys.at(n - 1), before.last());
         QCOMPARE(keys.at(0), before.first());
         const int middle = n / 2;
-        if (readsLazily())
-            QVERIFY(keys.readCount() <= middle - deleted);  // the rows touched are not read yet
+        QVERIFY(keys.readCount() <= middle - deleted);  // the rows touched are not read yet
         for (int i = 0; i < deleted; ++i)
             db.exec(QStringLiteral("delete from 服务明细表 where id = ?"), {before.at(middle + i)});
         for (int i = 0; i < added; ++i)
@@ -316,11 +355,6 @@ private slots:
         QCOMPARE(keys.size(), n);
         QCOMPARE(keys.at(0), before.first());
         QCOMPARE(keys.at(n - 1), before.last());
-        if (!readsLazily()) {
-            // Every key was read at open: the list is the one opened, in the file's order.
-            QCOMPARE(listed, before);
-            return;
-        }
         QCOMPARE(empty, qMax(0, deleted - added));
         QVERIFY(inOrder(listed, after));
         QCOMPARE(listed.size(), n - empty);
@@ -360,10 +394,7 @@ private slots:
             QVERIFY(q.post());
             added = q.currentKey();
             QCOMPARE(q.asString(QStringLiteral("服务单号")), QStringLiteral("NEW"));
-            if (readsLazily())
-                QVERIFY2(reads.rows() < kRows / 2, qPrintable(QString::number(reads.rows())));
-            else
-                QVERIFY2(reads.rows() < 2 * kRows, qPrintable(QString::number(reads.rows())));
+            QVERIFY2(reads.rows() < kRows / 2, qPrintable(QString::number(reads.rows())));
         }
         QVector<qint64> expected = whole;
         expected.removeAt(kRows - 2);
