@@ -16,6 +16,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 using namespace data;
 
@@ -160,35 +161,44 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");     // the same rows, read whole
         QTest::addColumn<int>("lazy");             // 1 lazy, 0 read whole, -1 the planner's choice
+        QTest::addColumn<QString>("change");       // made before, undone after
         for (const data::Engine e : engines()) {
             engineRow(e, "member list") << "select * from 会员资料 order by 会员姓名 DESC" << "id"
-                                        << "select id from 会员资料 order by 会员姓名 collate PINYIN desc nulls last, id desc" << 1;
+                                        << "select id from 会员资料 order by 会员姓名 collate PINYIN desc nulls last, id desc" << 1 << QString();
             engineRow(e, "ascending, NULLs first") << "select * from 会员资料 order by 会员姓名" << "id"
-                                                   << "select id from 会员资料 order by 会员姓名 collate PINYIN nulls first, id" << 1;
+                                                   << "select id from 会员资料 order by 会员姓名 collate PINYIN nulls first, id" << 1 << QString();
             engineRow(e, "picker with a filter")
                 << "select * from 会员资料 where 客户类别='会员' order by 会员卡号 DESC" << "id"
-                << "select id from 会员资料 where 客户类别='会员' order by 会员卡号 collate PINYIN desc nulls last, id desc" << -1;
+                << "select id from 会员资料 where 客户类别='会员' order by 会员卡号 collate PINYIN desc nulls last, id desc" << -1 << QString();
             engineRow(e, "dates, NULLs first") << "select * from 服务明细表 order by 服务时间" << "id"
-                                               << "select id from 服务明细表 order by 服务时间 nulls first, id" << 1;
+                                               << "select id from 服务明细表 order by 服务时间 nulls first, id" << 1 << QString();
             engineRow(e, "dates descending, NULLs last") << "select * from 服务明细表 order by 服务时间 DESC" << "id"
-                                                         << "select id from 服务明细表 order by 服务时间 desc nulls last, id desc" << 1;
-            engineRow(e, "table order") << "select * from 会员资料" << "id" << "select id from 会员资料 order by id" << 1;
+                                                         << "select id from 服务明细表 order by 服务时间 desc nulls last, id desc" << 1 << QString();
+            engineRow(e, "table order") << "select * from 会员资料" << "id" << "select id from 会员资料 order by id" << 1 << QString();
             engineRow(e, "journal by date and number") << "select * from 现金日记帐 where 借方 > 0 order by 日期, 编号"
                                                        << "编号" << "select 编号 from 现金日记帐 where 借方 > 0 order by 日期, 编号"
-                                                       << 1;
+                                                       << 1 << QString();
             // Walking the name index would visit nearly every row to find a screenful.
             engineRow(e, "few rows qualify")
                 << "select * from 会员资料 where id % 50 = 0 order by 会员姓名" << "id"
-                << "select id from 会员资料 where id % 50 = 0 order by 会员姓名 collate PINYIN nulls first, id" << 0;
+                << "select id from 会员资料 where id % 50 = 0 order by 会员姓名 collate PINYIN nulls first, id" << 0 << QString();
             engineRow(e, "few rows qualify, descending")
                 << "select * from 会员资料 where id % 50 = 0 order by 会员姓名 DESC" << "id"
-                << "select id from 会员资料 where id % 50 = 0 order by 会员姓名 collate PINYIN desc nulls last, id desc" << 0;
+                << "select id from 会员资料 where id % 50 = 0 order by 会员姓名 collate PINYIN desc nulls last, id desc" << 0 << QString();
             engineRow(e, "dates, few rows qualify")
                 << "select * from 服务明细表 where id % 97 = 1 order by 服务时间 DESC" << "id"
-                << "select id from 服务明细表 where id % 97 = 1 order by 服务时间 desc nulls last, id desc" << 0;
+                << "select id from 服务明细表 where id % 97 = 1 order by 服务时间 desc nulls last, id desc" << 0 << QString();
             engineRow(e, "no index: sorted once")
                 << "select * from 会员资料 order by 车牌号, 会员姓名" << "id"
-                << "select id from 会员资料 order by 车牌号 collate PINYIN nulls first, 会员姓名 collate PINYIN nulls first, id" << 0;
+                << "select id from 会员资料 order by 车牌号 collate PINYIN nulls first, 会员姓名 collate PINYIN nulls first, id" << 0 << QString();
+            // A thousand names of each case, so that the reads' chunks end among names that
+            // differ only in case, and a region of missing names longer than the first read.
+            const QString ties = QStringLiteral("update 会员资料 set 会员姓名 = case id % 3 when 0 then NULL when 1 then 'x' else 'X' end");
+            engineRow(e, "case ties and NULLs across chunks") << "select * from 会员资料 order by 会员姓名" << "id"
+                                                              << "select id from 会员资料 order by 会员姓名 collate PINYIN nulls first, id" << 1 << ties;
+            engineRow(e, "case ties and NULLs across chunks, descending")
+                << "select * from 会员资料 order by 会员姓名 DESC" << "id"
+                << "select id from 会员资料 order by 会员姓名 collate PINYIN desc nulls last, id desc" << 1 << ties;
         }
     }
     void lazyReadingKeepsTheOrder()
@@ -197,10 +207,16 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, expected);
         QFETCH(int, lazy);
+        QFETCH(QString, change);
         TestDb *shared = filled();
         if (!shared)
             return;
         TestDb &db = *shared;
+        std::optional<Undone> undone;
+        if (!change.isEmpty()) {
+            undone.emplace(db);
+            db.exec(change);
+        }
         data::Handle *handle = db.dm().ADO_system.handle();
         KeySet keys;
         QString error;
@@ -225,10 +241,16 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, expected);
         QFETCH(int, lazy);
+        QFETCH(QString, change);
         TestDb *shared = filled();
         if (!shared)
             return;
         TestDb &db = *shared;
+        std::optional<Undone> undone;
+        if (!change.isEmpty()) {
+            undone.emplace(db);
+            db.exec(change);
+        }
         data::Handle *handle = db.dm().ADO_system.handle();
         // Opening fills the sort keys the expected order reads.
         KeySet keys;
@@ -256,48 +278,6 @@ private slots:
                 QVERIFY2(walked.at(row) == whole.at(row), qPrintable(QStringLiteral("%1: row %2").arg(how).arg(row)));
             QVERIFY(walked.isComplete());
             QCOMPARE(walked.at(n), -1);
-        }
-    }
-
-    // Names that differ only in case, a thousand of each, so that the reads' chunks end among
-    // them, and a region of missing names longer than the first read: the same rows in the
-    // same places as read whole, from either end, NULLs first in rising order and last in
-    // falling order.
-    void caseTiesAndNullsAcrossChunks_data()
-    {
-        addEngineColumn();
-        QTest::addColumn<bool>("descending");
-        for (const data::Engine e : engines()) {
-            engineRow(e, "rising, NULLs first") << false;
-            engineRow(e, "falling, NULLs last") << true;
-        }
-    }
-    void caseTiesAndNullsAcrossChunks()
-    {
-        QFETCH(bool, descending);
-        TestDb *shared = filled();
-        if (!shared)
-            return;
-        TestDb &db = *shared;
-        const Undone undone(db);
-        data::Handle *handle = db.dm().ADO_system.handle();
-        db.exec(QStringLiteral("update 会员资料 set 会员姓名 = case id % 3 when 0 then NULL when 1 then 'x' else 'X' end"));
-        const QString sql = QStringLiteral("select * from 会员资料 order by 会员姓名") + (descending ? QStringLiteral(" DESC") : QString());
-        const QVector<qint64> whole = keysOf(db, descending ? QStringLiteral("select id from 会员资料 order by 会员姓名 collate PINYIN desc nulls last, id desc")
-                                                            : QStringLiteral("select id from 会员资料 order by 会员姓名 collate PINYIN nulls first, id"));
-        const int n = int(whole.size());
-        for (const QString &how : {QStringLiteral("then from the start"), QStringLiteral("backwards from the last"),
-                                  QStringLiteral("both ends towards the middle"), QStringLiteral("the middle outwards")}) {
-            KeySet keys;
-            QString error;
-            QVERIFY2(keys.open(handle, programOrdering(handle, sql), {}, QStringLiteral("id"), &error), qPrintable(error));
-            QCOMPARE(keys.size(), n);
-            QCOMPARE(keys.at(0), whole.first());
-            QCOMPARE(keys.at(n - 1), whole.last());
-            QVERIFY(keys.readCount() < n / 2);
-            for (int row : walk(how, n))
-                QVERIFY2(keys.at(row) == whole.at(row), qPrintable(QStringLiteral("%1: row %2").arg(how).arg(row)));
-            QVERIFY(keys.isComplete());
         }
     }
 
