@@ -138,6 +138,11 @@ public:
     // them already); the engine may have no such checks to skip.
     virtual bool setChecksSkipped(bool skipped, DbError *error) = 0;
 
+    // True when a statement's rows come from the engine as they are stepped through, so a
+    // reader may stop after the rows it wants; false when the first step brings the whole
+    // result (a server's answer), so a reader of part of the rows says how many it wants.
+    virtual bool streamsRows() const = 0;
+
     // Rows the connection's statements have given so far (a step that came with a row), for
     // a reader that wants to know how much a piece of work read.
     virtual qint64 rowsStepped() const = 0;

@@ -69,6 +69,8 @@ void KeySet::clear()
     m_params.clear();
     m_key.clear();
     m_column.clear();
+    m_seek.clear();
+    m_text = false;
     m_descending = false;
     m_front = Cursor();
     m_end = Cursor();
@@ -119,26 +121,30 @@ bool KeySet::open(Handle *db, const QString &sql, const QVariantList &params, co
     clear();
     m_failure = {};
     const OrderClause clause = findOrderClause(sql);
-    QVector<OrderClause::Term> terms = clause.terms;
-    // "order by 日期, 编号" is one column with the row key deciding ties, as the seek does.
-    if (terms.size() == 2 && terms[1].plain && terms[1].column.compare(keyName, Qt::CaseInsensitive) == 0
-        && terms[1].descending == terms[0].descending)
-        terms.removeLast();
-    const bool oneColumn = terms.size() == 1 && terms[0].plain && !terms[0].column.isEmpty();
-    if (!isPlainSelect(sql) || (clause.found() && (!oneColumn || clause.end != sql.size())))
+    // "order by 日期, 编号" is one column with the row key deciding ties, as the seek does; the
+    // engine may write a column as several terms (a case tiebreak, where NULLs go).
+    const std::optional<ColumnOrder> order = clause.found() ? columnOrder(db, clause, keyName) : ColumnOrder{};
+    if (!isPlainSelect(sql) || (clause.found() && (!order || clause.end != sql.size())))
         return readAll(db, sql, params, keyName, error);
 
     m_db = db;
     m_base = clause.found() ? sql.left(clause.keyword) : sql;
     m_params = params;
     m_key = quoted(keyName);
-    m_descending = clause.found() && terms[0].descending;
-    if (clause.found() && terms[0].column.compare(keyName, Qt::CaseInsensitive) != 0)
-        m_column = quoted(terms[0].column);
-    const QString dir = m_descending ? QStringLiteral(" DESC") : QString();
-    const QString first = m_column.isEmpty()
-                              ? QStringLiteral("SELECT %1 FROM (%2) AS k ORDER BY %1%3").arg(m_key, m_base, dir)
-                              : QStringLiteral("SELECT %1, %2 FROM (%3) AS k ORDER BY %2%4, %1%4").arg(m_key, m_column, m_base, dir);
+    m_descending = order->descending;
+    m_text = order->text;
+    if (!order->column.isEmpty()) {
+        m_column = quoted(order->column);
+        m_seek = orderExpressions(db, m_column, m_text);
+    }
+    // An engine that hands over a statement's whole result is asked for the first screen
+    // alone; whether it walks an index to it or sorts the rows that qualify is told by the
+    // plan beforehand (a walk that would visit many rows per row found is not taken). A sort
+    // sorts once: every key is read then.
+    const QString limit = db->streamsRows() ? QString() : QStringLiteral(" LIMIT %1").arg(kFirstChunk);
+    const QString first = QStringLiteral("SELECT %1 FROM (%2) AS k ORDER BY %3%4").arg(columns(), m_base, ordering(m_descending), limit);
+    if (db->sortsWhole(first))
+        return readAll(db, sql, params, keyName, error);
     Statement st(db, first);
     // The statement must return the ordering column itself (a "quoted" name it lacks could
     // be read as text by a lenient connection).
@@ -152,8 +158,9 @@ bool KeySet::open(Handle *db, const QString &sql, const QVariantList &params, co
         budget.release();
     bool more = st.step();
     // The plan shows itself on the first row: a sort (or an index made for this statement)
-    // has already read every row, so the keys are read to the end from here.
-    if (st.orderedAtFirstRow()) {
+    // has already read every row, so the keys are read to the end from here. (A statement
+    // asked for its first screen alone has nothing more to give.)
+    if (limit.isEmpty() && st.orderedAtFirstRow()) {
         budget.release();
         while (more) {
             m_keys << st.int64(0);
@@ -171,12 +178,14 @@ bool KeySet::open(Handle *db, const QString &sql, const QVariantList &params, co
     }
     while (more && m_keys.size() < kFirstChunk) {
         const qint64 key = st.int64(0);
-        pass(m_front, key, m_column.isEmpty() ? QVariant(key) : st.value(1));
+        pass(m_front, key, st);
         if (!m_skip.contains(key))
             m_keys << key;
         budget.found(m_keys.size());
         more = st.step();
     }
+    // The first screen asked for alone has more rows after it when it came whole.
+    more = more || (!limit.isEmpty() && m_keys.size() == kFirstChunk);
     budget.release();
     if (budget.spent()) {
         // Few rows qualify (or the planner sorts, and was stopped while reading the rows to
@@ -184,6 +193,7 @@ bool KeySet::open(Handle *db, const QString &sql, const QVariantList &params, co
         // own order.
         m_keys.clear();
         m_skip.clear();
+        const QString dir = m_descending ? QStringLiteral(" DESC") : QString();
         Statement sorted(db, QStringLiteral("SELECT %1 FROM (%2) AS k ORDER BY +%3%4, +%1%4").arg(m_key, m_base, m_column, dir),
                          params);
         while (sorted.step())
@@ -223,11 +233,29 @@ bool KeySet::open(Handle *db, const QString &sql, const QVariantList &params, co
     return true;
 }
 
-void KeySet::pass(Cursor &cursor, qint64 key, const QVariant &value)
+QString KeySet::columns() const
+{
+    // Beside the key, the values a seek past the row compares; those after the column itself
+    // under names of their own (an expression of the column is named as the column).
+    QStringList out{m_key};
+    for (qsizetype i = 0; i < m_seek.size(); ++i)
+        out << (i == 0 ? m_seek.at(i) : QStringLiteral("%1 AS \"seek %2\"").arg(m_seek.at(i)).arg(i));
+    return out.join(QStringLiteral(", "));
+}
+
+QString KeySet::ordering(bool descending) const
+{
+    const QString key = descending ? m_key + QStringLiteral(" DESC") : m_key;
+    return m_column.isEmpty() ? key : m_db->orderTerm(m_column, descending, m_text) + QStringLiteral(", ") + key;
+}
+
+void KeySet::pass(Cursor &cursor, qint64 key, const Statement &st)
 {
     cursor.key = key;
-    cursor.value = value;
-    cursor.passedRegion = !m_column.isEmpty() && value.isNull() ? Region::Null : Region::NotNull;
+    cursor.values.clear();
+    for (qsizetype i = 0; i < m_seek.size(); ++i)
+        cursor.values << st.value(int(i) + 1);
+    cursor.passedRegion = !m_column.isEmpty() && cursor.values.constFirst().isNull() ? Region::Null : Region::NotNull;
     cursor.started = true;
     cursor.any = true;
 }
@@ -249,7 +277,6 @@ bool KeySet::read(bool fromEnd, int wanted)
     const bool descending = m_descending != fromEnd;
     const QString after = descending ? QStringLiteral("<") : QStringLiteral(">");
     const QString before = descending ? QStringLiteral(">") : QStringLiteral("<");
-    const QString dir = descending ? QStringLiteral(" DESC") : QString();
     while (!m_complete && wanted > 0) {
         if (m_spell && !m_spell->mayTry())
             return false;
@@ -258,31 +285,38 @@ bool KeySet::read(bool fromEnd, int wanted)
         // The other read's last row is where this one stops: no row is passed by both.
         const bool bounded = other.any && other.passedRegion == c.region;
         // What the rows of the region are sought by: the key alone where there is no ordering
-        // column or the column is NULL throughout (the NULL region), else the column and the
-        // key as a row value, which leaves the NULLs out (they come in a region of their own).
+        // column or the column is NULL throughout (the NULL region), else the values of the
+        // ordering terms and the key as a row value, which leaves the NULLs out (they come in
+        // a region of their own).
         const bool byKey = m_column.isEmpty() || c.region == Region::Null;
-        const QString seek = byKey ? m_key : QStringLiteral("(%1, %2)").arg(m_column, m_key);
-        const QString marks = byKey ? QStringLiteral("?") : QStringLiteral("(?, ?)");
+        const QString seek = byKey ? m_key : QStringLiteral("(%1, %2)").arg(m_seek.join(QStringLiteral(", ")), m_key);
+        const QString marks = byKey ? QStringLiteral("?") : QStringLiteral("(%1?)").arg(QStringLiteral("?, ").repeated(m_seek.size()));
         QStringList where;
         QVariantList values = m_params;
         const auto beyond = [&](const Cursor &row, const QString &op) {
             where << QStringLiteral("%1 %2 %3").arg(seek, op, marks);
             if (!byKey)
-                values << row.value;
+                values << row.values;
             values << row.key;
         };
-        if (!m_column.isEmpty() && c.region == Region::Null)
-            where << QStringLiteral("%1 IS NULL").arg(m_column);
-        else if (!byKey && !c.started)
+        // Every term of a NULL is NULL: so said, the walk along the index keeps to the region
+        // by all its terms.
+        if (!m_column.isEmpty() && c.region == Region::Null) {
+            for (const QString &e : m_seek)
+                where << QStringLiteral("%1 IS NULL").arg(e);
+        } else if (!byKey && !c.started) {
             where << QStringLiteral("%1 IS NOT NULL").arg(m_column);
+        }
         if (c.started)
             beyond(c, after);
         if (bounded)
             beyond(other, before);
-        const QString order = byKey ? m_key + dir : QStringLiteral("%1%3, %2%3").arg(m_column, m_key, dir);
-        const QString columns = m_column.isEmpty() ? m_key : m_key + QStringLiteral(", ") + m_column;
+        // Only the keys differ in the NULL region; where the column is ordered by several
+        // terms it is still walked in the order of them all, or a planner that does not see
+        // that they are all NULL there would sort the region.
+        const QString order = byKey && m_seek.size() <= 1 ? (descending ? m_key + QStringLiteral(" DESC") : m_key) : ordering(descending);
         const QString sql = QStringLiteral("SELECT %1 FROM (%2) AS k%3 ORDER BY %4 LIMIT ?")
-                                .arg(columns, m_base,
+                                .arg(columns(), m_base,
                                      where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
                                      order);
         values << n;
@@ -291,7 +325,7 @@ bool KeySet::read(bool fromEnd, int wanted)
         int got = 0;
         while (st.step()) {
             const qint64 key = st.int64(0);
-            pass(c, key, m_column.isEmpty() ? QVariant(key) : st.value(1));
+            pass(c, key, st);
             if (!m_skip.contains(key)) {
                 listed << key;
                 --wanted;

@@ -1,21 +1,24 @@
 #pragma once
 // The row keys of a keyset dataset, in the statement's order.
 //
-// Where an index serves the ordering (one column, or the row key itself), the keys are read
-// a chunk at a time as rows are asked for: the first screen first, the number of rows from
-// count(*), each further chunk found by seeking past the last key read (never by offset).
+// Where an index serves the ordering (one column, as the engine writes its terms, or the row
+// key itself), the keys are read a chunk at a time as rows are asked for: the first screen
+// first, the number of rows from count(*), each further chunk found by seeking past the last
+// key read (never by offset).
 // Rows near the end (the last row, where a new row is added) are read by the same seek in the
 // reversed ordering, so reaching the end does not read every key before it; the two reads
 // fill the middle as it is asked for and stop where they meet.
-// Where the ordering needs a sort, SQLite sorts once and every key is read at open; so too
-// where few rows meet the condition (the walk along the index finds less than one row in
-// eight of those it visits).
+// Where the ordering needs a sort, the engine sorts once and every key is read at open; so
+// too where few rows meet the condition (on the file: the walk along the index finds less than
+// one row in eight of those it visits; on a server: its planner prefers sorting them to
+// walking the index for the first screen).
 // A later chunk that cannot be read (a busy file, a table changed meanwhile) leaves its rows
 // unread, at() giving -1 for them, and is read again when they are next asked for; the
 // failure goes to the list's read spell (read_spell.h).
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include "db_error.h"
 
@@ -27,6 +30,7 @@ namespace data {
 class Handle;
 
 class ReadSpell;
+class Statement;
 
 class KeySet {
 public:
@@ -61,11 +65,15 @@ private:
         bool started = false;               // a row of that region was passed
         bool any = false;                   // a row was passed at all
         Region passedRegion = Region::NotNull;  // the region of the last row passed
-        QVariant value;                     // ordering value and key of the last row passed
+        QVariantList values;                // ordering values and key of the last row passed
         qint64 key = 0;
     };
     bool readAll(Handle *db, const QString &sql, const QVariantList &params, const QString &keyName, QString *error);
-    void pass(Cursor &cursor, qint64 key, const QVariant &value);
+    // Notes the row of st (its key, then the values of m_seek) as passed.
+    void pass(Cursor &cursor, qint64 key, const Statement &st);
+    // What a read selects (the key and the values a seek compares), and its ORDER BY.
+    QString columns() const;
+    QString ordering(bool descending) const;
     // Lists rows after the cursor of one read (from the start, or from the end backwards),
     // at least `wanted` of them unless the reads meet first. False when a chunk could not be
     // read.
@@ -87,6 +95,8 @@ private:
     QString m_base;                     // the statement without its ordering
     QVariantList m_params;
     QString m_key, m_column;            // quoted names; m_column empty when ordering by the key
+    QStringList m_seek;                 // the expressions of the column's ordering terms
+    bool m_text = false;                // ordered as a text column (Handle::orderTerm)
     bool m_descending = false;
     Cursor m_front, m_end;
     QSet<qint64> m_skip;                // listed already (posted or changed rows)

@@ -216,6 +216,73 @@ OrderClause findOrderClause(const QString &sql)
     return clause;
 }
 
+std::optional<ColumnOrder> columnOrder(const Handle *db, const OrderClause &clause, const QString &keyName)
+{
+    const QVector<OrderClause::Term> &terms = clause.terms;
+    if (terms.isEmpty())
+        return std::nullopt;
+    const auto isKey = [&](const OrderClause::Term &t) { return t.plain && t.column.compare(keyName, Qt::CaseInsensitive) == 0; };
+    if (terms.size() == 1 && isKey(terms.constFirst()))
+        return ColumnOrder{QString(), terms.constFirst().descending, false};
+    // The column as the first term writes it (with its table's name, if any): the engine's
+    // terms for it are then written alike.
+    const QString first = terms.constFirst().expression.trimmed();
+    qsizetype end = 0;
+    if (identifierAt(first, end).isEmpty())
+        return std::nullopt;
+    if (end < first.size() && first.at(end) == QLatin1Char('.')) {
+        ++end;
+        if (identifierAt(first, end).isEmpty())
+            return std::nullopt;
+    }
+    const QString written = first.left(end);
+    const QString column = namedColumn(written);
+    if (column.isEmpty() || column.compare(keyName, Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    const auto same = [](const OrderClause::Term &a, const OrderClause::Term &b) {
+        return a.expression.simplified() == b.expression.simplified() && a.descending == b.descending && a.plain == b.plain;
+    };
+    for (const bool text : {false, true}) {
+        for (const bool descending : {false, true}) {
+            const QVector<OrderClause::Term> own = findOrderClause(QStringLiteral("ORDER BY ") + db->orderTerm(written, descending, text)).terms;
+            if (own.size() > terms.size() || own.size() + 1 < terms.size())
+                continue;
+            bool match = true;
+            for (qsizetype i = 0; match && i < own.size(); ++i)
+                match = same(own.at(i), terms.at(i));
+            if (match && terms.size() > own.size())
+                match = isKey(terms.constLast()) && terms.constLast().descending == descending;
+            if (match)
+                return ColumnOrder{column, descending, text};
+        }
+    }
+    return std::nullopt;
+}
+
+QStringList orderExpressions(const Handle *db, const QString &column, bool text)
+{
+    QStringList out;
+    for (const OrderClause::Term &t : findOrderClause(QStringLiteral("ORDER BY ") + db->orderTerm(column, false, text)).terms) {
+        // parseTerm takes a direction off the end only; a placing of NULLs comes after it.
+        QStringList words;
+        QVector<qsizetype> at;
+        scanTopLevel(t.expression, [&](const QString &w, qsizetype pos) {
+            words << w;
+            at << pos;
+        });
+        qsizetype cut = t.expression.size();
+        qsizetype n = words.size();
+        if (n >= 2 && is(words.at(n - 2), "nulls") && (is(words.at(n - 1), "first") || is(words.at(n - 1), "last"))) {
+            cut = at.at(n - 2);
+            n -= 2;
+        }
+        if (n >= 1 && (is(words.at(n - 1), "asc") || is(words.at(n - 1), "desc")))
+            cut = at.at(n - 1);
+        out << t.expression.left(cut).trimmed();
+    }
+    return out;
+}
+
 bool isPlainSelect(const QString &sql)
 {
     bool plain = true;

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
 namespace data {
 class Handle;
 }
@@ -34,6 +36,19 @@ OrderClause findOrderClause(const QString &sql);
 // True when the statement is one plain SELECT (no DISTINCT, GROUP BY or compound), so it
 // may order by columns it does not return.
 bool isPlainSelect(const QString &sql);
+
+// A list ordered by one column as the engine writes its terms (Handle::orderTerm), the row key
+// after them in the same direction or not; or by the row key alone (no column).
+struct ColumnOrder {
+    QString column;             // unquoted, without a table name; empty for the row key alone
+    bool descending = false;
+    bool text = false;          // written as the terms of a text column
+};
+std::optional<ColumnOrder> columnOrder(const Handle *db, const OrderClause &clause, const QString &keyName);
+// The expressions of the engine's terms for one column (Handle::orderTerm) without their
+// directions and placing of NULLs: what a seek past a row of the list compares, as one row
+// value with the row key.
+QStringList orderExpressions(const Handle *db, const QString &column, bool text);
 
 // The statement as the program runs it on this handle. Fills missing sort keys of the
 // columns it orders by; where that cannot be done (a read-only file) it orders through the

@@ -2,8 +2,8 @@
 // in the same order as reading them all, NULLs first in rising order, ties by row key, and
 // rows changed or added while the list is open listed once. Rows asked for from the end are
 // read from the end without reading those before them. Every case on the file and on the
-// server (names that differ only in case among them); the server hands a statement's rows
-// over whole, so only the file reads lazily.
+// server (names that differ only in case among them, which the server orders by a term of
+// their own): both read lazily.
 #include "test_main.h"
 
 #include "data/key_set.h"
@@ -16,6 +16,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 using namespace data;
 
@@ -55,6 +56,10 @@ void fill(TestDb &db)
                 {QStringLiteral("2011-06-%1 00:00:00").arg(1 + i % 28, 2, 10, QLatin1Char('0')), i % 5});
     }
     db.exec(QStringLiteral("commit"));
+    // A server's statistics and visibility, as its autovacuum keeps them: its planner weighs
+    // walking a list's index against sorting by them.
+    if (db.dm().ADO_system.handle()->engine() == data::Engine::Postgres)
+        db.exec(QStringLiteral("VACUUM ANALYZE"));
 }
 
 // Which rows to ask for, in turn, of a list of n rows, after its last row.
@@ -145,12 +150,6 @@ class TestKeySet : public QObject {
         }
         return db.get();
     }
-    // The file reads a key list as far as it is asked for; the server hands it over whole.
-    static bool readsLazily()
-    {
-        QFETCH(data::Engine, engine);
-        return engine == data::Engine::Sqlite;
-    }
 
 private slots:
     void cleanupTestCase() { m_filled.clear(); }
@@ -162,35 +161,44 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");     // the same rows, read whole
         QTest::addColumn<int>("lazy");             // 1 lazy, 0 read whole, -1 the planner's choice
+        QTest::addColumn<QString>("change");       // made before, undone after
         for (const data::Engine e : engines()) {
             engineRow(e, "member list") << "select * from 会员资料 order by 会员姓名 DESC" << "id"
-                                        << "select id from 会员资料 order by 会员姓名 collate PINYIN desc nulls last, id desc" << 1;
+                                        << "select id from 会员资料 order by 会员姓名 collate PINYIN desc nulls last, id desc" << 1 << QString();
             engineRow(e, "ascending, NULLs first") << "select * from 会员资料 order by 会员姓名" << "id"
-                                                   << "select id from 会员资料 order by 会员姓名 collate PINYIN nulls first, id" << 1;
+                                                   << "select id from 会员资料 order by 会员姓名 collate PINYIN nulls first, id" << 1 << QString();
             engineRow(e, "picker with a filter")
                 << "select * from 会员资料 where 客户类别='会员' order by 会员卡号 DESC" << "id"
-                << "select id from 会员资料 where 客户类别='会员' order by 会员卡号 collate PINYIN desc nulls last, id desc" << -1;
+                << "select id from 会员资料 where 客户类别='会员' order by 会员卡号 collate PINYIN desc nulls last, id desc" << -1 << QString();
             engineRow(e, "dates, NULLs first") << "select * from 服务明细表 order by 服务时间" << "id"
-                                               << "select id from 服务明细表 order by 服务时间 nulls first, id" << 1;
+                                               << "select id from 服务明细表 order by 服务时间 nulls first, id" << 1 << QString();
             engineRow(e, "dates descending, NULLs last") << "select * from 服务明细表 order by 服务时间 DESC" << "id"
-                                                         << "select id from 服务明细表 order by 服务时间 desc nulls last, id desc" << 1;
-            engineRow(e, "table order") << "select * from 会员资料" << "id" << "select id from 会员资料 order by id" << 1;
+                                                         << "select id from 服务明细表 order by 服务时间 desc nulls last, id desc" << 1 << QString();
+            engineRow(e, "table order") << "select * from 会员资料" << "id" << "select id from 会员资料 order by id" << 1 << QString();
             engineRow(e, "journal by date and number") << "select * from 现金日记帐 where 借方 > 0 order by 日期, 编号"
                                                        << "编号" << "select 编号 from 现金日记帐 where 借方 > 0 order by 日期, 编号"
-                                                       << 1;
+                                                       << 1 << QString();
             // Walking the name index would visit nearly every row to find a screenful.
             engineRow(e, "few rows qualify")
                 << "select * from 会员资料 where id % 50 = 0 order by 会员姓名" << "id"
-                << "select id from 会员资料 where id % 50 = 0 order by 会员姓名 collate PINYIN nulls first, id" << 0;
+                << "select id from 会员资料 where id % 50 = 0 order by 会员姓名 collate PINYIN nulls first, id" << 0 << QString();
             engineRow(e, "few rows qualify, descending")
                 << "select * from 会员资料 where id % 50 = 0 order by 会员姓名 DESC" << "id"
-                << "select id from 会员资料 where id % 50 = 0 order by 会员姓名 collate PINYIN desc nulls last, id desc" << 0;
+                << "select id from 会员资料 where id % 50 = 0 order by 会员姓名 collate PINYIN desc nulls last, id desc" << 0 << QString();
             engineRow(e, "dates, few rows qualify")
                 << "select * from 服务明细表 where id % 97 = 1 order by 服务时间 DESC" << "id"
-                << "select id from 服务明细表 where id % 97 = 1 order by 服务时间 desc nulls last, id desc" << 0;
+                << "select id from 服务明细表 where id % 97 = 1 order by 服务时间 desc nulls last, id desc" << 0 << QString();
             engineRow(e, "no index: sorted once")
                 << "select * from 会员资料 order by 车牌号, 会员姓名" << "id"
-                << "select id from 会员资料 order by 车牌号 collate PINYIN nulls first, 会员姓名 collate PINYIN nulls first, id" << 0;
+                << "select id from 会员资料 order by 车牌号 collate PINYIN nulls first, 会员姓名 collate PINYIN nulls first, id" << 0 << QString();
+            // A thousand names of each case, so that the reads' chunks end among names that
+            // differ only in case, and a region of missing names longer than the first read.
+            const QString ties = QStringLiteral("update 会员资料 set 会员姓名 = case id % 3 when 0 then NULL when 1 then 'x' else 'X' end");
+            engineRow(e, "case ties and NULLs across chunks") << "select * from 会员资料 order by 会员姓名" << "id"
+                                                              << "select id from 会员资料 order by 会员姓名 collate PINYIN nulls first, id" << 1 << ties;
+            engineRow(e, "case ties and NULLs across chunks, descending")
+                << "select * from 会员资料 order by 会员姓名 DESC" << "id"
+                << "select id from 会员资料 order by 会员姓名 collate PINYIN desc nulls last, id desc" << 1 << ties;
         }
     }
     void lazyReadingKeepsTheOrder()
@@ -199,17 +207,23 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, expected);
         QFETCH(int, lazy);
+        QFETCH(QString, change);
         TestDb *shared = filled();
         if (!shared)
             return;
         TestDb &db = *shared;
+        std::optional<Undone> undone;
+        if (!change.isEmpty()) {
+            undone.emplace(db);
+            db.exec(change);
+        }
         data::Handle *handle = db.dm().ADO_system.handle();
         KeySet keys;
         QString error;
         QVERIFY2(keys.open(handle, programOrdering(handle, sql), {}, key, &error), qPrintable(error));
         const QVector<qint64> whole = keysOf(db, expected);
         QCOMPARE(keys.size(), int(whole.size()));
-        if (lazy >= 0 && readsLazily())
+        if (lazy >= 0)
             QCOMPARE(keys.readCount() < keys.size(), lazy == 1);
         QVector<qint64> walked;
         for (int i = 0; i < keys.size(); ++i)
@@ -227,10 +241,16 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, expected);
         QFETCH(int, lazy);
+        QFETCH(QString, change);
         TestDb *shared = filled();
         if (!shared)
             return;
         TestDb &db = *shared;
+        std::optional<Undone> undone;
+        if (!change.isEmpty()) {
+            undone.emplace(db);
+            db.exec(change);
+        }
         data::Handle *handle = db.dm().ADO_system.handle();
         // Opening fills the sort keys the expected order reads.
         KeySet keys;
@@ -239,7 +259,7 @@ private slots:
         const QVector<qint64> whole = keysOf(db, expected);
         const int n = int(whole.size());
         QCOMPARE(keys.indexOf(whole.last()), n - 1);
-        if (lazy == 1 && readsLazily())
+        if (lazy == 1)
             QVERIFY(keys.readCount() < n);
         QCOMPARE(keys.indexOf(whole.at(n / 2)), n / 2);
         QCOMPARE(keys.indexOf(whole.first()), 0);
@@ -252,7 +272,7 @@ private slots:
             QCOMPARE(walked.size(), n);
             // Each walk starts on the last row.
             QCOMPARE(walked.at(n - 1), whole.last());
-            if (lazy == 1 && readsLazily())
+            if (lazy == 1)
                 QVERIFY(walked.readCount() < n / 2);
             for (int row : walk(how, n))
                 QVERIFY2(walked.at(row) == whole.at(row), qPrintable(QStringLiteral("%1: row %2").arg(how).arg(row)));
@@ -295,8 +315,7 @@ private slots:
         QCOMPARE(keys.at(n - 1), before.last());
         QCOMPARE(keys.at(0), before.first());
         const int middle = n / 2;
-        if (readsLazily())
-            QVERIFY(keys.readCount() <= middle - deleted);  // the rows touched are not read yet
+        QVERIFY(keys.readCount() <= middle - deleted);  // the rows touched are not read yet
         for (int i = 0; i < deleted; ++i)
             db.exec(QStringLiteral("delete from 服务明细表 where id = ?"), {before.at(middle + i)});
         for (int i = 0; i < added; ++i)
@@ -316,11 +335,6 @@ private slots:
         QCOMPARE(keys.size(), n);
         QCOMPARE(keys.at(0), before.first());
         QCOMPARE(keys.at(n - 1), before.last());
-        if (!readsLazily()) {
-            // Every key was read at open: the list is the one opened, in the file's order.
-            QCOMPARE(listed, before);
-            return;
-        }
         QCOMPARE(empty, qMax(0, deleted - added));
         QVERIFY(inOrder(listed, after));
         QCOMPARE(listed.size(), n - empty);
@@ -360,10 +374,7 @@ private slots:
             QVERIFY(q.post());
             added = q.currentKey();
             QCOMPARE(q.asString(QStringLiteral("服务单号")), QStringLiteral("NEW"));
-            if (readsLazily())
-                QVERIFY2(reads.rows() < kRows / 2, qPrintable(QString::number(reads.rows())));
-            else
-                QVERIFY2(reads.rows() < 2 * kRows, qPrintable(QString::number(reads.rows())));
+            QVERIFY2(reads.rows() < kRows / 2, qPrintable(QString::number(reads.rows())));
         }
         QVector<qint64> expected = whole;
         expected.removeAt(kRows - 2);

@@ -72,6 +72,7 @@ public:
     QString daysBetween(const QString &fromDay, const QString &toDay) const override;
     QString integersOfJson(const QString &placeholder) const override;
     bool keysGiven(const QString &table, const QString &keyColumn, DbError *error) override;
+    bool streamsRows() const override { return false; }
     qint64 rowsStepped() const override { return m_rowsStepped; }
     void countStep() { ++m_rowsStepped; }
     // Dates are typed here: no check of a date's text form to skip.

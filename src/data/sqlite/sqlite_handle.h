@@ -47,6 +47,7 @@ public:
     }
     bool makesSortKeys() const override { return true; }
     bool walksIndexIntoSort(const QString &sql) override;
+    bool streamsRows() const override { return true; }
     QString dateAsText(const QString &expression) const override { return expression; }
     QString textAsDate(const QString &expression) const override { return expression; }
     QString indexHint(const QString &index) const override;
