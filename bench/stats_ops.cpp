@@ -74,6 +74,16 @@ QString rawInsert(const stats::StatWindowConfig &w, const stats::StatRequest &r,
                 .arg(q(c.countedField), q(w.dateField), r.days.from.toString(Qt::ISODate),
                      r.days.to.toString(Qt::ISODate), q(c.countedTable), order, q(c.categoryField),
                      q(c.categoryTable));
+        if (records && server)
+            // The rows of the range grouped by their plain text once (hashed as they are), the
+            // few groups matched case-blind with each name.
+            return QStringLiteral("with g(v,n) as materialized (select cast(%1 as text),count(操作员) from %2 where %3 "
+                                  "between '%4 00:00:00' and '%5 23:59:59' group by 1) "
+                                  "insert into 通用 (texta,textc,numbera) select row_number() over (order by %6),c.%7,"
+                                  "coalesce((select sum(n) from g where lower(g.v) like lower('%'||c.%7||'%')),0) "
+                                  "from %8 c order by %6")
+                .arg(q(c.countedField), q(c.countedTable), q(w.dateField), r.days.from.toString(Qt::ISODate),
+                     r.days.to.toString(Qt::ISODate), order, q(c.categoryField), q(c.categoryTable));
         if (records)
             // The few distinct values walked along their index, each counted by a seek.
             return QStringLiteral("with recursive d(v) as (select min(%1) from %2 union all select (select min(%1) "
@@ -84,16 +94,20 @@ QString rawInsert(const stats::StatWindowConfig &w, const stats::StatRequest &r,
                                   "coalesce((select sum(n) from g where g.v like '%'||c.%7||'%'),0) from %8 c order by %6")
                 .arg(q(c.countedField), q(c.countedTable), q(w.dateField), r.days.from.toString(Qt::ISODate),
                      r.days.to.toString(Qt::ISODate), order, q(c.categoryField), q(c.categoryTable));
-        const QString grouped = QStringLiteral("select %1 v,count(操作员) n from %2 group by %1")
-                                    .arg(q(c.countedField), q(c.countedTable));
         if (c.match == stats::Match::Equals)
             return QStringLiteral("insert into 通用 (texta,textc,numbera) select row_number() over (order by %1),c.%2,"
-                                  "coalesce(g.n,0) from %3 c left join (%4) g on g.v=c.%2 order by %1")
-                .arg(order, q(c.categoryField), q(c.categoryTable), grouped);
-        return QStringLiteral("with g as materialized (%1) insert into 通用 (texta,textc,numbera) "
-                              "select row_number() over (order by %2),c.%3,"
-                              "coalesce((select sum(n) from g where g.v like '%'||c.%3||'%'),0) from %4 c order by %2")
-            .arg(grouped, order, q(c.categoryField), q(c.categoryTable));
+                                  "coalesce(g.n,0) from %3 c left join (select %4 v,count(操作员) n from %5 group by %4) g "
+                                  "on g.v=c.%2 order by %1")
+                .arg(order, q(c.categoryField), q(c.categoryTable), q(c.countedField), q(c.countedTable));
+        // On the server the values are grouped by their plain text (hashed as they are) and
+        // matched case-blind.
+        const QString value = server ? QStringLiteral("cast(%1 as text)").arg(q(c.countedField)) : q(c.countedField);
+        const QString match = server ? QStringLiteral("lower(g.v) like lower('%'||c.%1||'%')").arg(q(c.categoryField))
+                                     : QStringLiteral("g.v like '%'||c.%1||'%'").arg(q(c.categoryField));
+        return QStringLiteral("with g as materialized (select %1 v,count(操作员) n from %2 group by 1) "
+                              "insert into 通用 (texta,textc,numbera) select row_number() over (order by %3),c.%4,"
+                              "coalesce((select sum(n) from g where %5),0) from %6 c order by %3")
+            .arg(value, q(c.countedTable), order, q(c.categoryField), match, q(c.categoryTable));
     }
     case Family::Sex:
         return QStringLiteral("with s(m,f,a) as (select count(操作员) filter (where 性别='男'),"

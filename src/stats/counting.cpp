@@ -126,7 +126,7 @@ CountOutcome countCategories(data::Handle *db, const CategoryCount &spec, const 
         sql = QStringLiteral("with cnt(v,n) as materialized (select %1,%2 from %3 group by %1) "
                              "select %4,coalesce(cnt.n,0) from %5 c left join cnt on cnt.v=%4")
                   .arg(field, counting, table, name, q(spec.categoryTable));
-    } else if (spec.seekable) {
+    } else if (spec.seekable && db->seeksEachValue()) {
         // The distinct values walked along the index (a seek each), each counted by a seek;
         // a category sums the values holding its name.
         sql = QStringLiteral("with recursive d(v) as (select min(%1) from %2 union all "
@@ -137,16 +137,20 @@ CountOutcome countCategories(data::Handle *db, const CategoryCount &spec, const 
                   .arg(field, table, stamp, also, name, containsPattern(name), q(spec.categoryTable));
     } else {
         // The counted table grouped by its field once; the groups are few next to its rows.
+        // A category that holds a name sums every group that does, so texts that differ only
+        // in case may stay apart, grouped as fast as the engine can; the match with the name
+        // then folds the case of both sides, as a comparison of the column does.
+        const QString key = spec.match == Match::Equals ? field : db->groupingText(field);
         const QString grouped = QStringLiteral("with cnt(v,n) as materialized (select %1,count(%2) from %3%4 group by %1) ")
-                                    .arg(field, stamp, table, whereClause(where));
+                                    .arg(key, stamp, table, whereClause(where));
         if (spec.match == Match::Equals)
             sql = grouped
                   + QStringLiteral("select %1,coalesce(cnt.n,0) from %2 c left join cnt on cnt.v=%1 collate nocase")
                         .arg(name, q(spec.categoryTable));
         else
             sql = grouped
-                  + QStringLiteral("select %1,coalesce((select sum(cnt.n) from cnt where cnt.v like %2 escape '\\'),0) "
-                                   "from %3 c")
+                  + QStringLiteral("select %1,coalesce((select sum(cnt.n) from cnt where lower(cnt.v) like lower(%2) "
+                                   "escape '\\'),0) from %3 c")
                         .arg(name, containsPattern(name), q(spec.categoryTable));
     }
     // Names in the program's text order; customers of one name in stored order.
@@ -217,8 +221,11 @@ CountOutcome countMonths(data::Handle *db, const MonthlyCount &spec, int year, c
     data::ConditionBuilder where = dayCondition(spec.dateField, yearRange(year));
     QString sql;
     QVariantList values;
-    if (!content.isEmpty()) {
-        where.equals(spec.contentField, content);
+    if (!content.isEmpty() || !db->seeksEachValue()) {
+        // One range of the year; where the engine seeks no value by value, the year's range
+        // of its index by date holding the stamp is read as it is, every content and none.
+        if (!content.isEmpty())
+            where.equals(spec.contentField, content);
         sql = QStringLiteral("select %1 from %2%3").arg(counts, table, whereClause(where));
         values = months + where.values();
     } else {

@@ -53,6 +53,9 @@ public:
     bool upsertMeetsOwnRows() const override { return true; }
     int rowsPerInsert() const override { return 1; }
     // SQLite keeps the written order of a cross join.
+    QString describeRowsSql(const QString &) const override { return {}; }
+    QString groupingText(const QString &column) const override { return column; }
+    bool seeksEachValue() const override { return true; }
     QString orderedJoin() const override { return QStringLiteral("CROSS JOIN"); }
     QString temporaryTable(const QString &name) const override { return QStringLiteral("temp.") + name; }
     QString keyOnlyTable() const override { return QStringLiteral(" WITHOUT ROWID"); }
