@@ -128,6 +128,10 @@ public:
     // its index has it; the server by its plain text, hashed as it is rather than lowered for
     // every row as its case-blind text is.
     virtual QString groupingText(const QString &column) const = 0;
+    // A text as a key that groups and joins as the engine's case-blind comparison of text
+    // does. The file's columns compare so themselves; the server's case-blind text would be
+    // lowered again at every hash and comparison, its lowered plain text once.
+    virtual QString caseBlindKey(const QString &expression) const = 0;
     // A join (followed by the right side and ON) whose left side is walked first, row by row.
     virtual QString orderedJoin() const = 0;
     // A table of the connection's own, gone when it closes (CREATE TEMP TABLE makes it

@@ -100,8 +100,9 @@ QString nameOrder(data::Handle *db, const CategoryCount &spec)
         if (missing.step() && missing.int64(0) == 0)
             return QStringLiteral(" order by c.%1,c.id").arg(q(key));
     }
-    // Missing names first and names that differ only in case apart, as the file orders them.
-    return QStringLiteral(" order by %1,c.id").arg(db->orderTerm(QStringLiteral("c.") + q(spec.categoryField) + db->textOrder(), false, true));
+    // Missing names first and names that differ only in case apart, as the file orders them;
+    // every category is sorted, so in the engine's fastest form of that order.
+    return QStringLiteral(" order by %1,c.id").arg(db->wholeSortTerm(QStringLiteral("c.") + q(spec.categoryField), false));
 }
 
 } // namespace
@@ -120,12 +121,13 @@ CountOutcome countCategories(data::Handle *db, const CategoryCount &spec, const 
         // customer counted a name's records again for every namesake, so a large club with
         // common names read its index many times over. The index leading with the name is
         // read once instead, grouped by name with the range as a filter, so that SQLite does
-        // not take the date index and fetch every row for its stamp.
+        // not take the date index and fetch every row for its stamp. Names group and meet
+        // through a key the engine hashes and compares as it is.
         const QString counting = where.isEmpty() ? QStringLiteral("count(%1)").arg(stamp)
                                                  : QStringLiteral("count(%1) filter (where %2)").arg(stamp, where.text());
         sql = QStringLiteral("with cnt(v,n) as materialized (select %1,%2 from %3 group by %1) "
-                             "select %4,coalesce(cnt.n,0) from %5 c left join cnt on cnt.v=%4")
-                  .arg(field, counting, table, name, q(spec.categoryTable));
+                             "select %4,coalesce(cnt.n,0) from %5 c left join cnt on cnt.v=%6")
+                  .arg(db->caseBlindKey(field), counting, table, name, q(spec.categoryTable), db->caseBlindKey(name));
     } else if (spec.seekable && db->seeksEachValue()) {
         // The distinct values walked along the index (a seek each), each counted by a seek;
         // a category sums the values holding its name.

@@ -61,13 +61,14 @@ public:
     QString indexHint(const QString &) const override { return {}; }
     bool upsertMeetsOwnRows() const override { return false; }
     int rowsPerInsert() const override { return 256; }
-    // The server orders a join by its own estimates.
-    QString describeRowsSql(const QString &table) const override
-    {
-        return QStringLiteral("ANALYZE ") + table;
-    }
-    QString groupingText(const QString &column) const override { return QStringLiteral("CAST(%1 AS text)").arg(column); }
     bool seeksEachValue() const override { return false; }
+    QString groupingText(const QString &column) const override { return QStringLiteral("CAST(%1 AS text)").arg(column); }
+    QString caseBlindKey(const QString &expression) const override
+    {
+        return QStringLiteral("lower(CAST(%1 AS text) COLLATE \"default\")").arg(expression);
+    }
+    QString describeRowsSql(const QString &table) const override { return QStringLiteral("ANALYZE ") + table; }
+    // The server orders a join by its own estimates.
     QString orderedJoin() const override { return QStringLiteral("JOIN"); }
     QString temporaryTable(const QString &name) const override { return QStringLiteral("pg_temp.") + name; }
     // The server keeps a table's rows apart from its indexes whatever its keys.
