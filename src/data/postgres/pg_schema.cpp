@@ -190,12 +190,9 @@ QStringList tableStatements()
     return out;
 }
 
-namespace {
-
-// The server's own indexes beside the file's. A count by month reads a year of services or
-// complaints by date and counts the stamps: their index by date holding the stamp gives both
-// without the rows (the file walks its index by content instead, which the server's
-// case-blind comparisons make dear).
+// A count by month reads a year of services or complaints by date and counts the stamps:
+// their index by date holding the stamp gives both without the rows (the file walks its index
+// by content instead, which the server's case-blind comparisons make dear).
 QStringList countIndexStatements()
 {
     QStringList out;
@@ -206,8 +203,6 @@ QStringList countIndexStatements()
                    .arg(quoted(table + QLatin1Char('_') + date + QStringLiteral("_操作员")), quoted(table), quoted(date));
     return out;
 }
-
-} // namespace
 
 QStringList indexStatements()
 {
