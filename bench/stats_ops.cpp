@@ -61,39 +61,56 @@ QString rawInsert(const stats::StatWindowConfig &w, const stats::StatRequest &r,
     case Family::RecordCategory: {
         const stats::CategoryCount &c = w.category;
         const bool records = w.family == Family::RecordCategory;
-        // The generated names all have their sort keys, so the key's index gives the order.
-        const QString order = c.orderByName ? QStringLiteral("c.%1,c.id").arg(q(server ? c.categoryField : c.categoryField + QStringLiteral("_排序")))
-                                            : QStringLiteral("c.id");
+        // The generated names all have their sort keys, so the key's index gives the order; the
+        // server sorts the names by their lowered text, then their own.
+        const QString order =
+            !c.orderByName ? QStringLiteral("c.id")
+            : server ? QStringLiteral("lower(c.%1::text) collate \"PINYIN\",c.%1::text collate \"PINYIN\",c.id").arg(q(c.categoryField))
+                     : QStringLiteral("c.%1,c.id").arg(q(c.categoryField + QStringLiteral("_排序")));
+        // On the server names meet as lowered plain text, hashed as it is.
+        const auto nameKey = [server](const QString &e) { return server ? QStringLiteral("lower(%1::text)").arg(e) : e; };
+        // A name held by a group's value; the server's groups are of plain text, matched case-blind.
+        const QString match = server ? QStringLiteral("lower(g.v) like lower('%'||c.%1||'%')").arg(q(c.categoryField))
+                                     : QStringLiteral("g.v like '%'||c.%1||'%'").arg(q(c.categoryField));
         if (records && c.match == stats::Match::Equals)
             // The index leading with the name read once, grouped by name, the range a filter;
             // each customer looks its name's count up.
             return QStringLiteral("with g(v,n) as materialized (select %1,count(操作员) filter (where %2 between "
-                                  "'%3 00:00:00' and '%4 23:59:59') from %5 group by %1) "
+                                  "'%3 00:00:00' and '%4 23:59:59') from %5 group by 1) "
                                   "insert into 通用 (texta,textc,numbera) select row_number() over (order by %6),c.%7,"
-                                  "coalesce(g.n,0) from %8 c left join g on g.v=c.%7 order by %6")
-                .arg(q(c.countedField), q(w.dateField), r.days.from.toString(Qt::ISODate),
+                                  "coalesce(g.n,0) from %8 c left join g on g.v=%9 order by %6")
+                .arg(nameKey(q(c.countedField)), q(w.dateField), r.days.from.toString(Qt::ISODate),
                      r.days.to.toString(Qt::ISODate), q(c.countedTable), order, q(c.categoryField),
-                     q(c.categoryTable));
-        if (records)
-            // The few distinct values walked along their index, each counted by a seek.
-            return QStringLiteral("with recursive d(v) as (select min(%1) from %2 union all select (select min(%1) "
-                                  "from %2 where %1>d.v) from d where d.v is not null),"
-                                  "g(v,n) as materialized (select v,(select count(操作员) from %2 where %1=d.v and %3 "
-                                  "between '%4 00:00:00' and '%5 23:59:59') from d where v is not null) "
-                                  "insert into 通用 (texta,textc,numbera) select row_number() over (order by %6),c.%7,"
-                                  "coalesce((select sum(n) from g where g.v like '%'||c.%7||'%'),0) from %8 c order by %6")
-                .arg(q(c.countedField), q(c.countedTable), q(w.dateField), r.days.from.toString(Qt::ISODate),
-                     r.days.to.toString(Qt::ISODate), order, q(c.categoryField), q(c.categoryTable));
-        const QString grouped = QStringLiteral("select %1 v,count(操作员) n from %2 group by %1")
-                                    .arg(q(c.countedField), q(c.countedTable));
+                     q(c.categoryTable), nameKey(QStringLiteral("c.") + q(c.categoryField)));
+        if (records) {
+            const QString range = QStringLiteral("%1 between '%2 00:00:00' and '%3 23:59:59'")
+                                      .arg(q(w.dateField), r.days.from.toString(Qt::ISODate), r.days.to.toString(Qt::ISODate));
+            // On the server the rows of the range grouped by their plain text once (hashed as
+            // they are), the few groups matched case-blind with each name; on the file the few
+            // distinct values walked along their index, each counted by a seek.
+            const QString groups =
+                server ? QStringLiteral("g(v,n) as materialized (select cast(%1 as text),count(操作员) from %2 where %3 group by 1)")
+                             .arg(q(c.countedField), q(c.countedTable), range)
+                       : QStringLiteral("recursive d(v) as (select min(%1) from %2 union all select (select min(%1) "
+                                        "from %2 where %1>d.v) from d where d.v is not null),"
+                                        "g(v,n) as materialized (select v,(select count(操作员) from %2 where %1=d.v and %3) "
+                                        "from d where v is not null)")
+                             .arg(q(c.countedField), q(c.countedTable), range);
+            return QStringLiteral("with %1 insert into 通用 (texta,textc,numbera) select row_number() over (order by %2),c.%3,"
+                                  "coalesce((select sum(n) from g where %4),0) from %5 c order by %2")
+                .arg(groups, order, q(c.categoryField), match, q(c.categoryTable));
+        }
         if (c.match == stats::Match::Equals)
             return QStringLiteral("insert into 通用 (texta,textc,numbera) select row_number() over (order by %1),c.%2,"
-                                  "coalesce(g.n,0) from %3 c left join (%4) g on g.v=c.%2 order by %1")
-                .arg(order, q(c.categoryField), q(c.categoryTable), grouped);
-        return QStringLiteral("with g as materialized (%1) insert into 通用 (texta,textc,numbera) "
-                              "select row_number() over (order by %2),c.%3,"
-                              "coalesce((select sum(n) from g where g.v like '%'||c.%3||'%'),0) from %4 c order by %2")
-            .arg(grouped, order, q(c.categoryField), q(c.categoryTable));
+                                  "coalesce(g.n,0) from %3 c left join (select %4 v,count(操作员) n from %5 group by %4) g "
+                                  "on g.v=c.%2 order by %1")
+                .arg(order, q(c.categoryField), q(c.categoryTable), q(c.countedField), q(c.countedTable));
+        // On the server the values are grouped by their plain text (hashed as they are).
+        const QString value = server ? QStringLiteral("cast(%1 as text)").arg(q(c.countedField)) : q(c.countedField);
+        return QStringLiteral("with g as materialized (select %1 v,count(操作员) n from %2 group by 1) "
+                              "insert into 通用 (texta,textc,numbera) select row_number() over (order by %3),c.%4,"
+                              "coalesce((select sum(n) from g where %5),0) from %6 c order by %3")
+            .arg(value, q(c.countedTable), order, q(c.categoryField), match, q(c.categoryTable));
     }
     case Family::Sex:
         return QStringLiteral("with s(m,f,a) as (select count(操作员) filter (where 性别='男'),"

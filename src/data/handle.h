@@ -116,11 +116,31 @@ public:
     // where a statement runs in the program's own process, more where each run is a round
     // trip to a server.
     virtual int rowsPerInsert() const = 0;
+    // True when the few distinct values that lead an index are best read one seek at a time
+    // (a recursive select walking from value to value), each with a range of its own, rather
+    // than a range of another index that holds what the statement needs. The file reads an
+    // index entry for next to nothing; the server compares every entry of each value's range
+    // with the value as case-blind text, which costs more than the rows the walk saves.
+    virtual bool seeksEachValue() const = 0;
+    // A text column as a statement that only groups rows by it writes it: the engine's
+    // fastest grouping that never puts different texts in one group, though texts that
+    // differ only in case may fall in groups of their own. The file groups by the column as
+    // its index has it; the server by its plain text, hashed as it is rather than lowered for
+    // every row as its case-blind text is.
+    virtual QString groupingText(const QString &column) const = 0;
+    // A text as a key that groups and joins as the engine's case-blind comparison of text
+    // does. The file's columns compare so themselves; the server's case-blind text would be
+    // lowered again at every hash and comparison, its lowered plain text once.
+    virtual QString caseBlindKey(const QString &expression) const = 0;
     // A join (followed by the right side and ON) whose left side is walked first, row by row.
     virtual QString orderedJoin() const = 0;
     // A table of the connection's own, gone when it closes (CREATE TEMP TABLE makes it
     // there); named so, a table of the database of the same name is never meant.
     virtual QString temporaryTable(const QString &name) const = 0;
+    // A statement that tells the planner what the rows of a table the connection has just
+    // filled are like, where it would otherwise plan a join with it from a guess (the server
+    // takes a new temporary table for hundreds of rows); empty where there is nothing to tell.
+    virtual QString describeRowsSql(const QString &table) const = 0;
     // Written after the column list of a CREATE TABLE whose primary key is its only key: the
     // rows are kept in the key's order where the engine can.
     virtual QString keyOnlyTable() const = 0;

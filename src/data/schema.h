@@ -43,12 +43,16 @@ struct TableDef {
 // column the versions before it added. Version kSearchVersion: the customer search index
 // (customer_search.h), which the history leaves out. Version kOrderVersion: the server's
 // indexes give the lists in the file's order (missing values first, case told apart); the
-// file's schema is that of the version before. An older file is upgraded when opened
+// file's schema is that of the version before. Version kCountVersion: the server's indexes
+// that the counts by month read (services and complaints by date, holding the stamp), and
+// its scratch table kept out of the write-ahead log; the file's schema is again that of the
+// version before. An older file is upgraded when opened
 // (upgrade.h).
 inline constexpr int kHistoryVersion = 7;
 inline constexpr int kSearchVersion = 8;
 inline constexpr int kOrderVersion = 9;
-inline constexpr int kSchemaVersion = kOrderVersion;
+inline constexpr int kCountVersion = 10;
+inline constexpr int kSchemaVersion = kCountVersion;
 // Written into PRAGMA application_id so a file of another SQLite program is told apart.
 inline constexpr int kApplicationId = 0x526f7461; // "Rota"
 

@@ -161,6 +161,9 @@ QVector<UpgradeStatement> upgradeStatements(int from)
     case kOrderVersion - 1:
         // Only the server's indexes change; the file's already give its order.
         return {};
+    case kCountVersion - 1:
+        // Only the server's indexes change; the file counts by month through its own.
+        return {};
     default:
         return {};
     }

@@ -98,7 +98,9 @@ struct Scan {
             if (!exec(QStringLiteral("INSERT INTO reminder_items (k, label, lower, upper) VALUES (?, ?, ?, ?)"), values))
                 return false;
         }
-        return true;
+        // A planner that knows the items are ten expects rows by the member, not by the million.
+        const QString described = db().describeRowsSql(QStringLiteral("reminder_items"));
+        return described.isEmpty() || exec(described);
     }
 
     // One row per active member and item that is due, members in the given order, each with

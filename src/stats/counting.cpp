@@ -100,8 +100,9 @@ QString nameOrder(data::Handle *db, const CategoryCount &spec)
         if (missing.step() && missing.int64(0) == 0)
             return QStringLiteral(" order by c.%1,c.id").arg(q(key));
     }
-    // Missing names first and names that differ only in case apart, as the file orders them.
-    return QStringLiteral(" order by %1,c.id").arg(db->orderTerm(QStringLiteral("c.") + q(spec.categoryField) + db->textOrder(), false, true));
+    // Missing names first and names that differ only in case apart, as the file orders them;
+    // every category is sorted, so in the engine's fastest form of that order.
+    return QStringLiteral(" order by %1,c.id").arg(db->wholeSortTerm(QStringLiteral("c.") + q(spec.categoryField), false));
 }
 
 } // namespace
@@ -120,13 +121,14 @@ CountOutcome countCategories(data::Handle *db, const CategoryCount &spec, const 
         // customer counted a name's records again for every namesake, so a large club with
         // common names read its index many times over. The index leading with the name is
         // read once instead, grouped by name with the range as a filter, so that SQLite does
-        // not take the date index and fetch every row for its stamp.
+        // not take the date index and fetch every row for its stamp. Names group and meet
+        // through a key the engine hashes and compares as it is.
         const QString counting = where.isEmpty() ? QStringLiteral("count(%1)").arg(stamp)
                                                  : QStringLiteral("count(%1) filter (where %2)").arg(stamp, where.text());
         sql = QStringLiteral("with cnt(v,n) as materialized (select %1,%2 from %3 group by %1) "
-                             "select %4,coalesce(cnt.n,0) from %5 c left join cnt on cnt.v=%4")
-                  .arg(field, counting, table, name, q(spec.categoryTable));
-    } else if (spec.seekable) {
+                             "select %4,coalesce(cnt.n,0) from %5 c left join cnt on cnt.v=%6")
+                  .arg(db->caseBlindKey(field), counting, table, name, q(spec.categoryTable), db->caseBlindKey(name));
+    } else if (spec.seekable && db->seeksEachValue()) {
         // The distinct values walked along the index (a seek each), each counted by a seek;
         // a category sums the values holding its name.
         sql = QStringLiteral("with recursive d(v) as (select min(%1) from %2 union all "
@@ -137,16 +139,20 @@ CountOutcome countCategories(data::Handle *db, const CategoryCount &spec, const 
                   .arg(field, table, stamp, also, name, containsPattern(name), q(spec.categoryTable));
     } else {
         // The counted table grouped by its field once; the groups are few next to its rows.
+        // A category that holds a name sums every group that does, so texts that differ only
+        // in case may stay apart, grouped as fast as the engine can; the match with the name
+        // then folds the case of both sides, as a comparison of the column does.
+        const QString key = spec.match == Match::Equals ? field : db->groupingText(field);
         const QString grouped = QStringLiteral("with cnt(v,n) as materialized (select %1,count(%2) from %3%4 group by %1) ")
-                                    .arg(field, stamp, table, whereClause(where));
+                                    .arg(key, stamp, table, whereClause(where));
         if (spec.match == Match::Equals)
             sql = grouped
                   + QStringLiteral("select %1,coalesce(cnt.n,0) from %2 c left join cnt on cnt.v=%1 collate nocase")
                         .arg(name, q(spec.categoryTable));
         else
             sql = grouped
-                  + QStringLiteral("select %1,coalesce((select sum(cnt.n) from cnt where cnt.v like %2 escape '\\'),0) "
-                                   "from %3 c")
+                  + QStringLiteral("select %1,coalesce((select sum(cnt.n) from cnt where lower(cnt.v) like lower(%2) "
+                                   "escape '\\'),0) from %3 c")
                         .arg(name, containsPattern(name), q(spec.categoryTable));
     }
     // Names in the program's text order; customers of one name in stored order.
@@ -217,8 +223,11 @@ CountOutcome countMonths(data::Handle *db, const MonthlyCount &spec, int year, c
     data::ConditionBuilder where = dayCondition(spec.dateField, yearRange(year));
     QString sql;
     QVariantList values;
-    if (!content.isEmpty()) {
-        where.equals(spec.contentField, content);
+    if (!content.isEmpty() || !db->seeksEachValue()) {
+        // One range of the year; where the engine seeks no value by value, the year's range
+        // of its index by date holding the stamp is read as it is, every content and none.
+        if (!content.isEmpty())
+            where.equals(spec.contentField, content);
         sql = QStringLiteral("select %1 from %2%3").arg(counts, table, whereClause(where));
         values = months + where.values();
     } else {

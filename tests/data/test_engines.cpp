@@ -10,6 +10,7 @@
 #include "data/new_database.h"
 #include "data/ordering.h"
 #include "data/postgres/pg_migrate.h"
+#include "data/postgres/pg_schema.h"
 #include "data/scratch_table.h"
 #include "data/server_choice.h"
 #include "data/sql_values.h"
@@ -20,6 +21,7 @@
 #include "test_db.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -225,7 +227,8 @@ private slots:
     // Every index of the file is on the server under its name, the unique ones unique there
     // too (the SMS outbox relies on one to never queue a message twice); the file's full-text
     // table of the customer search is the server's trigram index of the same name; and the
-    // server has the keys that several seats must not take twice (unique_keys.h).
+    // server has the keys that several seats must not take twice (unique_keys.h), and the
+    // indexes of its own that the counts read.
     void theServerHasEveryIndexOfTheFile()
     {
         TestDb file(Engine::Sqlite);
@@ -249,6 +252,9 @@ private slots:
         }
         for (const data::UniqueKey &k : data::uniqueKeys())
             onFile << k.index + QLatin1String(" unique");
+        static const QRegularExpression named(QStringLiteral("^CREATE INDEX \"([^\"]+)\""));
+        for (const QString &sql : data::postgres::countIndexStatements())
+            onFile << named.match(sql).captured(1);
         onFile.sort();
         onServer.sort();
         QCOMPARE(onServer, onFile);

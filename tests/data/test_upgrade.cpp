@@ -174,6 +174,23 @@ QStringList serverFunctions(data::Handle *db)
     return serverCatalog(db, QStringLiteral("SELECT proname || ': ' || prosrc FROM pg_proc WHERE proname LIKE 'rotaf%' ORDER BY 1"));
 }
 
+// The server's schema as the upgrade tests compare it: its indexes, its functions and
+// whether the scratch table is written to the write-ahead log.
+QStringList serverSchema(data::Handle *db)
+{
+    return serverIndexes(db) + serverFunctions(db)
+           + serverCatalog(db, QStringLiteral("SELECT relname || ': ' || relpersistence FROM pg_class "
+                                              "WHERE relname = 'rotaf_scratch'"));
+}
+
+// Version 9 had no index of the services and complaints by date holding the stamp, and its
+// scratch table was logged.
+void undoCountVersionOnServer(TestDb &db)
+{
+    db.exec(QStringLiteral("DROP INDEX \"服务明细表_服务时间_操作员\", \"投诉明细表_投诉时间_操作员\""));
+    db.exec(QStringLiteral("ALTER TABLE rotaf_scratch SET LOGGED"));
+}
+
 // Version 8 spelt a name in pinyin through a join with the whole character table.
 void undoPinyinOnServer(TestDb &db)
 {
@@ -359,24 +376,34 @@ private slots:
     }
 
     // Version 9 on the server: the indexes of the lists are made again so that they give the
-    // file's order; a database upgraded from 8 has exactly the indexes of one made new. (The
-    // file's schema does not change; the test above takes a version-8 file to 9.) Its
-    // pinyin function, slow in version 8, is the new one too.
-    void aVersion8ServerGetsTheOrderIndexes()
+    // file's order; its pinyin function, slow in version 8, is the new one too. Version 10:
+    // the indexes the counts by month read, and the scratch table kept out of the write-ahead
+    // log. A database upgraded from either has exactly the indexes, functions and scratch
+    // table of one made new. (The file's schema does not change; the test above takes files
+    // of versions 8 and 9 to today's.)
+    void anOlderServerGetsTodaysSchema_data()
     {
+        QTest::addColumn<int>("from");
+        QTest::newRow("version 8") << kOrderVersion - 1;
+        QTest::newRow("version 9") << kCountVersion - 1;
+    }
+    void anOlderServerGetsTodaysSchema()
+    {
+        QFETCH(int, from);
         TestDb fresh(Engine::Postgres);
         QVERIFY2(fresh.ok(), qPrintable(fresh.error()));
-        const QStringList made = serverIndexes(fresh.dm().ADO_system.handle());
-        const QStringList functions = serverFunctions(fresh.dm().ADO_system.handle());
+        const QStringList made = serverSchema(fresh.dm().ADO_system.handle());
         TestDb db(Engine::Postgres);
         QVERIFY2(db.ok(), qPrintable(db.error()));
         db.exec(QStringLiteral("BEGIN"));
-        undoOrderVersionOnServer(db);
-        undoPinyinOnServer(db);
-        db.exec(QStringLiteral("UPDATE rotaf_schema SET version = %1").arg(kOrderVersion - 1));
+        if (from < kOrderVersion) {
+            undoOrderVersionOnServer(db);
+            undoPinyinOnServer(db);
+        }
+        undoCountVersionOnServer(db);
+        db.exec(QStringLiteral("UPDATE rotaf_schema SET version = %1").arg(from));
         db.exec(QStringLiteral("COMMIT"));
-        QVERIFY(serverIndexes(db.dm().ADO_system.handle()) != made);
-        QVERIFY(serverFunctions(db.dm().ADO_system.handle()) != functions);
+        QVERIFY(serverSchema(db.dm().ADO_system.handle()) != made);
         // An upgrade waits for the other seats: the fixture's own leaves first.
         db.dm().ADO_system.close();
         Connection c;
@@ -385,8 +412,7 @@ private slots:
         Statement version(c.handle(), QStringLiteral("SELECT version FROM rotaf_schema"));
         QVERIFY(version.step());
         QCOMPARE(version.int64(0), qint64(kSchemaVersion));
-        QCOMPARE(serverIndexes(c.handle()), made);
-        QCOMPARE(serverFunctions(c.handle()), functions);
+        QCOMPARE(serverSchema(c.handle()), made);
     }
 
     // Across several versions an index that a later version replaces is never built: each

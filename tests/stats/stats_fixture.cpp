@@ -55,8 +55,9 @@ void fill(TestDb &db, int customers, int services, int complaints)
     coded(db, QStringLiteral("合作单位"), QStringLiteral("单位名称"), generic);
     coded(db, QStringLiteral("保险公司"), QStringLiteral("单位名称"), generic);
     coded(db, QStringLiteral("公司员工"), QStringLiteral("员工姓名"), generic);
-    coded(db, QStringLiteral("服务项目"), QStringLiteral("服务项目"), texts({"洗车", "精洗车", "保养", "50%", "a_b", "O'Clean"}));
-    coded(db, QStringLiteral("投诉内容"), QStringLiteral("投诉内容"), texts({"服务态度", "态度", "50%", "a_b"}));
+    // A name in another case than the records' holds them all the same.
+    coded(db, QStringLiteral("服务项目"), QStringLiteral("服务项目"), texts({"洗车", "精洗车", "保养", "50%", "a_b", "O'Clean", "A_B"}));
+    coded(db, QStringLiteral("投诉内容"), QStringLiteral("投诉内容"), texts({"服务态度", "态度", "50%", "a_b", "A_B"}));
 
     const QVariantList names = texts({"张三", "李四", "Tom", "TOM", "tom", "王五", "O'Hara", "赵%", "张三"});
     const QVariantList levels = texts({"普通", "VIP", "Vip", "金卡", "50%", "5000", "A_B", "AxB", "O'Brien", "其他"});

@@ -238,20 +238,25 @@ private slots:
     // per insert: counts just under, at and over a batch, and many batches with a part one
     // left; missing names stay missing, a missing item becomes empty; both the rows of
     // values and the rows passed as the counting statement holds them.
+    // Rows around the engine's batch of one insert: whole batches and what is left.
     void resultRowsWrittenWhole_data()
     {
         addEngineColumn();
-        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("batches");
+        QTest::addColumn<int>("extra");
+        const QList<std::pair<int, int>> sizes{{0, 0}, {0, 1}, {1, -1}, {1, 0}, {1, 1}, {2, 104}};
         for (const data::Engine e : engines())
-            for (const int n : {0, 1, 255, 256, 257, 600})
-                engineRow(e, qPrintable(QString::number(n))) << n;
+            for (const auto &[batches, extra] : sizes)
+                engineRow(e, qPrintable(QStringLiteral("%1 batches %2").arg(batches).arg(extra))) << batches << extra;
     }
 
     void resultRowsWrittenWhole()
     {
         if (!useEngine())
             return;
-        QFETCH(int, rows);
+        QFETCH(int, batches);
+        QFETCH(int, extra);
+        const int rows = batches * handle()->rowsPerInsert() + extra;
         QStringList expected;
         QVector<ResultRow> given;
         for (int i = 1; i <= rows; ++i) {

@@ -60,7 +60,16 @@ public:
     // The server's planner has the statistics it gathers itself.
     QString indexHint(const QString &) const override { return {}; }
     bool upsertMeetsOwnRows() const override { return false; }
-    int rowsPerInsert() const override { return 256; }
+    // A round trip costs far more than a row, but libpq refuses to read a statement's
+    // description of more than about 7,000 values: 1,024 rows of a count's four columns.
+    int rowsPerInsert() const override { return 1024; }
+    bool seeksEachValue() const override { return false; }
+    QString groupingText(const QString &column) const override { return QStringLiteral("CAST(%1 AS text)").arg(column); }
+    QString caseBlindKey(const QString &expression) const override
+    {
+        return QStringLiteral("lower(CAST(%1 AS text) COLLATE \"default\")").arg(expression);
+    }
+    QString describeRowsSql(const QString &table) const override { return QStringLiteral("ANALYZE ") + table; }
     // The server orders a join by its own estimates.
     QString orderedJoin() const override { return QStringLiteral("JOIN"); }
     QString temporaryTable(const QString &name) const override { return QStringLiteral("pg_temp.") + name; }

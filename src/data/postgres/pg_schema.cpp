@@ -142,7 +142,9 @@ QString serverIndex(const QString &fileIndex)
 
 // The scratch table as each seat sees it: the rows of all seats in one table, each stamped
 // with its seat, and under the scratch table's name a view of the seat's own rows, through
-// which the statements of both engines read and write it unchanged.
+// which the statements of both engines read and write it unchanged. Its rows are results a
+// run makes again, written and emptied by the hundred thousand: the table is kept out of
+// the server's write-ahead log, which would hold each of them twice (a crash empties it).
 QStringList seatScratch(const TableDef &def)
 {
     TableDef all = def;
@@ -150,7 +152,9 @@ QStringList seatScratch(const TableDef &def)
     QStringList cols{quoted(def.keyField)};
     for (const FieldDef &f : def.fields)
         cols << quoted(f.name);
-    return {createTable(all, {QStringLiteral("seat text NOT NULL DEFAULT current_setting('%1')").arg(QLatin1String(kSeatSetting))}),
+    QString table = createTable(all, {QStringLiteral("seat text NOT NULL DEFAULT current_setting('%1')").arg(QLatin1String(kSeatSetting))});
+    table.insert(int(qstrlen("CREATE ")), QLatin1String("UNLOGGED "));
+    return {table,
             QStringLiteral("CREATE INDEX ON %1 (seat, %2)").arg(QLatin1String(kSeatScratchTable), quoted(def.keyField)),
             QStringLiteral("CREATE VIEW %1 AS SELECT %2 FROM %3 WHERE seat = current_setting('%4') WITH LOCAL CHECK OPTION")
                 .arg(quoted(def.name), cols.join(QLatin1Char(',')), QLatin1String(kSeatScratchTable), QLatin1String(kSeatSetting))};
@@ -186,6 +190,20 @@ QStringList tableStatements()
     return out;
 }
 
+// A count by month reads a year of services or complaints by date and counts the stamps:
+// their index by date holding the stamp gives both without the rows (the file walks its index
+// by content instead, which the server's case-blind comparisons make dear).
+QStringList countIndexStatements()
+{
+    QStringList out;
+    const QList<QPair<QString, QString>> dated{{QStringLiteral("服务明细表"), QStringLiteral("服务时间")},
+                                               {QStringLiteral("投诉明细表"), QStringLiteral("投诉时间")}};
+    for (const auto &[table, date] : dated)
+        out << QStringLiteral("CREATE INDEX %1 ON %2 (%3) INCLUDE (\"操作员\")")
+                   .arg(quoted(table + QLatin1Char('_') + date + QStringLiteral("_操作员")), quoted(table), quoted(date));
+    return out;
+}
+
 QStringList indexStatements()
 {
     QStringList out;
@@ -197,7 +215,7 @@ QStringList indexStatements()
             out << serverIndex(sql);
     // Several seats save at once: the keys a check before saving guards on the file are
     // held unique by the server itself.
-    out << uniqueKeyStatements();
+    out << uniqueKeyStatements() << countIndexStatements();
     return out;
 }
 
@@ -288,6 +306,13 @@ QVector<UpgradeStatement> serverUpgradeSteps(int from)
         out << toSearchVersion();
     if (from <= kOrderVersion - 1)
         out << toOrderVersion() << UpgradeStatement{pinyinFunction(), {}};
+    if (from <= kCountVersion - 1) {
+        // The order's step makes every index indexStatements() gives, these among them.
+        if (from == kCountVersion - 1)
+            for (const QString &sql : countIndexStatements())
+                out << UpgradeStatement{sql, {}};
+        out << UpgradeStatement{QStringLiteral("ALTER TABLE %1 SET UNLOGGED").arg(QLatin1String(kSeatScratchTable)), {}};
+    }
     return out;
 }
 

@@ -30,6 +30,8 @@ QString caseOrder(const QString &column);
 QStringList schemaStatements();
 QStringList tableStatements();
 QStringList indexStatements();
+// The server's own indexes beside the file's (among indexStatements()): those the counts read.
+QStringList countIndexStatements();
 // The triggers, made once the rows are in (a move copies its rows before them).
 QStringList triggerStatements();
 QString versionStatement();

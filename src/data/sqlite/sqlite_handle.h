@@ -53,6 +53,11 @@ public:
     QString indexHint(const QString &index) const override;
     bool upsertMeetsOwnRows() const override { return true; }
     int rowsPerInsert() const override { return 1; }
+    bool seeksEachValue() const override { return true; }
+    QString groupingText(const QString &column) const override { return column; }
+    // The file's statements name the index a join needs where its planner would guess.
+    QString caseBlindKey(const QString &expression) const override { return expression; }
+    QString describeRowsSql(const QString &) const override { return {}; }
     // SQLite keeps the written order of a cross join.
     QString orderedJoin() const override { return QStringLiteral("CROSS JOIN"); }
     QString temporaryTable(const QString &name) const override { return QStringLiteral("temp.") + name; }
