@@ -88,11 +88,19 @@ bool ResultTable::writeHeld(data::Statement &insert, int from, int rows)
     return false;
 }
 
+// The rows left after the last whole batch go in inserts of halving sizes: a few round trips
+// where one a row took up to a batch of them, and few statements to prepare.
 bool ResultTable::flush()
 {
     bool written = true;
-    for (int i = 0; written && i < m_held.size(); ++i)
-        written = writeHeld(*m_insert, i, 1);
+    int from = 0;
+    for (int size = m_batch / 2; written && size >= 1; size /= 2) {
+        while (written && m_held.size() - from >= size) {
+            const std::unique_ptr<data::Statement> part = size > 1 ? m_run.prepareRows(kCountColumns, size) : nullptr;
+            written = writeHeld(part ? *part : *m_insert, from, size);
+            from += size;
+        }
+    }
     m_held.clear();
     return written;
 }

@@ -664,7 +664,7 @@ QString PgHandle::wholeSortTerm(const QString &column, bool descending) const
     // the pinyin collation: the server sorts that by the collation's abbreviated sort keys
     // instead of lowering both sides again at every comparison (a fifth of the time over
     // 100,000 names). The case tiebreak stays as orderTerm writes it.
-    const QString lowered = QStringLiteral("lower(CAST(%1 AS text) COLLATE \"default\") COLLATE \"PINYIN\"").arg(column);
+    const QString lowered = caseBlindKey(column) + QStringLiteral(" COLLATE \"PINYIN\"");
     return orderTerm(lowered, descending, false) + QStringLiteral(", ") + orderTerm(caseOrder(column), descending, false);
 }
 

@@ -55,8 +55,9 @@ public:
     int rowsPerInsert() const override { return 1; }
     bool seeksEachValue() const override { return true; }
     QString groupingText(const QString &column) const override { return column; }
-    // The file's statements name the index a join needs where its planner would guess.
+    // The file's text columns compare case-blind (NOCASE) themselves.
     QString caseBlindKey(const QString &expression) const override { return expression; }
+    // The file's statements name the index a join needs where its planner would guess.
     QString describeRowsSql(const QString &) const override { return {}; }
     // SQLite keeps the written order of a cross join.
     QString orderedJoin() const override { return QStringLiteral("CROSS JOIN"); }
